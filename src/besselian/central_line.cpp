@@ -1,0 +1,95 @@
+#include "besselian/central_line.h"
+
+#include <cmath>
+
+#include "besselian/elements.h"
+
+namespace saku {
+namespace {
+
+// The shadow axis on the Earth at the current state, before conversion.
+struct AxisPoint {
+  double eta1, zeta1, zeta;  // fundamental-plane coordinates on the phi1 sphere; zeta Earth radii
+  double hourAngle;          // degrees
+  double phi1;               // radians
+};
+
+bool solveAxisPoint(const BesselianState& s, AxisPoint& a) {
+  const double eta1 = s.y / s.rho1;
+  const double B = 1.0 - s.x * s.x - eta1 * eta1;
+  if (B < 0.0) return false;
+  a.eta1 = eta1;
+  a.zeta1 = std::sqrt(B);
+  a.hourAngle = std::atan2(s.x, -eta1 * s.sinD1 + a.zeta1 * s.cosD1) * kDegPerRad;
+  a.phi1 = std::asin(eta1 * s.cosD1 + a.zeta1 * s.sinD1);
+  a.zeta = s.rho2 * (a.zeta1 * s.cosD1MinusD2 - eta1 * s.sinD1MinusD2);
+  return true;
+}
+
+}  // namespace
+
+PointStatus centralLinePoint(BesselianCore& core, double t, double deltaT, GeoPoint& point) {
+  evaluateElements(core, t);
+  AxisPoint a;
+  if (!solveAxisPoint(core.state, a)) return kNoPoint;
+  point = plotPathPoint(core, a.phi1, a.hourAngle, deltaT);
+  core.keptUmbraRadius = core.state.l2 - a.zeta * core.record->tanF2;
+  return kPointFound;
+}
+
+double centralUmbraRadius(const BesselianCore& core) { return core.keptUmbraRadius; }
+
+PointStatus centralPointDetails(BesselianCore& core, double t, double deltaT, int16_t mark,
+                                GeoPoint& point, CentralDetails& details) {
+  evaluateElements(core, t);
+  const BesselianState& s = core.state;
+  AxisPoint a;
+  if (!solveAxisPoint(s, a)) return kNoPoint;
+  point = markPathPoint(core, a.phi1, a.hourAngle, deltaT, mark);
+  const double L2 = s.l2 - a.zeta * core.record->tanF2;
+  core.keptUmbraRadius = L2;
+
+  const double L1 = s.l1 - a.zeta * core.record->tanF1;
+  details.ratio = (L1 - L2) / (L1 + L2);
+  // Speed of the shadow relative to the turning Earth at the point.
+  const double c = s.cUmb - s.muRate * a.zeta * s.cosD;
+  const double n = std::sqrt(c * c + s.b * s.b);
+  details.duration = 2.0 * L2 / n;
+  const double K = s.x * c - s.y * s.b;
+  details.width = std::fabs(L2) * 12756.0 / std::sqrt(K * K / (n * n) + a.zeta1 * a.zeta1);
+  const double gamma = std::sqrt(s.x * s.x + s.y * s.y);
+  details.gamma = s.y < 0.0 ? -gamma : gamma;
+  return kPointFound;
+}
+
+PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point) {
+  const BesselianState& s = core.state;
+  const double tanF2 = core.record->tanF2;
+  const double sgn = side;
+  double L = s.l2;
+  double Q = std::atan(s.b / s.cUmb);
+  double sinQ = std::sin(Q), cosQ = std::cos(Q);
+  double xi = 0, eta1 = 0, zeta1 = 0, zeta = 0;
+  // Two passes: the first on the radius at the fundamental plane, the second on the radius at
+  // the height of the first estimate. Enough for a dot on the map.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass > 0) L = s.l2 - zeta * tanF2;
+    xi = s.x - L * sgn * sinQ;
+    eta1 = (s.y - L * sgn * cosQ) / s.rho1;
+    const double B = 1.0 - xi * xi - eta1 * eta1;
+    if (B < 0.0) return kNoPoint;
+    zeta1 = std::sqrt(B);
+    zeta = s.rho2 * (zeta1 * s.cosD1MinusD2 - eta1 * s.sinD1MinusD2);
+    const double c = s.cUmb - s.muRate * zeta * s.cosD;
+    const double b = s.b - s.dRate * zeta - s.aUmb / (sgn * cosQ);
+    Q = std::atan(b / c);
+    sinQ = std::sin(Q);
+    cosQ = std::cos(Q);
+  }
+  const double H = std::atan2(xi, -eta1 * s.sinD1 + zeta1 * s.cosD1) * kDegPerRad;
+  const double phi1 = std::asin(eta1 * s.cosD1 + zeta1 * s.sinD1);
+  point = plotPathPoint(core, phi1, H, deltaT);
+  return kPointFound;
+}
+
+}  // namespace saku
