@@ -1,0 +1,168 @@
+#include "catalogue/element_file.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace saku {
+
+const ElementFileSpan kElementFiles[kElementFileCount] = {
+    {"ecbc28.PRN", -3001, -2800, -2799}, {"ecbc26.PRN", -2800, -2600, -2599},
+    {"ecbc24.PRN", -2600, -2400, -2399}, {"ecbc22.PRN", -2400, -2200, -2199},
+    {"ecbc20.PRN", -2200, -2000, -1999}, {"ecbc18.PRN", -2000, -1800, -1799},
+    {"ecbc16.PRN", -1800, -1600, -1599}, {"ecbc14.PRN", -1600, -1400, -1399},
+    {"ecbc12.PRN", -1400, -1200, -1199}, {"ecbc10.PRN", -1200, -1000, -999},
+    {"ecbc08.PRN", -1000, -800, -799},   {"ecbc06.PRN", -800, -600, -599},
+    {"ecbc04.PRN", -600, -400, -399},    {"ecbc02.PRN", -400, -200, -199},
+    {"ecbc00.PRN", -200, 0, 1},          {"ecad02.PRN", 0, 200, 201},
+    {"ecad04.PRN", 200, 400, 401},       {"ecad06.PRN", 400, 600, 601},
+    {"ecad08.PRN", 600, 800, 801},       {"ecad10.PRN", 800, 1000, 1001},
+    {"ecad12.PRN", 1000, 1200, 1201},    {"ecad14.PRN", 1200, 1400, 1401},
+    {"ecad16.PRN", 1400, 1600, 1601},    {"ecad18.PRN", 1600, 1800, 1801},
+    {"ecad20.PRN", 1800, 1950, 1951},    {"ecad22.PRN", 1950, 2200, 2201},
+    {"ecad24.PRN", 2200, 2400, 2401},    {"ecad26.PRN", 2400, 2600, 2601},
+    {"ecad28.PRN", 2600, 2800, 2801},    {"ecad30.PRN", 2800, 3000, 3001},
+    {"ecad32.PRN", 3000, 3200, 3201},    {"ecad34.PRN", 3200, 3400, 3401},
+    {"ecad36.PRN", 3400, 3600, 3601},    {"ecad38.PRN", 3600, 3800, 3801},
+    {"ecad40.PRN", 3800, 4000, 4001},
+};
+
+int elementFileIndex(double startYear) {
+  for (int i = 0; i < kElementFileCount; ++i)
+    if (kElementFiles[i].lower < startYear && startYear <= kElementFiles[i].upper) return i;
+  return -1;
+}
+
+std::string elementFilePath(const ElementReader& reader, int fileIndex) {
+  const std::string name = kElementFiles[fileIndex].name;
+  if (reader.directory.empty()) return name;
+  if (reader.directory.back() == '/') return reader.directory + name;
+  return reader.directory + "/" + name;
+}
+
+namespace {
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// One number as the library's "%lf" converts it: white space skipped, then an optional
+// sign and a decimal (or inf/nan) number. Returns false when none can be converted.
+bool parseNumber(const std::string& text, std::size_t& pos, double& value) {
+  const std::size_t n = text.size();
+  while (pos < n && isSpace(text[pos])) ++pos;
+  if (pos >= n) return false;
+  std::size_t p = pos;
+  bool negative = false;
+  if (text[p] == '+' || text[p] == '-') {
+    negative = text[p] == '-';
+    ++p;
+    // from_chars takes no sign of its own; a second sign is no number.
+    if (p < n && (text[p] == '+' || text[p] == '-')) return false;
+  }
+  double v = 0;
+  const auto res = std::from_chars(text.data() + p, text.data() + n, v,
+                                   std::chars_format::general);
+  if (res.ec == std::errc::invalid_argument) return false;
+  if (res.ec == std::errc::result_out_of_range) {
+    // Too large or too small for a double: scanf gives +-HUGE_VAL or 0; so do we.
+    std::string tmp(text.data() + p, res.ptr);
+    v = std::strtod(tmp.c_str(), nullptr);
+  }
+  value = negative ? -v : v;
+  pos = static_cast<std::size_t>(res.ptr - text.data());
+  return true;
+}
+
+}  // namespace
+
+int parseEclipse(const std::string& text, std::size_t& offset, EclipseRecord& record) {
+  double v[31];
+  std::size_t pos = offset;
+  for (int i = 0; i < 31; ++i) {
+    if (!parseNumber(text, pos, v[i])) {
+      if (i == 0) {
+        std::size_t p = offset;
+        while (p < text.size() && isSpace(text[p])) ++p;
+        if (p >= text.size()) return 0;
+      }
+      return -1;
+    }
+  }
+  double* fields[31] = {&record.year,  &record.month,     &record.day,    &record.type,
+                        &record.magnitude, &record.spare1, &record.julianDay, &record.spare2,
+                        &record.saros, &record.t0,
+                        &record.x[0], &record.x[1], &record.x[2], &record.x[3],
+                        &record.y[0], &record.y[1], &record.y[2], &record.y[3],
+                        &record.d[0], &record.d[1], &record.d[2],
+                        &record.mu[0], &record.mu[1],
+                        &record.l1[0], &record.l1[1], &record.l1[2],
+                        &record.l2[0], &record.l2[1], &record.l2[2],
+                        &record.tanF1, &record.tanF2};
+  for (int i = 0; i < 31; ++i) *fields[i] = v[i];
+  offset = pos;
+  return 1;
+}
+
+int16_t readNextEclipse(ElementReader& reader, EclipseRecord& record) {
+  if (reader.fileIndex < 0) return -1;
+  const int r = parseEclipse(reader.text, reader.offset, record);
+  if (r == 1) {
+    ++reader.eclipsesRead;
+    return 1;
+  }
+  if (r < 0 && reader.damage.empty()) {
+    // Count the eclipses read so far so the message can point at the entry.
+    const int entry = reader.eclipsesRead + 1;
+    reader.damage = std::string(kElementFiles[reader.fileIndex].name) +
+                    ": damaged element file, entry " + std::to_string(entry) +
+                    " cannot be read; the file is taken as ending before it";
+    std::fprintf(stderr, "saku: %s\n", reader.damage.c_str());
+  }
+  return -1;
+}
+
+void closeElementFile(ElementReader& reader) {
+  reader.fileIndex = -1;
+  reader.text.clear();
+  reader.text.shrink_to_fit();
+  reader.offset = 0;
+  reader.eclipsesRead = 0;
+  reader.damage.clear();
+}
+
+namespace {
+
+bool takenAsStart(const EclipseRecord& r, double startYear, double startMonth) {
+  const int ys = static_cast<int>(startYear);
+  const int ms = static_cast<int>(startMonth);
+  const double f = startMonth - ms;
+  const int yr = static_cast<int>(r.year);
+  const int mr = static_cast<int>(r.month);
+  if (yr == ys && mr == ms && f < 0.05) return true;
+  if (yr == ys && mr == ms && f > 0.05 && r.day > 15.0) return true;
+  if (yr == ys && mr > ms) return true;
+  return yr > ys;
+}
+
+}  // namespace
+
+int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double startYear,
+                         double startMonth) {
+  closeElementFile(reader);
+  const int index = elementFileIndex(startYear);
+  if (index < 0) return -1;
+  std::ifstream in(elementFilePath(reader, index), std::ios::binary);
+  if (!in) return -1;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  reader.text = buffer.str();
+  reader.offset = 0;
+  reader.fileIndex = index;
+  while (readNextEclipse(reader, record) == 1)
+    if (takenAsStart(record, startYear, startMonth)) return 1;
+  return 1;
+}
+
+}  // namespace saku

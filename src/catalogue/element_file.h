@@ -1,0 +1,64 @@
+// The element files: 35 text files of Besselian elements, one per span of about two
+// centuries, together covering the year numbers -3000 to 4000 (astronomical numbering).
+// At most one is open at a time; the reader fills the one current EclipseRecord.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "catalogue/eclipse_record.h"
+
+namespace saku {
+
+// One row of the file table: the file holds the years Y with lower < Y <= upper.
+struct ElementFileSpan {
+  const char* name;
+  double lower;
+  double upper;
+  double followingStart;  // first year of the following file (meaningless for the last row)
+};
+
+constexpr int kElementFileCount = 35;
+extern const ElementFileSpan kElementFiles[kElementFileCount];
+
+// Index into kElementFiles of the file that holds startYear, or -1 when no file does
+// (startYear <= -3001 or > 4000).
+int elementFileIndex(double startYear);
+
+struct ElementReader {
+  std::string directory;   // where the files are read ("" = the working directory)
+  int fileIndex = -1;      // the open file, -1 when none is open
+  std::string text;        // the whole open file
+  std::size_t offset = 0;  // where the next eclipse starts in `text`
+  int eclipsesRead = 0;    // eclipses read from the open file so far
+  // Set when the open file held something that is not an eclipse (a word that is not a
+  // number, or an end inside an eclipse): the file is treated as ended there and this says
+  // which file and which entry, for the console and standard error.
+  std::string damage;
+};
+
+// The path of a file of the table in the reader's directory.
+std::string elementFilePath(const ElementReader& reader, int fileIndex);
+
+// Opens the file chosen by startYear and reads eclipses until one lies at or after the start
+// point: the first of the month for a whole startMonth, the 16th for a month with a fraction
+// (a fraction of exactly 0.05 takes neither). Returns 1 with that eclipse in `record`, or -1
+// when no file could be opened (the record is then unchanged). When the file ends before any
+// eclipse is taken, the result is still 1 with the file's last eclipse in `record`.
+// Any file still open is closed first.
+int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double startYear,
+                         double startMonth);
+
+// Reads the eclipse after the current one. Returns 1 with it in `record`, or -1 at the end
+// of the file (the record then still holds the file's last eclipse).
+int16_t readNextEclipse(ElementReader& reader, EclipseRecord& record);
+
+void closeElementFile(ElementReader& reader);
+
+// Parses one eclipse (31 numbers separated by any white space) from text at offset.
+// Returns 1 and advances offset; 0 at the end of the text (only white space left; nothing
+// changes); -1 when the numbers cannot all be read (record and offset unchanged).
+int parseEclipse(const std::string& text, std::size_t& offset, EclipseRecord& record);
+
+}  // namespace saku

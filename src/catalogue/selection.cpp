@@ -1,0 +1,91 @@
+#include "catalogue/selection.h"
+
+#include "catalogue/delta_t.h"
+
+namespace saku {
+
+const char* const kEndOfCatalogueMessage = "\n\n  ベッセル要素ファイルがおしまいです。　\n";
+const char* const kSarosNotFoundMessage = "このサロスは４００年の間にありませんでした。";
+
+namespace {
+
+bool typeMatches(double filterValue, double type) {
+  const int filter = static_cast<int>(filterValue);
+  const int code = static_cast<int>(type);
+  return filter == code || (filter == kTypeAllButPartial && code != kTypePartial);
+}
+
+SiteMagnitude magnitudeAtSite(SelectionContext& ctx) {
+  ctx.record.deltaT = deltaTSeconds((ctx.record.julianDay - 2451545.0) / 36525.0);
+  ctx.lastSite = ctx.siteMagnitude ? ctx.siteMagnitude(ctx.record) : SiteMagnitude{};
+  return ctx.lastSite;
+}
+
+bool passesReadOn(SelectionContext& ctx) {
+  switch (ctx.settings.selectionMethod) {
+    case 0:
+      return true;
+    case 1:
+      return typeMatches(ctx.settings.filterValue, ctx.record.type);
+    case 2: {
+      const SiteMagnitude s = magnitudeAtSite(ctx);
+      return s.valid && ctx.settings.filterValue < s.magnitude && s.altitude > -15.0;
+    }
+    case 3:
+      if (ctx.record.saros == ctx.run.targetSaros) {
+        ctx.run.selectionStartYear = ctx.record.year;
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool passesSelection(SelectionContext& ctx) {
+  switch (ctx.settings.selectionMethod) {
+    case 0:
+      return !(ctx.run.selectionStartYear > ctx.record.year);
+    case 1:
+      return typeMatches(ctx.settings.filterValue, ctx.record.type);
+    case 2: {
+      const SiteMagnitude s = magnitudeAtSite(ctx);
+      if (!s.valid) return false;
+      return !(ctx.settings.filterValue > s.magnitude || s.altitude < -15.0 ||
+               ctx.run.selectionStartYear > ctx.record.year);
+    }
+    case 3:
+      ctx.run.targetSaros = ctx.settings.filterValue;
+      ctx.run.selectionStartYear = ctx.record.year;
+      return false;
+    default:
+      return false;
+  }
+}
+
+SearchResult nextSelectedEclipse(SelectionContext& ctx) {
+  for (;;) {
+    if (readNextEclipse(ctx.reader, ctx.record) != 1) {
+      const int y = static_cast<int>(ctx.run.searchYear);
+      ctx.run.searchMonth = 1;
+      if (y > 3800) return SearchResult::kEndOfCatalogue;
+      const int index = elementFileIndex(y);
+      if (index < 0) return SearchResult::kMissingFile;
+      ctx.run.searchYear = kElementFiles[index].followingStart;
+      closeElementFile(ctx.reader);
+      if (findFirstEclipse(ctx.reader, ctx.record, ctx.run.searchYear, ctx.run.searchMonth) != 1)
+        return SearchResult::kMissingFile;
+      // A file without a single eclipse: go on to the one after it.
+      if (ctx.reader.eclipsesRead == 0) continue;
+    }
+    ctx.run.searchYear = ctx.record.year;
+    ctx.run.searchMonth = ctx.record.month;
+    if (passesReadOn(ctx)) return SearchResult::kFound;
+    if (ctx.settings.selectionMethod == 3 && ctx.run.selectionStartYear + 400.0 < ctx.record.year)
+      return SearchResult::kSarosNotFound;
+  }
+}
+
+}  // namespace saku
