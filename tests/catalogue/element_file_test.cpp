@@ -1,0 +1,169 @@
+#include "catalogue/element_file.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "catalogue_fixture.h"
+
+namespace saku {
+namespace {
+
+using testing::CatalogueDir;
+using testing::FixtureEclipse;
+
+TEST(ElementFileTable, StartYearChoosesTheFileByItsHalfOpenSpan) {
+  struct Case {
+    double year;
+    const char* file;
+  } cases[] = {
+      {1950, "ecad20.PRN"}, {1950.0001, "ecad22.PRN"}, {1951, "ecad22.PRN"},
+      {0, "ecbc00.PRN"},    {1, "ecad02.PRN"},         {-3000, "ecbc28.PRN"},
+      {4000, "ecad40.PRN"}, {2200, "ecad22.PRN"},      {2200.5, "ecad24.PRN"},
+      {-2800, "ecbc28.PRN"}, {-2799.9, "ecbc26.PRN"},
+  };
+  for (const auto& c : cases) {
+    const int i = elementFileIndex(c.year);
+    ASSERT_GE(i, 0) << c.year;
+    EXPECT_STREQ(kElementFiles[i].name, c.file) << c.year;
+  }
+  EXPECT_EQ(elementFileIndex(-3001), -1);
+  EXPECT_EQ(elementFileIndex(4000.5), -1);
+}
+
+TEST(ElementFileTable, EachFileFollowsTheOneBefore) {
+  for (int i = 0; i + 1 < kElementFileCount; ++i) {
+    EXPECT_EQ(kElementFiles[i].upper, kElementFiles[i + 1].lower);
+    EXPECT_EQ(elementFileIndex(kElementFiles[i].followingStart), i + 1) << kElementFiles[i].name;
+  }
+}
+
+class ElementReaderTest : public CatalogueDir {
+ protected:
+  void SetUp() override {
+    CatalogueDir::SetUp();
+    reader.directory = dir();
+    writeFile("ecad22.PRN", {{1999, 2, 16, 3, 140},
+                             {1999, 8, 11, 2, 145},
+                             {1999, 8, 16, 1, 150},  // not real: a 16th for the half-month rule
+                             {2000, 2, 5, 1, 150},
+                             {2000, 7, 1, 1, 117}});
+  }
+  ElementReader reader;
+  EclipseRecord record;
+};
+
+TEST_F(ElementReaderTest, StartPointRule) {
+  struct Case {
+    double year, month;
+    double wantYear, wantMonth, wantDay;
+  } cases[] = {
+      {1999, 8, 1999, 8, 11},     // a whole month starts at its first day
+      {1999, 8.5, 1999, 8, 16},   // a half month at the 16th: the 11th is passed over
+      // 8.05 is stored a hair above 8.05, so its fraction counts as above 0.05 (a half month);
+      // a fraction of exactly 0.05 cannot be typed for any month from 1 on.
+      {1999, 8.05, 1999, 8, 16},
+      {1999, 8.04, 1999, 8, 11},
+      {1999, 3, 1999, 8, 11},     // a later month of the same year
+      {1999, 9, 2000, 2, 5},      // a later year
+      {1951, 1, 1999, 2, 16},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(findFirstEclipse(reader, record, c.year, c.month), 1) << c.year << " " << c.month;
+    EXPECT_EQ(record.year, c.wantYear) << c.month;
+    EXPECT_EQ(record.month, c.wantMonth) << c.month;
+    EXPECT_EQ(record.day, c.wantDay) << c.month;
+  }
+}
+
+TEST_F(ElementReaderTest, AfterTheLastEclipseTheLastOneIsCurrent) {
+  ASSERT_EQ(findFirstEclipse(reader, record, 2000, 12), 1);
+  EXPECT_EQ(record.year, 2000);
+  EXPECT_EQ(record.month, 7);
+  EXPECT_EQ(readNextEclipse(reader, record), -1);
+  EXPECT_EQ(record.saros, 117);  // still the last one
+}
+
+TEST_F(ElementReaderTest, ReadsAllThirtyOneFieldsInOrder) {
+  ASSERT_EQ(findFirstEclipse(reader, record, 1999, 1), 1);
+  EXPECT_EQ(record.type, 3);
+  EXPECT_EQ(record.saros, 140);
+  EXPECT_EQ(record.t0, 12);
+  EXPECT_DOUBLE_EQ(record.x[3], -0.000008);
+  EXPECT_DOUBLE_EQ(record.y[2], -0.0001);
+  EXPECT_DOUBLE_EQ(record.d[0], 20);
+  EXPECT_DOUBLE_EQ(record.mu[1], 15.004);
+  EXPECT_DOUBLE_EQ(record.l2[0], -0.006);
+  EXPECT_DOUBLE_EQ(record.tanF2, 0.00458);
+  ASSERT_EQ(readNextEclipse(reader, record), 1);
+  EXPECT_EQ(record.day, 11);
+}
+
+TEST_F(ElementReaderTest, LineBreaksCarryNoMeaning) {
+  std::string text = testing::eclipseText({2001, 6, 21, 2, 127});
+  for (char& c : text)
+    if (c == ' ') c = '\n';
+  writeRaw("ecad22.PRN", "  \n" + text + "\n\n");
+  ASSERT_EQ(findFirstEclipse(reader, record, 2001, 1), 1);
+  EXPECT_EQ(record.saros, 127);
+  EXPECT_DOUBLE_EQ(record.tanF2, 0.00458);
+  EXPECT_EQ(readNextEclipse(reader, record), -1);
+  EXPECT_TRUE(reader.damage.empty());
+}
+
+TEST_F(ElementReaderTest, MissingFileOrYearOutsideEveryFile) {
+  record.saros = 42;
+  EXPECT_EQ(findFirstEclipse(reader, record, 1800, 1), -1);  // ecad20.PRN is absent
+  EXPECT_EQ(findFirstEclipse(reader, record, -3001, 1), -1);
+  EXPECT_EQ(findFirstEclipse(reader, record, 4001, 1), -1);
+  EXPECT_EQ(record.saros, 42);
+}
+
+TEST_F(ElementReaderTest, DamagedFileEndsAtTheDamageAndNamesIt) {
+  struct Case {
+    const char* what;
+    std::string tail;
+  } cases[] = {
+      {"word that is no number", "2002 12 4 2 1.02 0.3 x 0 142 8\r\n"},
+      {"end inside an eclipse", "2002 12 4 2 1.02"},
+  };
+  for (const auto& c : cases) {
+    writeRaw("ecad22.PRN", testing::eclipseText({2001, 6, 21, 2, 127}) + c.tail);
+    ASSERT_EQ(findFirstEclipse(reader, record, 2002, 1), 1) << c.what;
+    EXPECT_EQ(record.saros, 127) << c.what;  // the good eclipse before the damage
+    EXPECT_EQ(record.day, 21) << c.what;
+    EXPECT_NE(reader.damage.find("ecad22.PRN"), std::string::npos) << c.what;
+    EXPECT_NE(reader.damage.find("entry 2"), std::string::npos) << c.what;
+    EXPECT_EQ(readNextEclipse(reader, record), -1) << c.what;
+  }
+}
+
+TEST_F(ElementReaderTest, EmptyFileReadsNoEclipse) {
+  writeRaw("ecad22.PRN", "");
+  record.saros = 7;
+  ASSERT_EQ(findFirstEclipse(reader, record, 2000, 1), 1);
+  EXPECT_EQ(reader.eclipsesRead, 0);
+  EXPECT_EQ(record.saros, 7);
+  EXPECT_TRUE(reader.damage.empty());
+}
+
+TEST(ParseEclipse, AcceptsWhatScanfAccepts) {
+  std::string text = "+1999 8 11 2 1.0286 0.5 2451401.5 0 145 11 1e-1 -.5 0 0 "
+                     "0 0 0 0 15.3 -0.01 0 300.0 15.0 0.54 0 0 -0.006 0 0 4.6E-3 0.00458";
+  std::size_t offset = 0;
+  EclipseRecord r;
+  ASSERT_EQ(parseEclipse(text, offset, r), 1);
+  EXPECT_EQ(r.year, 1999);
+  EXPECT_DOUBLE_EQ(r.x[0], 0.1);
+  EXPECT_DOUBLE_EQ(r.x[1], -0.5);
+  EXPECT_DOUBLE_EQ(r.tanF1, 0.0046);
+  EXPECT_EQ(offset, text.size());
+  EXPECT_EQ(parseEclipse(text, offset, r), 0);
+  std::string twoSigns = "--1" + text.substr(5);
+  offset = 0;
+  EXPECT_EQ(parseEclipse(twoSigns, offset, r), -1);
+  EXPECT_EQ(offset, 0u);
+}
+
+}  // namespace
+}  // namespace saku
