@@ -1,0 +1,171 @@
+#include "local/sites.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "screen/prompt.h"
+#include "screen/screen_layer.h"
+#include "screen/sjis.h"
+
+namespace saku {
+
+namespace {
+
+constexpr std::size_t kLineBytes = 78;  // bytes of a line that are read, line end not counted
+constexpr double kPolarRatio = 0.99664719;
+constexpr double kEquatorialRadiusMetres = 6378140.0;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The first 78 bytes of a line, never splitting a two-byte character.
+std::string_view cutLine(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size()) {
+    const std::size_t width =
+        isLeadByte(static_cast<unsigned char>(line[end])) && end + 1 < line.size() ? 2 : 1;
+    if (end + width > kLineBytes) break;
+    end += width;
+  }
+  return line.substr(0, end);
+}
+
+double fieldValue(std::string_view field) {
+  std::size_t i = 0;
+  while (i < field.size() && (field[i] == ' ' || field[i] == '\t')) ++i;
+  return wordToNumber(field.substr(i));
+}
+
+CityEntry parseEntry(std::string_view line) {
+  CityEntry entry;
+  const std::size_t comma = line.find(',');
+  entry.rawName = std::string(line.substr(0, comma));
+  entry.name = sjisToUtf8(entry.rawName);  // bad bytes become U+FFFD
+  if (comma == std::string_view::npos) return entry;
+
+  // ',' and ';' are below 0x40, so they never occur inside a two-byte character.
+  double* fields[] = {&entry.eastLongitude, &entry.latitude, &entry.fromYear, &entry.toYear};
+  std::size_t start = comma + 1;
+  for (double* field : fields) {
+    if (start > line.size()) break;  // the previous field ended the line
+    std::size_t end = line.find_first_of(",;", start);
+    if (end == std::string_view::npos) end = line.size();
+    *field = fieldValue(line.substr(start, end - start));
+    start = end + 1;
+  }
+  return entry;
+}
+
+}  // namespace
+
+int16_t loadCityTable(const std::string& path, CityTable& table, std::string& message) {
+  message.clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::string text;
+  bool failed = file == nullptr;
+  if (file != nullptr) {
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    failed = std::ferror(file) != 0;  // e.g. a directory of that name
+    std::fclose(file);
+  }
+  if (failed) {
+    message =
+        "\n\n  都市情報ファイルがありません！　　　\n"
+        "  LOCATION.JPNファイルのあるディレクトリで起動して下さい。\n";
+    return -1;
+  }
+
+  const std::size_t eof = text.find('\x1A');
+  if (eof != std::string::npos) text.resize(eof);
+
+  CityTable read;
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    const std::size_t newline = rest.find('\n');
+    std::string_view line = rest.substr(0, newline);
+    rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() == ';') continue;
+    if (read.count + 1 > kMaxCities) break;
+    read.entries.push_back(parseEntry(cutLine(line)));
+    ++read.count;
+  }
+  table = std::move(read);
+  return 1;
+}
+
+void geocentricTerms(double latitudeDegrees, double heightMetres, double& rhoSinPhi,
+                     double& rhoCosPhi) {
+  const double phi = latitudeDegrees * kRadiansPerDegree;
+  const double u = std::atan(kPolarRatio * std::tan(phi));
+  rhoSinPhi = kPolarRatio * std::sin(u) + (heightMetres / kEquatorialRadiusMetres) * std::sin(phi);
+  rhoCosPhi = std::cos(u) + (heightMetres / kEquatorialRadiusMetres) * std::cos(phi);
+}
+
+void restoreObserver(SiteSelection& site) {
+  site.ground.westLongitude = site.observer.westLongitude;
+  site.ground.latitude = site.observer.latitude;
+  site.ground.rhoSinPhi = site.observer.rhoSinPhi;
+  site.ground.rhoCosPhi = site.observer.rhoCosPhi;
+}
+
+void selectObserver(ScreenLayer& screen, const CityTable& table, SiteSelection& site,
+                    int16_t mode) {
+  screen.gotoCell(1, 1);
+  screen.setTextColour(kTextCyan);
+  screen.consoleWrite(mode == 0 ? "　局地日食計算\n" : "　観測地設定\n");
+
+  const int count = static_cast<int>(table.entries.size());
+  screen.gotoCell(1, 3);
+  for (int i = 1; i <= count && i <= 20; ++i) {
+    const CityEntry& e = table.entries[i - 1];
+    screen.consolePrintf("  %2d: %s %4.0f゜/%4.0f゜\n", i, e.name.c_str(), e.eastLongitude,
+                         e.latitude);
+  }
+  for (int i = 21; i <= count; ++i) {
+    const CityEntry& e = table.entries[i - 1];
+    screen.gotoCell(42, i - 18);
+    screen.consolePrintf("%2d: %s %4.0f゜/%4.0f゜\n", i, e.name.c_str(), e.eastLongitude,
+                         e.latitude);
+  }
+
+  // The answer is compared as a truncated double, so no typed value can overflow an integer.
+  double choice = 0;
+  for (;;) {
+    screen.gotoCell(1, 24);
+    choice = std::trunc(readNumber(screen, "  SELECT CITY (1-40) OR INPUT LON/LAT (99): "));
+    if (choice == kTypedSite || (choice >= 1 && choice <= count)) break;
+  }
+
+  double eastLongitude = 0;
+  double latitude = 0;
+  if (choice == kTypedSite) {
+    screen.clearConsole();
+    screen.gotoCell(1, 6);
+    screen.setTextColour(kTextCyan);
+    screen.consoleWrite(mode == 0 ? "      局地日食計算\n\n" : "      観測地設定\n\n");
+    screen.gotoCell(1, 10);
+    eastLongitude = readNumber(screen, "      Enter longitude (East is Plus) : ");
+    // The second prompt stands on the row below, where the Enter of the first answer leaves it.
+    screen.gotoCell(1, 11);
+    latitude = readNumber(screen, "      Enter latitude                 : ");
+  } else {
+    const CityEntry& e = table.entries[static_cast<std::size_t>(choice) - 1];
+    eastLongitude = e.eastLongitude;
+    latitude = e.latitude;
+  }
+
+  ObserverSite& o = site.observer;
+  o.cityNumber = static_cast<int16_t>(choice);
+  o.westLongitude = -eastLongitude;
+  o.latitude = latitude;
+  geocentricTerms(latitude, 0.0, o.rhoSinPhi, o.rhoCosPhi);
+  site.ground.height = 0;
+  restoreObserver(site);
+  screen.clearConsole();
+}
+
+}  // namespace saku
