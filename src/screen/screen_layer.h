@@ -63,16 +63,19 @@ struct Surface {
 // One console cell. A double-byte character fills its first cell (`lead` true) and marks the
 // next as its continuation.
 struct ConsoleCell {
-  char32_t ch = U' ';      // Unicode character; U' ' for a blank cell
+  char32_t ch = U' ';      // Unicode character; U' ' for a blank cell, U+FFFD for a character
+                           // that cannot be shown (drawn as the replacement glyph, two cells)
   uint8_t attr = kTextWhite;
   bool continuation = false;  // second half of a double-width character
+  uint16_t code = 0x20;    // Shift-JIS code of ch (lead << 8 | trail); 0 for U+FFFD
 };
 
 struct Console {
   std::array<std::array<ConsoleCell, kConsoleColumns>, kConsoleRows> cells{};
-  int column = 1, row = 1;  // cursor, 1-based
+  int column = 1, row = 1;  // cursor, 1-based; always a cell of the console
   bool cursorOn = true;
   uint8_t attr = kTextWhite;
+  unsigned long scrolls = 0;  // lines scrolled off the top since the start (for line editors)
 };
 
 // printf-style formatting into a std::string (UTF-8 passes through unchanged).
@@ -103,7 +106,7 @@ class ScreenLayer {
   // x = 8 (column - 1), y = trunc(15.7 (row - 1) - 8.0): path map panel, eclipse picture
   void moveToPanelCell(int column, int row);
   void plotPixel(int x, int y, int colour);
-  void gotoCell(int column, int row);  // console cursor
+  void gotoCell(int column, int row);  // console cursor; a cell outside the console is ignored
   int setCursor(int on);               // 0 off, 1 on; result 0, or -1 for any other value
 
   // ---- Graphics primitives (on the active page, clipped to the surface) ---------------
@@ -132,15 +135,23 @@ class ScreenLayer {
   void clearConsole();       // console only; the graphics stay
   void setTextMode();        // 80 columns by 25 lines
   void setTextColour(int attr);  // replaces the top three bits of the attribute
-  // Writes at the cursor; '\n' goes to column 1 of the next row; the console scrolls up when
-  // the cursor passes row 25. Text past column 80 wraps to the next row.
+  // Writes at the cursor; '\n' goes to column 1 of the next row ('\r' to column 1 of this
+  // one, '\t' to the next tab stop of 8 columns; other control characters are not shown); the
+  // console scrolls up when the cursor passes row 25. Writing the 80th column moves the
+  // cursor to column 1 of the next row at once, as a console does; a double-width character
+  // that would not fit in column 80 starts the next row.
   void consoleWrite(std::string_view utf8);
   void consolePrintf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+  // Blanks cells of one row without moving the cursor (for line editing); the cells of a
+  // double-width character cut by the range are blanked whole.
+  void blankCells(int column, int row, int count);
 
   // ---- Input and time (through the platform) ------------------------------------------
   HeldKeys pollKeys(PollKind kind) { return platform_.pollKeys(kind); }
   void flushKeyboard() { platform_.flushKeyboard(); }
-  // One word, cut to at most 29 bytes (a 30-character buffer with its terminator).
+  // One word, cut to at most 29 bytes (a 30-character buffer with its terminator); the cut
+  // never splits a UTF-8 character, so a word of Japanese characters may keep fewer bytes.
+  // The rest of a longer word is dropped, not read as the next word.
   std::string readWord();
   long timeOfDaySeconds() { return platform_.timeOfDaySeconds(); }
 
@@ -155,10 +166,17 @@ class ScreenLayer {
   std::vector<std::string> consoleLines() const;
 
  private:
-  void drawGlyph8(int x, int y, const uint8_t* rows, int height, int colour);
-  void drawGlyph16(int x, int y, const uint8_t* rows, int colour);
+  void drawGlyph(int x, int y, const uint8_t* rows, int width, int height, int colour);
   void notify() { platform_.changed(); }
   GraphicsPage& active() { return surface_.pages[surface_.activePage]; }
+  void setPixel(int x, int y, int colour) {
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
+      active().pixels[y * kScreenWidth + x] = static_cast<uint8_t>(colour & 0x0F);
+  }
+  void bresenham(int x1, int y1, int x2, int y2);
+  void newLine();
+  void breakPair(int column, int row);
+  void putCell(int column, int row, char32_t ch, uint16_t code, int cells);
 
   Platform& platform_;
   Surface surface_;

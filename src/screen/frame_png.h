@@ -1,0 +1,19 @@
+// A composed frame (640x400, 3 bytes a pixel: red, green, blue; rows top first) as a PNG file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace saku {
+
+// Writes the frame as an 8-bit RGB PNG, colours exactly as given. False, with a message in
+// error, when the file cannot be written.
+bool writeFramePng(const std::string& path, const std::vector<uint8_t>& rgb, std::string& error);
+
+// Reads a PNG into RGB (any PNG is converted to 8-bit RGB); width and height in pixels.
+// False, with a message in error, when the file cannot be read.
+bool readFramePng(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height,
+                  std::string& error);
+
+}  // namespace saku

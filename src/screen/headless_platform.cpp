@@ -1,0 +1,186 @@
+#include "screen/headless_platform.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "screen/frame_png.h"
+#include "screen/screen_layer.h"
+
+namespace saku {
+
+std::optional<HeldKeys> scriptKey(const std::string& token) {
+  HeldKeys k;
+  if (token == "ESC") {
+    k.group00 = kMaskEsc;
+    return k;
+  }
+  static const uint8_t kF1toF6[] = {kMaskF1, kMaskF2, kMaskF3, kMaskF4, kMaskF5, kMaskF6};
+  static const uint8_t kF7toF10[] = {kMaskF7, kMaskF8, kMaskF9, kMaskF10};
+  if (token.size() < 2 || token.size() > 3 || token[0] != 'F') return std::nullopt;
+  if (token.size() == 2 && token[1] >= '1' && token[1] <= '9') {
+    const int n = token[1] - '0';
+    if (n <= 6)
+      k.group0C = kF1toF6[n - 1];
+    else
+      k.group0D = kF7toF10[n - 7];
+    return k;
+  }
+  if (token == "F10") {
+    k.group0D = kMaskF10;
+    return k;
+  }
+  return std::nullopt;
+}
+
+HeadlessPlatform::HeadlessPlatform(std::istream& script, std::ostream& follow,
+                                   std::ostream& warnings)
+    : script_(script), follow_(follow), warnings_(warnings) {}
+
+void HeadlessPlatform::setScreensDirectory(std::string directory) {
+  directory_ = std::move(directory);
+  dumpFailed_ = false;
+  if (directory_.empty()) return;
+  std::error_code ec;
+  std::filesystem::create_directories(directory_, ec);
+  if (ec) {
+    warnings_ << "saku: cannot create the screens folder " << directory_ << ": " << ec.message()
+              << "\n";
+    dumpFailed_ = true;
+  }
+}
+
+const std::optional<HeadlessPlatform::Token>& HeadlessPlatform::peek() {
+  if (peeked_) return next_;
+  peeked_ = true;
+  next_.reset();
+  std::string text;
+  int c;
+  while ((c = script_.get()) != EOF) {
+    if (c == '#') {
+      while ((c = script_.get()) != EOF && c != '\n') {
+      }
+      if (!text.empty()) break;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+      if (!text.empty()) break;
+      continue;
+    }
+    text += static_cast<char>(c);
+  }
+  if (text.empty()) return next_;
+  Token t;
+  if (auto keys = scriptKey(text)) {
+    t.isKey = true;
+    t.keys = *keys;
+  }
+  t.text = std::move(text);
+  next_ = std::move(t);
+  return next_;
+}
+
+HeldKeys HeadlessPlatform::pollKeys(PollKind kind) {
+  switch (kind) {
+    case PollKind::kStopTest:
+      return {};
+    case PollKind::kAutoPause: {
+      const auto& t = peek();
+      if (!t || !t->isKey) return {};
+      const HeldKeys keys = t->keys;
+      take();
+      return keys;
+    }
+    case PollKind::kCommandWait:
+      break;
+  }
+  showScreen("key");
+  for (;;) {
+    const auto& t = peek();
+    if (!t) throw EndOfSession();
+    if (t->isKey) {
+      const HeldKeys keys = t->keys;
+      take();
+      return keys;
+    }
+    warnings_ << "saku: script word \"" << t->text
+              << "\" dropped: the program waits for a command key\n";
+    take();
+  }
+}
+
+std::string HeadlessPlatform::readWord() {
+  showScreen("word");
+  for (;;) {
+    const auto& t = peek();
+    if (!t) throw EndOfSession();
+    if (!t->isKey) {
+      std::string word = t->text;
+      take();
+      return word;
+    }
+    warnings_ << "saku: script key " << t->text << " dropped: the program waits for a typed word\n";
+    take();
+  }
+}
+
+long HeadlessPlatform::timeOfDaySeconds() {
+  const long seconds = static_cast<long>(clockEighths_ / 8);
+  ++clockEighths_;
+  return seconds;
+}
+
+void HeadlessPlatform::dumpFinal() {
+  if (!screen_) return;
+  ++screens_;
+  writeDump("end");
+}
+
+void HeadlessPlatform::showScreen(const char* wait) {
+  if (!screen_) return;
+  ++screens_;
+  const std::vector<std::string> lines = screen_->consoleLines();
+  std::size_t shown = lines.size();
+  while (shown > 0 && lines[shown - 1].empty()) --shown;
+  char header[64];
+  std::snprintf(header, sizeof header, "---- screen %03d, wait: %s ----\n", screens_, wait);
+  follow_ << header;
+  for (std::size_t i = 0; i < shown; ++i) follow_ << lines[i] << "\n";
+  follow_.flush();
+  writeDump(wait);
+}
+
+void HeadlessPlatform::writeDump(const char* wait) {
+  if (directory_.empty() || dumpFailed_) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "%03d", screens_);
+  const std::string base = (std::filesystem::path(directory_) / name).string();
+
+  std::vector<uint8_t> rgb;
+  screen_->composeFrame(rgb);
+  std::string error;
+  bool ok = writeFramePng(base + ".png", rgb, error);
+
+  if (ok) {
+    std::ofstream txt(base + ".txt", std::ios::binary);
+    txt << "wait: " << wait << "\n" << "console:\n";
+    for (const std::string& line : screen_->consoleLines()) txt << line << "\n";
+    txt << "graphics:\n";
+    const Surface& s = screen_->surface();
+    for (const GraphicsText& t : s.pages[s.visualPage].texts)
+      txt << t.x << " " << t.y << " " << t.colour << " " << t.text << "\n";
+    txt.flush();
+    if (!txt) {
+      ok = false;
+      error = "write error";
+    }
+  }
+  if (!ok) {
+    // One warning, then no more dumps: a full disk should not flood the terminal.
+    warnings_ << "saku: cannot write the screen dump " << base << ": " << error
+              << "; no further screens are written\n";
+    dumpFailed_ = true;
+  }
+}
+
+}  // namespace saku

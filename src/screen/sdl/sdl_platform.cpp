@@ -1,0 +1,278 @@
+#include "screen/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+#include "screen/screen_layer.h"
+
+namespace saku {
+namespace {
+
+constexpr auto kPresentInterval = std::chrono::milliseconds(16);
+constexpr std::size_t kMaxTypedInputs = 512;  // type-ahead kept while the program is busy
+constexpr std::size_t kMaxLineBytes = 255;    // a typed line longer than this takes no more
+
+// Splits UTF-8 into its characters (a byte that starts no character stands alone).
+std::vector<std::string> utf8Chars(const std::string& s) {
+  std::vector<std::string> chars;
+  for (char c : s) {
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !chars.empty() &&
+        chars.back().size() < 4)
+      chars.back() += c;
+    else
+      chars.emplace_back(1, c);
+  }
+  return chars;
+}
+
+}  // namespace
+
+bool SdlPlatform::displayAvailable() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool ok = SDL_GetNumVideoDisplays() > 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return ok;
+}
+
+SdlPlatform::SdlPlatform(int scale, const std::string& title) : scale_(scale < 1 ? 1 : scale) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenWidth * scale_, kScreenHeight * scale_, SDL_WINDOW_SHOWN);
+  if (!window_) {
+    const std::string error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("cannot open the window: " + error);
+  }
+  frame_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3, 0);
+  SDL_StartTextInput();
+
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  local.tm_hour = local.tm_min = local.tm_sec = 0;
+  local.tm_isdst = -1;
+  startOfDay_ = static_cast<long>(std::mktime(&local));
+}
+
+SdlPlatform::~SdlPlatform() {
+  SDL_StopTextInput();
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlPlatform::attach(ScreenLayer& screen) {
+  screen_ = &screen;
+  presentNow();
+}
+
+uint32_t SdlPlatform::windowId() const { return SDL_GetWindowID(window_); }
+
+void SdlPlatform::pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          dirty_ = true;
+        break;
+      case SDL_TEXTINPUT:
+        if (typed_.size() < kMaxTypedInputs)
+          typed_.push_back({TypedInput::kText, e.text.text});
+        break;
+      case SDL_KEYDOWN:
+        if (typed_.size() >= kMaxTypedInputs) break;
+        if (e.key.keysym.sym == SDLK_BACKSPACE)
+          typed_.push_back({TypedInput::kBackspace, {}});
+        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+          typed_.push_back({TypedInput::kEnter, {}});
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+HeldKeys SdlPlatform::pollKeys(PollKind kind) {
+  pumpEvents();
+  if (closed_) throw EndOfSession();
+  const Uint8* state = SDL_GetKeyboardState(nullptr);
+  HeldKeys keys;
+  if (state[SDL_SCANCODE_ESCAPE]) keys.group00 |= kMaskEsc;
+  static const struct { SDL_Scancode code; uint8_t mask; bool lowGroup; } kKeys[] = {
+      {SDL_SCANCODE_F1, kMaskF1, true},   {SDL_SCANCODE_F2, kMaskF2, true},
+      {SDL_SCANCODE_F3, kMaskF3, true},   {SDL_SCANCODE_F4, kMaskF4, true},
+      {SDL_SCANCODE_F5, kMaskF5, true},   {SDL_SCANCODE_F6, kMaskF6, true},
+      {SDL_SCANCODE_F7, kMaskF7, false},  {SDL_SCANCODE_F8, kMaskF8, false},
+      {SDL_SCANCODE_F9, kMaskF9, false},  {SDL_SCANCODE_F10, kMaskF10, false},
+  };
+  for (const auto& k : kKeys)
+    if (state[k.code]) (k.lowGroup ? keys.group0C : keys.group0D) |= k.mask;
+  presentIfDue();
+  // A wait for a key may rest until the next event (a few milliseconds at most); the stop
+  // test while drawing must not.
+  if (kind != PollKind::kStopTest && !keys.any()) SDL_WaitEventTimeout(nullptr, 10);
+  return keys;
+}
+
+void SdlPlatform::flushKeyboard() {
+  pumpEvents();
+  typed_.clear();
+  line_.clear();
+}
+
+void SdlPlatform::applyTyped(const TypedInput& in) {
+  const Console& console = screen_->console();
+  switch (in.kind) {
+    case TypedInput::kText: {
+      std::size_t bytes = 0;
+      for (const EchoedChar& e : line_) bytes += e.utf8.size();
+      for (const std::string& ch : utf8Chars(in.text)) {
+        if (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F) continue;
+        if (bytes + ch.size() > kMaxLineBytes) break;
+        bytes += ch.size();
+        screen_->consoleWrite(ch);
+        // Where the character went: just before the cursor, or at the end of the row above
+        // when writing it moved the cursor to a new row.
+        const int cells = textCells(ch);
+        EchoedChar e{ch, console.column - cells, console.row, cells, console.scrolls};
+        if (e.column < 1) {
+          e.column = kConsoleColumns + 1 - cells;
+          e.row -= 1;
+        }
+        line_.push_back(std::move(e));
+      }
+      break;
+    }
+    case TypedInput::kBackspace: {
+      if (line_.empty()) break;
+      const EchoedChar e = line_.back();
+      line_.pop_back();
+      const long row = static_cast<long>(e.row) - static_cast<long>(console.scrolls - e.scrolls);
+      if (row >= 1) {
+        screen_->blankCells(e.column, static_cast<int>(row), e.cells);
+        screen_->gotoCell(e.column, static_cast<int>(row));
+      }
+      break;
+    }
+    case TypedInput::kEnter: {
+      std::string text;
+      for (const EchoedChar& e : line_) text += e.utf8;
+      line_.clear();
+      screen_->consoleWrite("\n");
+      std::size_t i = 0;
+      while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        std::size_t j = i;
+        while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
+        if (j > i) words_.push_back(text.substr(i, j - i));
+        i = j;
+      }
+      break;
+    }
+  }
+}
+
+std::string SdlPlatform::readWord() {
+  for (;;) {
+    if (!words_.empty()) {
+      std::string word = std::move(words_.front());
+      words_.pop_front();
+      return word;
+    }
+    pumpEvents();
+    if (closed_) throw EndOfSession();
+    // Typed keys are taken up to the end of the first line that gives a word; what follows
+    // waits for the next read, as with a line-buffered console.
+    while (!typed_.empty() && words_.empty() && screen_) {
+      const TypedInput in = std::move(typed_.front());
+      typed_.pop_front();
+      applyTyped(in);
+    }
+    if (!words_.empty()) continue;
+    presentIfDue();
+    SDL_WaitEventTimeout(nullptr, 10);
+  }
+}
+
+long SdlPlatform::timeOfDaySeconds() {
+  return static_cast<long>(std::time(nullptr)) - startOfDay_;
+}
+
+void SdlPlatform::changed() {
+  dirty_ = true;
+  presentIfDue();
+}
+
+void SdlPlatform::presentIfDue() {
+  if (!dirty_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastPresent_ < kPresentInterval) return;
+  // Drawing can run a long time between polls; taking the events here keeps the window
+  // answering (they are kept for the next poll or read).
+  pumpEvents();
+  presentNow();
+}
+
+void SdlPlatform::presentNow() {
+  lastPresent_ = std::chrono::steady_clock::now();
+  dirty_ = false;
+  if (!screen_) return;
+  screen_->composeFrame(frame_);
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (!target) return;
+  // Each frame pixel becomes a scale x scale block in the window's own pixel format, so the
+  // window shows exactly the composed colours.
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  const int bpp = target->format->BytesPerPixel;
+  const int width = std::min(target->w / scale_, kScreenWidth);
+  const int height = std::min(target->h / scale_, kScreenHeight);
+  uint32_t lastRgb = 0xFFFFFFFF, lastPixel = 0;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* src = frame_.data() + static_cast<std::size_t>(y) * kScreenWidth * 3;
+    for (int x = 0; x < width; ++x, src += 3) {
+      const uint32_t rgb = uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
+      if (rgb != lastRgb) {
+        lastRgb = rgb;
+        lastPixel = SDL_MapRGB(target->format, src[0], src[1], src[2]);
+      }
+      for (int dy = 0; dy < scale_; ++dy) {
+        uint8_t* row = static_cast<uint8_t*>(target->pixels) +
+                       static_cast<std::size_t>(y * scale_ + dy) * target->pitch;
+        for (int dx = 0; dx < scale_; ++dx) {
+          uint8_t* p = row + static_cast<std::size_t>(x * scale_ + dx) * bpp;
+          switch (bpp) {
+            case 4: std::memcpy(p, &lastPixel, 4); break;
+            case 2: {
+              const uint16_t v = static_cast<uint16_t>(lastPixel);
+              std::memcpy(p, &v, 2);
+              break;
+            }
+            case 3:
+              // 24-bit pixels are stored lowest byte first on little-endian machines.
+              p[0] = static_cast<uint8_t>(lastPixel);
+              p[1] = static_cast<uint8_t>(lastPixel >> 8);
+              p[2] = static_cast<uint8_t>(lastPixel >> 16);
+              break;
+            default: *p = static_cast<uint8_t>(lastPixel); break;
+          }
+        }
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  SDL_UpdateWindowSurface(window_);
+}
+
+}  // namespace saku

@@ -1,0 +1,85 @@
+// The window presenter: an SDL2 window showing the screen layer's composed frame (the visual
+// page with the console over it), scaled by a whole number.
+//
+// Keys are sensed as held keys, as the program expects: each poll pumps the window's events
+// and reads the keyboard state of F1-F10 and ESC. Typed answers are lines: characters echo at
+// the console cursor, Backspace takes back the last one, Enter ends the line (the cursor goes
+// to the next console row), and words are taken from finished lines one at a time, the rest
+// of a line waiting for the next word read. Text typed while the program is not reading waits
+// unechoed until it reads, or until the keyboard is flushed.
+//
+// The frame is shown at most about 60 times a second, from changed() and the polls, and
+// never waits for the display, so drawing runs as fast as without a window.
+// Closing the window ends the session: the next poll or word read throws EndOfSession.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "screen/platform.h"
+
+struct SDL_Window;
+
+namespace saku {
+
+class SdlPlatform : public Platform {
+ public:
+  // True when SDL can open its video system here (a display to show a window on).
+  static bool displayAvailable();
+
+  // Opens the window, 640 x 400 pixels times scale (1 or more). Throws std::runtime_error when
+  // it cannot.
+  explicit SdlPlatform(int scale = 2, const std::string& title = "SAKU");
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  void attach(ScreenLayer& screen) override;
+  HeldKeys pollKeys(PollKind kind) override;
+  void flushKeyboard() override;
+  std::string readWord() override;
+  // Seconds since midnight of the day the run started, by the real clock; it goes on
+  // counting past midnight, so that a pause started before it still ends.
+  long timeOfDaySeconds() override;
+  void changed() override;
+
+  // Shows the current frame now (tests and the end of a run use it).
+  void presentNow();
+  // Window id of SDL (to find the window from outside, e.g. in tests).
+  uint32_t windowId() const;
+
+ private:
+  // One typed key that edits the line being typed.
+  struct TypedInput {
+    enum Kind { kText, kBackspace, kEnter } kind;
+    std::string text;  // UTF-8, for kText
+  };
+  // An echoed character of the line: where it was written, to take it back.
+  struct EchoedChar {
+    std::string utf8;
+    int column, row;        // console cell where it starts
+    int cells;              // cells it took
+    unsigned long scrolls;  // console scroll count when it was written
+  };
+
+  void pumpEvents();
+  void presentIfDue();
+  void applyTyped(const TypedInput& in);  // edits the line, echoes; may finish it
+
+  SDL_Window* window_ = nullptr;
+  std::vector<uint8_t> frame_;  // the composed frame, RGB
+  ScreenLayer* screen_ = nullptr;
+  int scale_ = 2;
+  bool closed_ = false;
+  bool dirty_ = true;
+  std::chrono::steady_clock::time_point lastPresent_{};
+  std::deque<TypedInput> typed_;      // typed but not yet taken into a line
+  std::vector<EchoedChar> line_;      // the line being typed
+  std::deque<std::string> words_;     // words of finished lines, not yet read
+  long startOfDay_ = 0;               // time_t of the local midnight before the run started
+};
+
+}  // namespace saku
