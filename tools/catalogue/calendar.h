@@ -1,0 +1,24 @@
+// Julian Day <-> calendar date for the element files.
+// Part of the catalogue builder (AGPL-3.0-or-later, see README.md); this file uses no ephemeris.
+#pragma once
+
+namespace saku::builder {
+
+// A calendar date with the time of day as a fraction of the day.
+struct CalendarDate {
+  int year = 0;              // astronomical numbering: 0 = 1 BC, -1 = 2 BC
+  int month = 0;             // 1-12
+  int day = 0;               // 1-31
+  double dayFraction = 0.0;  // 0 <= f < 1, from midnight
+};
+
+// Given:   jd  Julian Day (any time scale; the date is on that scale), jd >= 0.
+// Returned:    the date in the Julian calendar before JD 2299160.5 (1582 Oct 15 0h) and in the
+//              Gregorian calendar from that instant on.
+CalendarDate calendarFromJd(double jd);
+
+// Given:   year (astronomical), month 1-12, day 1-31 with the time of day as its fraction.
+// Returned:    Julian Day. Dates before 1582 Oct 15 are read as Julian calendar dates.
+double jdFromCalendar(int year, int month, double day);
+
+}  // namespace saku::builder
