@@ -1,0 +1,167 @@
+#include "map/path_export.h"
+
+#include <cstdlib>
+
+#include "screen/time_format.h"
+
+namespace saku {
+namespace {
+
+constexpr const char* kCurveNames[3] = {"north.prn", "center.prn", "south.prn"};
+constexpr const char* kBlockHeaders[3] = {"poly 90 * * \r\n", "poly 91 * * \r\n",
+                                          "poly 90 * * \r\n"};
+
+// The value in degrees-and-minutes notation: 135.5 -> 135.30, -135.5 -> -135.30. The minutes
+// are not limited: 35.999 (35 deg 59.94 min) becomes 35.5994, printed 35.60.
+double degreesMinutes(double v) {
+  double d = 0, m = 0;
+  degreesToDM(v, d, m);
+  return d + m / 100.0;
+}
+
+// Copies a text file into the combined file. Line ends come out as CR LF: a CR LF pair stays
+// as it is and a bare LF (a header edited on a Unix machine) gains its CR, so the combined
+// file has one kind of line end throughout.
+bool copyText(std::FILE* from, std::FILE* to) {
+  char buffer[4096];
+  bool previousCr = false;
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, from)) > 0) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const char c = buffer[i];
+      if (c == '\n' && !previousCr) std::fputc('\r', to);
+      std::fputc(c, to);
+      previousCr = c == '\r';
+    }
+  }
+  return !std::ferror(from) && !std::ferror(to);
+}
+
+void closeQuietly(std::FILE*& f) {
+  if (f != nullptr) std::fclose(f);
+  f = nullptr;
+}
+
+}  // namespace
+
+std::string joinExportPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+std::string llmFileName(int32_t year, int32_t month) {
+  const int32_t magnitude = (year < 0 ? -year : year) * 100 + month;
+  const int32_t number = year < 0 ? -magnitude : magnitude;
+  return std::to_string(number) + ".llm";
+}
+
+int16_t openCurveFiles(PathExport& ex, const std::string& directory) {
+  for (CurveFileState& c : ex.curves) closeQuietly(c.file);
+  ex = PathExport{};
+  ex.directory = directory;
+  for (int i = 0; i < 3; ++i) {
+    CurveFileState& c = ex.curves[i];
+    c.path = joinExportPath(directory, kCurveNames[i]);
+    c.file = std::fopen(c.path.c_str(), "wb");
+    if (c.file == nullptr) {
+      ex.error = "SAVE: cannot create " + c.path;
+      for (CurveFileState& open : ex.curves) closeQuietly(open.file);
+      return -1;
+    }
+    std::fputs(kBlockHeaders[i], c.file);
+  }
+  return 1;
+}
+
+void appendCurvePoint(PathExport& ex, CurveFile which, double longitude, double latitude) {
+  const int i = static_cast<int>(which);
+  CurveFileState& c = ex.curves[i];
+  if (c.file == nullptr) return;
+  // Only a westward jump of more than 150 degrees, the way the shadow crosses the date line,
+  // starts a new block; the start value -360 keeps the first point in the first block.
+  if (longitude - c.previousLongitude < -150.0) {
+    std::fputs("; \r\n", c.file);
+    std::fputs(kBlockHeaders[i], c.file);
+    c.pointNumber = 1;
+  }
+  c.previousLongitude = longitude;
+  std::fprintf(c.file, " %8.2f %8.2f ", degreesMinutes(longitude), degreesMinutes(latitude));
+  if (c.pointNumber % 4 == 0) std::fputs("\r\n", c.file);
+  ++c.pointNumber;
+}
+
+void closeCurveFiles(PathExport& ex) {
+  for (CurveFileState& c : ex.curves) {
+    if (c.file == nullptr) continue;
+    const bool bad = std::ferror(c.file) != 0;
+    const bool closeFailed = std::fclose(c.file) != 0;
+    c.file = nullptr;
+    if ((bad || closeFailed) && ex.error.empty()) ex.error = "SAVE: cannot write " + c.path;
+  }
+}
+
+int16_t writeLlmFile(PathExport& ex, const std::string& headerPath, int32_t year, int32_t month,
+                     int32_t day, const GeoPoint& point) {
+  ex.llmPath.clear();
+  if (!ex.error.empty()) return -1;
+
+  std::FILE* header = std::fopen(headerPath.c_str(), "rb");
+  if (header == nullptr) {
+    ex.error = "SAVE: header file missing: " + headerPath;
+    return -1;
+  }
+  std::FILE* curves[3] = {nullptr, nullptr, nullptr};
+  auto closeInputs = [&] {
+    closeQuietly(header);
+    for (std::FILE*& f : curves) closeQuietly(f);
+  };
+  for (int i = 0; i < 3; ++i) {
+    curves[i] = std::fopen(ex.curves[i].path.c_str(), "rb");
+    if (curves[i] == nullptr) {
+      ex.error = "SAVE: cannot read " + ex.curves[i].path;
+      closeInputs();
+      return -1;
+    }
+  }
+
+  const std::string finalPath = joinExportPath(ex.directory, llmFileName(year, month));
+  const std::string partPath = finalPath + ".tmp";
+  std::FILE* out = std::fopen(partPath.c_str(), "wb");
+  if (out == nullptr) {
+    ex.error = "SAVE: cannot create " + partPath;
+    closeInputs();
+    return -1;
+  }
+
+  bool ok = copyText(header, out);
+  double labelLatitude = point.latitude;
+  if (labelLatitude + 5.0 < 90.0) labelLatitude += 5.0;
+  std::fprintf(out, " %8.2f %6.2f %6d.%2d.%2d ;\r\n", point.longitude, labelLatitude,
+               static_cast<int>(static_cast<int16_t>(year)),
+               static_cast<int>(static_cast<int16_t>(month)),
+               static_cast<int>(static_cast<int16_t>(day)));
+  for (std::FILE* f : curves) {
+    ok = copyText(f, out) && ok;
+    std::fputs(";\r\n", out);
+  }
+  ok = !std::ferror(out) && ok;
+  ok = std::fclose(out) == 0 && ok;
+  closeInputs();
+
+  if (!ok) {
+    std::remove(partPath.c_str());
+    ex.error = "SAVE: cannot write " + finalPath;
+    return -1;
+  }
+  if (std::rename(partPath.c_str(), finalPath.c_str()) != 0) {
+    std::remove(partPath.c_str());
+    ex.error = "SAVE: cannot create " + finalPath;
+    return -1;
+  }
+  for (const CurveFileState& c : ex.curves) std::remove(c.path.c_str());
+  ex.llmPath = finalPath;
+  return 1;
+}
+
+}  // namespace saku
