@@ -1,1 +1,113 @@
-int main() { return 0; }  // replaced by the real entry point once the main loop is wired
+// saku: the solar-eclipse path program. Parses the command line, opens the window (or runs
+// headless on a script) and hands over to the main loop.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "screen/headless_platform.h"
+#include "screen/screen_layer.h"
+#ifdef SAKU_WITH_SDL
+#include "screen/sdl/sdl_platform.h"
+#endif
+
+namespace {
+
+const char* const kUsage =
+    "usage: saku [options] [OUTPUT-DIRECTORY]\n"
+    "\n"
+    "Draws the path of any solar eclipse from -3000 to 4000. With an OUTPUT-DIRECTORY the\n"
+    "SAVE key (f4) exports the path (.llm) and LINE (f2) writes central.prn there.\n"
+    "\n"
+    "options:\n"
+    "  --headless      no window: keys and answers are read from standard input\n"
+    "                  (F1..F10 and ESC are keys, other words are answers, # comments)\n"
+    "  --screens DIR   headless: write DIR/NNN.png and DIR/NNN.txt at every wait\n"
+    "  --scale N       window: enlarge the 640x400 screen N times (default 2)\n"
+    "  --data DIR      read the element files, location.jpn and echead.prn from DIR\n"
+    "                  (default: the working directory)\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n";
+
+int usageError(const std::string& what) {
+  std::fprintf(stderr, "saku: %s\n\n%s", what.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  saku::RunSettings settings;
+  bool headless = false;
+  std::string screens;
+  int scale = 2;
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::puts("saku 2.32 (日蝕経路プログラム ＳＡＫＵ, rebuilt)");
+      return 0;
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--screens") {
+      if (!value(screens)) return usageError("--screens needs a directory");
+    } else if (a == "--data") {
+      if (!value(settings.dataDirectory)) return usageError("--data needs a directory");
+    } else if (a == "--scale") {
+      std::string n;
+      if (!value(n)) return usageError("--scale needs a number");
+      char* end = nullptr;
+      const long v = std::strtol(n.c_str(), &end, 10);
+      if (end == n.c_str() || *end != '\0' || v < 1 || v > 8)
+        return usageError("--scale takes a whole number from 1 to 8");
+      scale = static_cast<int>(v);
+    } else if (a == "--") {
+      for (++i; i < argc; ++i) words.push_back(argv[i]);
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usageError("unknown option " + a);
+    } else {
+      words.push_back(a);
+    }
+  }
+  // The original counted the words of its command line with its own name: SAVE is offered
+  // when that count is 2, that is with exactly one output directory.
+  settings.argumentCount = static_cast<int16_t>(1 + (words.size() > 30000 ? 30000 : words.size()));
+  if (!words.empty()) settings.outputDirectory = words.front();
+
+  std::unique_ptr<saku::Platform> platform;
+  saku::HeadlessPlatform* headlessPlatform = nullptr;
+#ifdef SAKU_WITH_SDL
+  if (!headless) {
+    if (saku::SdlPlatform::displayAvailable()) {
+      platform = std::make_unique<saku::SdlPlatform>(scale);
+    } else {
+      std::fputs("saku: no display can be opened; running headless on standard input\n", stderr);
+      headless = true;
+    }
+  }
+#else
+  (void)scale;
+  headless = true;
+#endif
+  if (headless) {
+    auto h = std::make_unique<saku::HeadlessPlatform>(std::cin, std::cout, std::cerr);
+    if (!screens.empty()) h->setScreensDirectory(screens);
+    headlessPlatform = h.get();
+    platform = std::move(h);
+  }
+  saku::ScreenLayer screen(*platform);
+  const int status = saku::runProgram(screen, settings);
+  if (headlessPlatform) headlessPlatform->dumpFinal();
+  return status;
+}

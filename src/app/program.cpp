@@ -1,0 +1,244 @@
+#include "app/program.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/function_keys.h"
+#include "catalogue/delta_t.h"
+#include "catalogue/element_file.h"
+#include "catalogue/selection.h"
+#include "central/central_report.h"
+#include "local/local_circumstances.h"
+#include "local/local_report.h"
+#include "local/sites.h"
+#include "map/map_view.h"
+#include "map/path_map.h"
+#include "screen/screen_layer.h"
+
+namespace saku {
+
+std::string joinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+namespace {
+
+const char* const kMissingElementFile1 = "\n\n  ベッセル要素ファイルがありません！　　　\n";
+const char* const kMissingElementFile2 = "  EC****.prnファイルのあるディレクトリで起動して下さい。\n";
+
+// Everything the run owns: one current instance of each record, wired together once.
+struct Program {
+  explicit Program(ScreenLayer& s, const RunSettings& commandLine)
+      : screen(s),
+        settings(commandLine),
+        map{s, settings, MapView{}},
+        plotter(map),
+        local{core, site.ground, LocalState{}},
+        keys(s, settings, run),
+        selection{reader, record, settings, run, nullptr, SiteMagnitude{}},
+        pathMap{s, settings, run, record, core, map, cities, selection.lastSite, keys, PathMapState{}},
+        localReport{s, settings, record, cities, site, local, keys},
+        centralTable{s, settings, record, site, local} {
+    reader.directory = settings.dataDirectory;
+    core.record = &record;
+    core.plotter = &plotter;
+    selection.siteMagnitude = [this](const EclipseRecord& r) {
+      restoreObserver(site);
+      const LocalMaximum m = findLocalMaximum(local, 0.0, r.deltaT);
+      return SiteMagnitude{m.magnitude, m.altitude, m.converged};
+    };
+    keys.setExportRun([this] { showPathMap(pathMap, 1); });
+  }
+
+  ScreenLayer& screen;
+  RunSettings settings;
+  RunState run;
+  EclipseRecord record;
+  ElementReader reader;
+  CityTable cities;
+  SiteSelection site;
+  BesselianCore core;
+  MapContext map;
+  MapPlotter plotter;
+  LocalContext local;
+  FunctionKeys keys;
+  SelectionContext selection;
+  PathMapContext pathMap;
+  LocalReportContext localReport;
+  CentralTableContext centralTable;
+};
+
+// Prepares the map view after each settings dialog.
+void applyMapRegion(Program& p, int16_t region) {
+  switch (region) {
+    case kRegionEarth: p.settings.mapScale = 185; break;
+    case kRegionAsia: p.settings.mapScale = 513; break;
+    case kRegionEurope: p.settings.mapScale = 437; break;
+    default: break;  // the custom view keeps the radius typed in the dialog
+  }
+  resetMapView(p.map.view);
+}
+
+// The run ends on a missing element file: the screen is closed and the two messages stand
+// at the top left of the console (and on standard output, which outlives the window).
+int missingElementFile(Program& p) {
+  closeElementFile(p.reader);
+  p.screen.closeScreen();
+  p.screen.gotoCell(1, 1);
+  p.screen.consoleWrite(kMissingElementFile1);
+  p.screen.consoleWrite(kMissingElementFile2);
+  std::fputs(kMissingElementFile1, stdout);
+  std::fputs(kMissingElementFile2, stdout);
+  std::fflush(stdout);
+  return 1;
+}
+
+// Shows the message of a search that ended without a find, and what the loop does then.
+void searchMessage(Program& p, SearchResult result) {
+  if (result == SearchResult::kEndOfCatalogue) {
+    p.screen.gotoCell(1, 1);
+    p.screen.consoleWrite(kEndOfCatalogueMessage);
+  } else {
+    p.screen.clearGraphicsPage();
+    p.screen.setTextColour(kTextYellow);
+    p.screen.gotoCell(1, 1);
+    p.screen.consoleWrite(kSarosNotFoundMessage);
+    p.screen.setTextColour(kTextWhite);
+  }
+  p.run.autoAdvance = 0;
+  p.keys.drawFunctionKeyBar();
+  p.run.showMap = -1;
+}
+
+// One eclipse cycle: the Year/Month dialog unless NEXT, the search, the path map and the
+// wait for a command key. Returns false when the run must end on a missing file.
+bool eclipseCycle(Program& p) {
+  ScreenLayer& screen = p.screen;
+  RunState& run = p.run;
+  const bool next = run.command == kCommandNext;
+  if (!next) {
+    screen.clearConsole();
+    screen.clearGraphicsPage();
+    yearMonthDialog(screen, run);
+    screen.clearConsole();
+    screen.clearGraphicsPage();
+  }
+  run.showMap = 0;
+  p.pathMap.state.currentInstant = 0;
+  run.selectionStartYear = run.searchYear;
+  if (!next) {
+    if (findFirstEclipse(p.reader, p.record, run.searchYear, run.searchMonth) != 1) return false;
+    // A file without any eclipse leaves the start point where it was typed, so the search
+    // moves on to the file that follows it.
+    if (p.reader.eclipsesRead > 0) {
+      run.searchYear = p.record.year;
+      run.searchMonth = p.record.month;
+    }
+  }
+  if (!passesSelection(p.selection)) run.command = kCommandNext;
+  if (run.command == kCommandNext) {
+    const SearchResult r = nextSelectedEclipse(p.selection);
+    if (r == SearchResult::kMissingFile) return false;
+    if (r != SearchResult::kFound) searchMessage(p, r);
+  }
+  if (run.showMap >= 0) showPathMap(p.pathMap, 0);
+  if (run.autoAdvance == 1) {
+    if (p.keys.waitAutoAdvance(run.autoDelay) == 0) run.autoAdvance = 0;
+    if (run.autoAdvance == 1) run.command = kCommandNext;
+  }
+  if (run.autoAdvance == 0) {
+    run.command = p.keys.readCommandKey(0);
+    if (run.command == kCommandAutoRun) {
+      run.command = kCommandNext;
+      run.autoAdvance = 1;
+    }
+  }
+  return true;
+}
+
+// PLACE and LINE, any number of times in any order, until another key comes.
+void showReports(Program& p) {
+  ScreenLayer& screen = p.screen;
+  RunState& run = p.run;
+  while (run.command == kCommandPlace || run.command == kCommandLine) {
+    screen.setPages(1, 1);
+    run.textPageShown = 1;
+    screen.clearConsole();
+    screen.setCursor(0);
+    if (run.command == kCommandPlace)
+      showLocalCircumstances(p.localReport, p.record.t0, p.record.deltaT);
+    else
+      writeCentralTable(p.centralTable, p.record.deltaT);
+    p.keys.drawFunctionKeyBar();
+    run.command = p.keys.readCommandKey(0);
+    screen.clearConsole();
+    if (run.textPageShown == 1) screen.clearGraphicsPage();
+    if (run.command == kCommandAutoRun) {
+      run.command = kCommandNext;
+      run.autoAdvance = 1;
+    }
+  }
+}
+
+int mainLoop(Program& p) {
+  ScreenLayer& screen = p.screen;
+  RunState& run = p.run;
+  for (;;) {
+    // Settings cycle, at start and after MODE.
+    screen.openScreen();
+    run.textPageShown = 0;
+    screen.setTextMode();
+    screen.clearGraphicsPage();
+    if (settingsDialog(screen, p.settings)) {
+      screen.clearConsole();
+      screen.clearGraphicsPage();
+      selectObserver(screen, p.cities, p.site, 1);
+    }
+    applyMapRegion(p, p.settings.mapRegion);
+    run.command = 0;
+    // Eclipse cycles, until MODE or END.
+    for (;;) {
+      if (!eclipseCycle(p)) return missingElementFile(p);
+      showReports(p);
+      if (run.command == kCommandNext) {
+        screen.clearGraphicsPage();
+      } else if (run.command == kCommandYear) {
+        closeElementFile(p.reader);
+      } else if (run.command == kCommandMode) {
+        closeElementFile(p.reader);
+        break;
+      } else {  // END
+        closeElementFile(p.reader);
+        screen.closeScreen();
+        return 0;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int runProgram(ScreenLayer& screen, const RunSettings& commandLine) {
+  Program p(screen, commandLine);
+  p.run.autoAdvance = 0;
+  p.run.autoDelay = 2;
+  std::string message;
+  if (loadCityTable(joinPath(p.settings.dataDirectory, "location.jpn"), p.cities, message) != 1) {
+    std::fputs(message.c_str(), stdout);
+    std::fflush(stdout);
+    return 1;
+  }
+  try {
+    return mainLoop(p);
+  } catch (const EndOfSession&) {
+    // The input has ended or the window was closed: end as END does.
+    closeElementFile(p.reader);
+    if (screen.isOpen()) screen.closeScreen();
+    return 0;
+  }
+}
+
+}  // namespace saku
