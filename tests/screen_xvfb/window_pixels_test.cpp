@@ -1,0 +1,289 @@
+// Window and headless presenters show identical pixels. The scene program draws a fixed
+// scene and waits for a held command key; under a virtual X server (Xvfb) its window is
+// given a key held with xdotool, and what the X server shows (its framebuffer file, XWD
+// format) is compared pixel for pixel with the headless PNG of the same moment.
+// Skipped when Xvfb or xdotool is missing, or when the window presenter is not built.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screen/frame_png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+bool onPath(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':'))
+    if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// A child process with its standard output on a pipe; ended (TERM, then KILL) when it goes.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+        bool quietErrors) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      if (quietErrors) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+      }
+      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    out_ = fds[0];
+  }
+  ~Child() { stop(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool started() const { return pid_ > 0; }
+
+  // The next line of its output, or "" when none comes within the time.
+  std::string readLine(std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    for (;;) {
+      if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+        std::string line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        return line;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+      if (left.count() <= 0) return "";
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return "";
+      char chunk[256];
+      const ssize_t n = read(out_, chunk, sizeof chunk);
+      if (n <= 0) return "";
+      buffer_.append(chunk, n);
+    }
+  }
+
+  // Waits for the end of the process; its exit status, or -1 after the time.
+  int wait(std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      if (wait(std::chrono::milliseconds(3000)) == -1) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
+      pid_ = -1;
+    }
+    if (out_ >= 0) close(out_);
+    out_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string buffer_;
+};
+
+std::string runCapture(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char chunk[256];
+    std::size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, p)) > 0) out.append(chunk, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// The X server's screen, from its XWD framebuffer file, as RGB.
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+bool readXwd(const std::string& path, Screenshot& shot, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (data.size() < 100) {
+    error = "no XWD header";
+    return false;
+  }
+  auto field = [&](int i) {  // header fields are 32-bit, most significant byte first
+    const uint8_t* p = data.data() + 4 * i;
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+  };
+  const uint32_t headerSize = field(0), version = field(1), format = field(2);
+  const uint32_t width = field(4), height = field(5), byteOrder = field(7);
+  const uint32_t bitsPerPixel = field(11), bytesPerLine = field(12);
+  const uint32_t masks[3] = {field(14), field(15), field(16)};
+  const uint32_t ncolors = field(19);
+  if (version != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24)) {
+    error = "unexpected XWD layout";
+    return false;
+  }
+  const std::size_t offset = headerSize + std::size_t(ncolors) * 12;
+  if (data.size() < offset + std::size_t(bytesPerLine) * height) {
+    error = "XWD file too short";
+    return false;
+  }
+  shot.width = static_cast<int>(width);
+  shot.height = static_cast<int>(height);
+  shot.rgb.resize(std::size_t(width) * height * 3);
+  const int bytes = static_cast<int>(bitsPerPixel / 8);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* p = data.data() + offset + std::size_t(y) * bytesPerLine + x * bytes;
+      uint32_t v = 0;
+      for (int b = 0; b < bytes; ++b)
+        v |= uint32_t(p[b]) << (byteOrder == 0 ? 8 * b : 8 * (bytes - 1 - b));
+      for (int c = 0; c < 3; ++c) {
+        uint32_t m = masks[c], value = v & m;
+        while (m && !(m & 1)) m >>= 1, value >>= 1;
+        shot.rgb[(std::size_t(y) * width + x) * 3 + c] =
+            static_cast<uint8_t>(m == 0xFF ? value : value * 255 / (m ? m : 1));
+      }
+    }
+  return true;
+}
+
+// Pixels of the 640x400 frame that differ from the screenshot at (x0, y0).
+int differences(const Screenshot& shot, int x0, int y0, const std::vector<uint8_t>& frame,
+                std::string& first) {
+  int count = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const int sx = x0 + x, sy = y0 + y;
+      const uint8_t* want = frame.data() + (std::size_t(y) * 640 + x) * 3;
+      if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height) {
+        ++count;
+        continue;
+      }
+      const uint8_t* got = shot.rgb.data() + (std::size_t(sy) * shot.width + sx) * 3;
+      if (std::memcmp(want, got, 3) != 0) {
+        if (count++ == 0) {
+          char msg[128];
+          std::snprintf(msg, sizeof msg, "first at (%d, %d): window %d,%d,%d, headless %d,%d,%d",
+                        x, y, got[0], got[1], got[2], want[0], want[1], want[2]);
+          first = msg;
+        }
+      }
+    }
+  return count;
+}
+
+int geometryField(const std::string& shell, const std::string& name) {
+  const auto at = shell.find(name + "=");
+  return at == std::string::npos ? -100000 : std::atoi(shell.c_str() + at + name.size() + 1);
+}
+
+TEST(WindowPixels, WindowShowsWhatHeadlessWrites) {
+#ifndef SAKU_XVFB_SCENE
+  GTEST_SKIP() << "the window presenter is not built";
+#else
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool not installed";
+  const fs::path dir = fs::path(::testing::TempDir()) / ("saku_xvfb_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "fb");
+
+  // The headless screens of the same run: 002 is the screen after the key was taken.
+  {
+    Child headless({SAKU_XVFB_SCENE, "--headless", (dir / "headless").string()}, {}, false);
+    ASSERT_TRUE(headless.started());
+    ASSERT_EQ(headless.wait(std::chrono::seconds(30)), 0);
+  }
+  std::vector<uint8_t> frame;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(saku::readFramePng((dir / "headless" / "002.png").string(), frame, w, h, error))
+      << error;
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 400);
+
+  Child xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-fbdir",
+              (dir / "fb").string(), "-nolisten", "tcp"},
+             {}, true);
+  ASSERT_TRUE(xvfb.started());
+  const std::string number = xvfb.readLine(std::chrono::seconds(15));
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
+
+  Child window({SAKU_XVFB_SCENE, "--window"},
+               {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}, false);
+  ASSERT_TRUE(window.started());
+  ASSERT_EQ(window.readLine(std::chrono::seconds(20)), "waiting") << "the window did not open";
+
+  const std::string x = "DISPLAY=" + display + " xdotool ";
+  const std::string id = runCapture(x + "search --name '^saku xvfb scene$' 2>/dev/null");
+  const std::string windowId = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(windowId.empty()) << "window not found";
+  const std::string geometry = runCapture(x + "getwindowgeometry --shell " + windowId);
+  const int wx = geometryField(geometry, "X"), wy = geometryField(geometry, "Y");
+  EXPECT_EQ(geometryField(geometry, "WIDTH"), 640);
+  EXPECT_EQ(geometryField(geometry, "HEIGHT"), 400);
+
+  // Hold F7 until the program has seen it (a held key, not a buffered press), then let go.
+  runCapture(x + "windowfocus --sync " + windowId + " 2>/dev/null");
+  runCapture(x + "mousemove --window " + windowId + " 10 10");
+  runCapture(x + "keydown F7");
+  const std::string shown = window.readLine(std::chrono::seconds(15));
+  runCapture(x + "keyup F7");
+  ASSERT_EQ(shown, "shown F7") << "the held key was not seen";
+
+  // The X server may still be taking the last frame: look again for a while before failing.
+  int diff = -1;
+  std::string first;
+  Screenshot shot;
+  const auto end = Clock::now() + std::chrono::seconds(5);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(readXwd((dir / "fb" / "Xvfb_screen0").string(), shot, error)) << error;
+    diff = differences(shot, wx, wy, frame, first);
+  } while (diff != 0 && Clock::now() < end);
+  EXPECT_EQ(diff, 0) << "pixels differ between window and headless PNG; " << first;
+
+  window.stop();
+  xvfb.stop();
+  fs::remove_all(dir);
+#endif
+}
+
+}  // namespace
