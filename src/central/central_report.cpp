@@ -1,10 +1,216 @@
 #include "central/central_report.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "central/central_line.h"
+#include "local/local_circumstances.h"
+#include "local/sites.h"
+#include "screen/screen_layer.h"
+#include "screen/time_format.h"
+
 namespace saku {
+namespace {
+
+constexpr int kRows = 11;
+constexpr int kHeaderRow = 7;    // the header's three lines; the rows follow from row 10
+constexpr int kMessageRow = 23;  // below the table, above the function-key bar
+constexpr double kLowestSun = -0.9;  // degrees; at or below it a point is not shown
+
+const char* const kHeader1 =
+    "   LON.    NORTH   CENTER  SOUTH   TIME   TIME   DURAT.   WIDTH    SUN \n";
+const char* const kHeader2 =
+    "           LIMIT   LINE    LIMIT   (UT)   (LMT)  (m:s)    (kM)     ALT \n";
+const char* const kDashesScreen =
+    " --------  ------  ------  ------  -----  -----  -------  ------  ----- \n";
+const char* const kDashesFile =
+    " --------  ------  ------  ------  -----  -----  -------  ------  -----\n";
+
+// central.prn, written under a temporary name in the same directory and renamed over the
+// old file only once it is complete, so that a failed run never leaves half a table behind.
+// Lines end in CR LF whatever the platform, as the file has always been read on DOS.
+class TableFile {
+ public:
+  // path: the file to replace.
+  explicit TableFile(std::string path) : path_(std::move(path)) {
+    temp_ = path_ + "." + std::to_string(static_cast<long>(::getpid())) + ".tmp";
+    file_ = std::fopen(temp_.c_str(), "wbx");  // never over an existing file of that name
+    if (file_ == nullptr) error_ = errno;
+  }
+  ~TableFile() {
+    if (file_ != nullptr) {
+      std::fclose(file_);
+      std::remove(temp_.c_str());
+    }
+  }
+  TableFile(const TableFile&) = delete;
+  TableFile& operator=(const TableFile&) = delete;
+
+  bool open() const { return file_ != nullptr; }
+
+  void write(std::string_view text) {
+    if (file_ == nullptr || error_ != 0) return;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t nl = text.find('\n', start);
+      const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+      put(text.substr(start, end - start));
+      if (nl == std::string_view::npos) break;
+      put("\r\n");
+      start = nl + 1;
+    }
+  }
+
+  // Closes the file and puts it in place. Returns 0, or the errno of the first failure (the
+  // temporary file is then removed and any earlier central.prn stays as it was).
+  int finish() {
+    if (file_ == nullptr) return error_;
+    if (std::fflush(file_) != 0 && error_ == 0) error_ = errno;
+    if (std::fclose(file_) != 0 && error_ == 0) error_ = errno;
+    file_ = nullptr;
+    if (error_ == 0 && std::rename(temp_.c_str(), path_.c_str()) != 0) error_ = errno;
+    if (error_ != 0) std::remove(temp_.c_str());
+    return error_;
+  }
+
+  int error() const { return error_; }
+
+ private:
+  void put(std::string_view bytes) {
+    if (error_ != 0 || bytes.empty()) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+      error_ = errno != 0 ? errno : EIO;
+  }
+
+  std::string path_;
+  std::string temp_;
+  std::FILE* file_ = nullptr;
+  int error_ = 0;
+};
+
+// The same text on the console and, when it is open, in the file.
+void both(ScreenLayer& screen, TableFile* file, const std::string& text) {
+  screen.consoleWrite(text);
+  if (file != nullptr) file->write(text);
+}
+
+// A point the table can show: solved, with a width, and the Sun not below the horizon's
+// allowance there.
+bool shown(const CentralPoint& p) {
+  return p.latitude != kNoLatitude && p.altitude > kLowestSun && p.widthSet;
+}
+
+// East longitude of a meridian for the table; never "-0.00".
+double eastOf(double westLongitude) { return -westLongitude + 0.0; }
+
+// The message when central.prn could not be written: the reason on one row, the path on the
+// next, cut from the left so that it stays on that row.
+void showFileFailure(ScreenLayer& screen, const std::string& path, int error) {
+  screen.gotoCell(1, kMessageRow);
+  screen.setTextColour(kTextYellow);
+  screen.consolePrintf(" central.prn could not be written (%s); the table is on the screen only:",
+                       std::strerror(error));
+  std::string shownPath = path;
+  constexpr int kRoom = kConsoleColumns - 5;
+  if (textCells(shownPath) > kRoom) {
+    while (!shownPath.empty() && textCells(shownPath) > kRoom - 3) {
+      std::size_t cut = 1;  // whole UTF-8 characters only
+      while (cut < shownPath.size() && (static_cast<unsigned char>(shownPath[cut]) & 0xC0) == 0x80)
+        ++cut;
+      shownPath.erase(0, cut);
+    }
+    shownPath = "..." + shownPath;
+  }
+  screen.gotoCell(1, kMessageRow + 1);
+  screen.consolePrintf("  %s", shownPath.c_str());
+  screen.setTextColour(kTextWhite);
+}
+
+}  // namespace
+
+std::string formatCentralRow(const EclipseRecord& record, double deltaT, double westLongitude,
+                             const CentralPoint& p, double north, double south) {
+  const double ut = record.t0 + p.time - deltaT / 3600.0;
+  double utH, utM, utS;
+  hoursToHMS(ut, utH, utM, utS);
+  double lmtH, lmtM, lmtS;
+  hoursToHMS(ut - westLongitude / 15.0, lmtH, lmtM, lmtS);
+  double durH, durM, durS;
+  hoursToHMS(std::fabs(p.duration), durH, durM, durS);
+  // The seconds are shown to a tenth: 59.96 s would read "60.0", so it is carried into the
+  // minutes instead.
+  if (durS >= 59.95) {
+    durM += 1;
+    durS = 0;
+  }
+  return strprintf(" %8.2f  %6.2f  %6.2f  %6.2f  %2.0f:%2.0f  %2.0f:%2.0f  %2.0f:%4.1f  %6.1f  %5.1f\n",
+                   eastOf(westLongitude), north, p.latitude, south, utH, utM, lmtH, lmtM, durM, durS,
+                   p.width, p.altitude);
+}
 
 void writeCentralTable(CentralTableContext& ctx, double deltaT) {
-  (void)ctx;
-  (void)deltaT;
+  ScreenLayer& screen = ctx.screen;
+  const EclipseRecord& record = ctx.record;
+  GroundPoint& ground = ctx.site.ground;
+
+  const double step = askCentralTableRange(screen, ctx.site);
+  screen.clearConsole();
+
+  TableFile* file = nullptr;
+  std::unique_ptr<TableFile> fileHolder;
+  const std::string path = ctx.settings.outputDirectory + "/" + "central.prn";
+  const bool wanted = ctx.settings.argumentCount != 1;
+  if (wanted) {
+    fileHolder = std::make_unique<TableFile>(path);
+    if (fileHolder->open()) file = fileHolder.get();
+  }
+
+  screen.gotoCell(1, 3);
+  const std::string date =
+      strprintf(" Date     :%5.0f %2.0f %2.0f : ", record.year, record.month, record.day);
+  both(screen, file, date);
+  const char* typeName = reportTypeName(record.type);
+  screen.gotoCell(30, 3);
+  screen.consolePrintf(" %s", typeName);
+  if (file != nullptr) file->write(strprintf(" %s \n", typeName));
+
+  screen.gotoCell(1, kHeaderRow);
+  screen.consoleWrite(kHeader1);
+  screen.consoleWrite(kHeader2);
+  screen.consoleWrite(kDashesScreen);
+  if (file != nullptr) {
+    file->write("\n");
+    file->write(kHeader1);
+    file->write(kHeader2);
+    file->write(kDashesFile);
+  }
+
+  for (int row = 0; row < kRows; ++row) {
+    const double west = ground.westLongitude;
+    const CentralPoint p = solveCentralPoint(ctx.local, deltaT);
+    if (shown(p)) {
+      const double north = solveLimitLatitude(ctx.local, deltaT, +1);
+      const double south = solveLimitLatitude(ctx.local, deltaT, -1);
+      both(screen, file, formatCentralRow(record, deltaT, west, p, north, south));
+    } else {
+      both(screen, file,
+           strprintf(" %8.2f  =========  No Central Calculation Availabel   =========  \n",
+                     eastOf(west)));
+    }
+    ground.westLongitude = west - step;  // the next meridian lies `step` degrees further east
+  }
+
+  if (wanted) {
+    const int error = file != nullptr ? fileHolder->finish() : fileHolder->error();
+    if (error != 0) showFileFailure(screen, path, error);
+  }
 }
 
 }  // namespace saku

@@ -2,8 +2,11 @@
 // eleven meridians, on the console and, with an output directory, in "central.prn".
 #pragma once
 
+#include <string>
+
 #include "app/run_state.h"
 #include "catalogue/eclipse_record.h"
+#include "central/central_line.h"
 
 namespace saku {
 
@@ -19,7 +22,23 @@ struct CentralTableContext {
   LocalContext& local;
 };
 
+// The LINE command: asks for the first meridian (degrees EAST) and the step (degrees), then
+// solves eleven meridians from there, each `step` further east, and shows them from console
+// row 10 on. When the program has an output directory (settings.argumentCount != 1) the
+// same table goes to outputDirectory + "/central.prn" with CR LF line ends, replacing the
+// file of an earlier run only once the new one is complete; when it cannot be written, the
+// reason and the path are shown on console rows 23 and 24.
 // deltaT: the current record's Delta T, seconds.
 void writeCentralTable(CentralTableContext& ctx, double deltaT);
+
+// The table's row (with its line end) for a central point that is shown:
+//   westLongitude  the meridian, degrees WEST positive (the row shows it east positive)
+//   p              the central point there (p.time hours TD from record.t0, p.duration hours)
+//   north, south   the limit latitudes, degrees (kNoLatitude prints as 100.00)
+//   deltaT         seconds
+// The time of central eclipse is shown in UT and in local mean time, hours and whole minutes
+// each, the hour brought once into 0-23; the duration in minutes and seconds to a tenth.
+std::string formatCentralRow(const EclipseRecord& record, double deltaT, double westLongitude,
+                             const CentralPoint& p, double north, double south);
 
 }  // namespace saku
