@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -215,57 +216,90 @@ int geometryField(const std::string& shell, const std::string& name) {
   return at == std::string::npos ? -100000 : std::atoi(shell.c_str() + at + name.size() + 1);
 }
 
-TEST(WindowPixels, WindowShowsWhatHeadlessWrites) {
+// A virtual X server for one test, with its framebuffer in a folder of its own.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
 #ifndef SAKU_XVFB_SCENE
-  GTEST_SKIP() << "the window presenter is not built";
+    GTEST_SKIP() << "the window presenter is not built";
 #else
-  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool not installed";
-  const fs::path dir = fs::path(::testing::TempDir()) / ("saku_xvfb_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "fb");
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool not installed";
+    dir_ = fs::path(::testing::TempDir()) /
+           ("saku_xvfb_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "fb");
+    xvfb_ = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-fbdir",
+                                 (dir_ / "fb").string(), "-nolisten", "tcp"},
+        std::vector<std::string>{}, true);
+    ASSERT_TRUE(xvfb_->started());
+    const std::string number = xvfb_->readLine(std::chrono::seconds(15));
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display_ = ":" + number;
+    xdotool_ = "DISPLAY=" + display_ + " xdotool ";
+#endif
+  }
+  void TearDown() override {
+    window_.reset();
+    xvfb_.reset();
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
 
+  // Starts the scene program in a window; true when it has shown its first frame.
+  bool startWindow(const std::string& mode) {
+#ifdef SAKU_XVFB_SCENE
+    window_ = std::make_unique<Child>(std::vector<std::string>{SAKU_XVFB_SCENE, mode},
+                                      std::vector<std::string>{"DISPLAY=" + display_,
+                                                               "SDL_VIDEODRIVER=x11"},
+                                      false);
+    if (!window_->started() || window_->readLine(std::chrono::seconds(20)) != "waiting")
+      return false;
+    const std::string id = runCapture(xdotool_ + "search --name '^saku xvfb scene$' 2>/dev/null");
+    windowId_ = id.substr(0, id.find('\n'));
+    if (windowId_.empty()) return false;
+    // Keys go to the window with the input focus (there is no window manager to give it).
+    xdo("windowfocus --sync " + windowId_ + " 2>/dev/null");
+    xdo("mousemove --window " + windowId_ + " 10 10");
+    return true;
+#else
+    (void)mode;
+    return false;
+#endif
+  }
+  std::string xdo(const std::string& args) { return runCapture(xdotool_ + args); }
+
+  fs::path dir_;
+  std::string display_, xdotool_, windowId_;
+  std::unique_ptr<Child> xvfb_, window_;
+};
+
+TEST_F(WindowTest, WindowShowsWhatHeadlessWrites) {
+#ifdef SAKU_XVFB_SCENE
   // The headless screens of the same run: 002 is the screen after the key was taken.
   {
-    Child headless({SAKU_XVFB_SCENE, "--headless", (dir / "headless").string()}, {}, false);
+    Child headless({SAKU_XVFB_SCENE, "--headless", (dir_ / "headless").string()}, {}, false);
     ASSERT_TRUE(headless.started());
     ASSERT_EQ(headless.wait(std::chrono::seconds(30)), 0);
   }
   std::vector<uint8_t> frame;
   int w = 0, h = 0;
   std::string error;
-  ASSERT_TRUE(saku::readFramePng((dir / "headless" / "002.png").string(), frame, w, h, error))
+  ASSERT_TRUE(saku::readFramePng((dir_ / "headless" / "002.png").string(), frame, w, h, error))
       << error;
   ASSERT_EQ(w, 640);
   ASSERT_EQ(h, 400);
 
-  Child xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-fbdir",
-              (dir / "fb").string(), "-nolisten", "tcp"},
-             {}, true);
-  ASSERT_TRUE(xvfb.started());
-  const std::string number = xvfb.readLine(std::chrono::seconds(15));
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  const std::string display = ":" + number;
-
-  Child window({SAKU_XVFB_SCENE, "--window"},
-               {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}, false);
-  ASSERT_TRUE(window.started());
-  ASSERT_EQ(window.readLine(std::chrono::seconds(20)), "waiting") << "the window did not open";
-
-  const std::string x = "DISPLAY=" + display + " xdotool ";
-  const std::string id = runCapture(x + "search --name '^saku xvfb scene$' 2>/dev/null");
-  const std::string windowId = id.substr(0, id.find('\n'));
-  ASSERT_FALSE(windowId.empty()) << "window not found";
-  const std::string geometry = runCapture(x + "getwindowgeometry --shell " + windowId);
+  ASSERT_TRUE(startWindow("--window")) << "the window did not open";
+  const std::string geometry = xdo("getwindowgeometry --shell " + windowId_);
   const int wx = geometryField(geometry, "X"), wy = geometryField(geometry, "Y");
   EXPECT_EQ(geometryField(geometry, "WIDTH"), 640);
   EXPECT_EQ(geometryField(geometry, "HEIGHT"), 400);
 
   // Hold F7 until the program has seen it (a held key, not a buffered press), then let go.
-  runCapture(x + "windowfocus --sync " + windowId + " 2>/dev/null");
-  runCapture(x + "mousemove --window " + windowId + " 10 10");
-  runCapture(x + "keydown F7");
-  const std::string shown = window.readLine(std::chrono::seconds(15));
-  runCapture(x + "keyup F7");
+  xdo("keydown F7");
+  const std::string shown = window_->readLine(std::chrono::seconds(15));
+  xdo("keyup F7");
   ASSERT_EQ(shown, "shown F7") << "the held key was not seen";
 
   // The X server may still be taking the last frame: look again for a while before failing.
@@ -275,15 +309,29 @@ TEST(WindowPixels, WindowShowsWhatHeadlessWrites) {
   const auto end = Clock::now() + std::chrono::seconds(5);
   do {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_TRUE(readXwd((dir / "fb" / "Xvfb_screen0").string(), shot, error)) << error;
+    ASSERT_TRUE(readXwd((dir_ / "fb" / "Xvfb_screen0").string(), shot, error)) << error;
     diff = differences(shot, wx, wy, frame, first);
   } while (diff != 0 && Clock::now() < end);
   EXPECT_EQ(diff, 0) << "pixels differ between window and headless PNG; " << first;
-
-  window.stop();
-  xvfb.stop();
-  fs::remove_all(dir);
 #endif
+}
+
+TEST_F(WindowTest, TypedLinesEchoEditAndGiveWords) {
+  ASSERT_TRUE(startWindow("--type")) << "the window did not open";
+  // "12 3x", Backspace, "4", Enter: the words 12 and 34; then "56", Enter.
+  xdo("type --delay 20 '12 3x'");
+  xdo("key BackSpace");
+  xdo("type --delay 20 4");
+  xdo("key Return");
+  xdo("type --delay 20 56");
+  xdo("key Return");
+  std::vector<std::string> out;
+  for (int i = 0; i < 5; ++i) out.push_back(window_->readLine(std::chrono::seconds(10)));
+  EXPECT_EQ(out[0], "word 12");
+  EXPECT_EQ(out[1], "word 34");
+  EXPECT_EQ(out[2], "word 56");
+  EXPECT_EQ(out[3], "row5         Year  : 12 34");  // echoed at the cursor, x taken back
+  EXPECT_EQ(out[4], "row6 56");                   // Enter went on to the next row
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 //                                     until the window is closed or ESC is held (60 s at most)
 //   saku_xvfb_scene --headless DIR    the same with the script "F7", screens written to DIR
 //                                     (001 at the key wait, 002 the final screen)
+//   saku_xvfb_scene --type            window with a prompt; prints "waiting", reads three
+//                                     typed words and prints "word W" for each, then the
+//                                     console rows 5 and 6 ("row5 ...", "row6 ...")
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -116,6 +119,24 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::cerr << "usage: saku_xvfb_scene --window | --headless DIR\n";
+  if (argc == 2 && std::strcmp(argv[1], "--type") == 0) {
+    try {
+      saku::SdlPlatform platform(1, "saku xvfb scene");
+      ScreenLayer screen(platform);
+      screen.openScreen();
+      screen.gotoCell(9, 5);
+      screen.consoleWrite("Year  : ");
+      platform.presentNow();
+      std::cout << "waiting" << std::endl;
+      for (int i = 0; i < 3; ++i) std::cout << "word " << screen.readWord() << std::endl;
+      const auto lines = screen.consoleLines();
+      std::cout << "row5 " << lines[4] << "\nrow6 " << lines[5] << std::endl;
+    } catch (const std::exception& e) {
+      std::cerr << "saku_xvfb_scene: " << e.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  std::cerr << "usage: saku_xvfb_scene --window | --headless DIR | --type\n";
   return 2;
 }
