@@ -37,6 +37,13 @@ bool copyText(std::FILE* from, std::FILE* to) {
   return !std::ferror(from) && !std::ferror(to);
 }
 
+// Keeps the first failure: its message ends with the path of the file at fault.
+void fail(PathExport& ex, const std::string& what, const std::string& path) {
+  if (!ex.error.empty()) return;
+  ex.error = what + path;
+  ex.errorPath = path;
+}
+
 void closeQuietly(std::FILE*& f) {
   if (f != nullptr) std::fclose(f);
   f = nullptr;
@@ -65,7 +72,7 @@ int16_t openCurveFiles(PathExport& ex, const std::string& directory) {
     c.path = joinExportPath(directory, kCurveNames[i]);
     c.file = std::fopen(c.path.c_str(), "wb");
     if (c.file == nullptr) {
-      ex.error = "SAVE: cannot create " + c.path;
+      fail(ex, "SAVE: cannot create ", c.path);
       for (CurveFileState& open : ex.curves) closeQuietly(open.file);
       return -1;
     }
@@ -97,7 +104,7 @@ void closeCurveFiles(PathExport& ex) {
     const bool bad = std::ferror(c.file) != 0;
     const bool closeFailed = std::fclose(c.file) != 0;
     c.file = nullptr;
-    if ((bad || closeFailed) && ex.error.empty()) ex.error = "SAVE: cannot write " + c.path;
+    if (bad || closeFailed) fail(ex, "SAVE: cannot write ", c.path);
   }
 }
 
@@ -108,7 +115,7 @@ int16_t writeLlmFile(PathExport& ex, const std::string& headerPath, int32_t year
 
   std::FILE* header = std::fopen(headerPath.c_str(), "rb");
   if (header == nullptr) {
-    ex.error = "SAVE: header file missing: " + headerPath;
+    fail(ex, "SAVE: header file missing: ", headerPath);
     return -1;
   }
   std::FILE* curves[3] = {nullptr, nullptr, nullptr};
@@ -119,7 +126,7 @@ int16_t writeLlmFile(PathExport& ex, const std::string& headerPath, int32_t year
   for (int i = 0; i < 3; ++i) {
     curves[i] = std::fopen(ex.curves[i].path.c_str(), "rb");
     if (curves[i] == nullptr) {
-      ex.error = "SAVE: cannot read " + ex.curves[i].path;
+      fail(ex, "SAVE: cannot read ", ex.curves[i].path);
       closeInputs();
       return -1;
     }
@@ -129,7 +136,7 @@ int16_t writeLlmFile(PathExport& ex, const std::string& headerPath, int32_t year
   const std::string partPath = finalPath + ".tmp";
   std::FILE* out = std::fopen(partPath.c_str(), "wb");
   if (out == nullptr) {
-    ex.error = "SAVE: cannot create " + partPath;
+    fail(ex, "SAVE: cannot create ", partPath);
     closeInputs();
     return -1;
   }
@@ -151,12 +158,12 @@ int16_t writeLlmFile(PathExport& ex, const std::string& headerPath, int32_t year
 
   if (!ok) {
     std::remove(partPath.c_str());
-    ex.error = "SAVE: cannot write " + finalPath;
+    fail(ex, "SAVE: cannot write ", finalPath);
     return -1;
   }
   if (std::rename(partPath.c_str(), finalPath.c_str()) != 0) {
     std::remove(partPath.c_str());
-    ex.error = "SAVE: cannot create " + finalPath;
+    fail(ex, "SAVE: cannot create ", finalPath);
     return -1;
   }
   for (const CurveFileState& c : ex.curves) std::remove(c.path.c_str());

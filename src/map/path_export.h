@@ -39,6 +39,7 @@ struct PathExport {
   // Empty while all is well; otherwise one console line that names the file at fault. Once
   // set, the rest of the run writes nothing more and no combined file is made.
   std::string error;
+  std::string errorPath;          // the file named at the end of `error`
   std::string llmPath;            // the combined file, once written
 };
 

@@ -1,10 +1,309 @@
 #include "map/path_map.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "besselian/central_line.h"
+#include "besselian/contacts.h"
+#include "besselian/penumbral_limits.h"
+#include "catalogue/delta_t.h"
+#include "local/sites.h"
+#include "map/location_readout.h"
+#include "map/map_view.h"
+#include "map/path_export.h"
+#include "screen/screen_layer.h"
+#include "screen/time_format.h"
+
 namespace saku {
+namespace {
+
+constexpr int kMarkerColour = 6;
+constexpr int kFrameColour = 6;
+constexpr int kTitleColour = 3;
+constexpr int kPanelTextColour = 15;
+constexpr int kSiteColour = 10;
+
+// A value for the panel: the solvers return finite numbers for every consistent record, but
+// a damaged one must not put "nan" or "inf" on the screen.
+double shown(double v) { return std::isfinite(v) ? v : 0.0; }
+
+void keepGreatest(PathMapState& st, EclipseRecord& record, const GreatestEclipse& g) {
+  st.greatestTime = g.t;
+  st.greatestPoint = g.place;
+  st.greatestRatio = g.magnitude;
+  st.centralDuration = g.duration;
+  st.pathWidth = g.width;
+  st.gamma = g.gamma;
+  record.magnitude = g.magnitude;
+}
+
+// "hh:mm:ss.s UT" of an instant (hours from t0) at a panel cell.
+// `format` takes the hours, minutes and seconds.
+void panelTime(ScreenLayer& s, int column, int row, const char* format, double t,
+               const EclipseRecord& record) {
+  double h = 0, m = 0, sec = 0;
+  hoursToHMS(shown(t + record.t0 - record.deltaT / 3600.0), h, m, sec);
+  s.moveToPanelCell(column, row);
+  s.outTextf(format, h, m, sec);
+}
+
+// A place as decimal degrees with its hemisphere letters, on one panel row.
+void panelPlace(ScreenLayer& s, int row, const GeoPoint& p) {
+  const double lon = shown(p.longitude), lat = shown(p.latitude);
+  s.moveToPanelCell(11, row);
+  s.outTextf("%5.1f゜ /%4.1f゜ ", std::fabs(lon), std::fabs(lat));
+  s.moveToPanelCell(18, row);
+  s.outText(lon < 0 ? "W" : "E");
+  s.moveToPanelCell(26, row);
+  s.outText(lat < 0 ? "S" : "N");
+}
+
+void drawPanel(PathMapContext& ctx) {
+  ScreenLayer& s = ctx.screen;
+  const EclipseRecord& r = ctx.record;
+  const PathMapState& st = ctx.state;
+  const RunSettings& set = ctx.settings;
+  const bool partial = r.type == 1.0;
+  const bool nonCentralKind = r.type == 5.0 || r.type == 6.0;
+
+  s.drawRectangle(2, 2, 220, 375, kFrameColour);
+  s.setColour(kTitleColour);
+  s.moveToPanelCell(2, 2);
+  s.outText("     日蝕経路図");
+  s.setColour(kPanelTextColour);
+
+  s.moveToPanelCell(2, 4);
+  s.outTextf("DATE(UT) : %4.0f %2.0f %2.0f", shown(r.year), shown(r.month), shown(r.day));
+  s.moveToPanelCell(2, 5);
+  s.outTextf("%s", pathMapTypeName(r.type));
+  s.moveToPanelCell(2, 7);
+  s.outTextf("JD/Saros : %10.2f/%3.0f", shown(r.julianDay), shown(r.saros));
+  s.moveToPanelCell(2, 8);
+  s.outTextf("Delta T  : %5.1f sec.", shown(r.deltaT));
+  s.moveToPanelCell(2, 10);
+  s.outText("GREATEST ECLIPSE");
+  panelTime(s, 3, 11, "Time     : %2.0f:%2.0f:%4.1f UT", st.greatestTime, r);
+  if (set.mapRegion == kRegionEarth) {
+    s.moveToPanelCell(3, 12);
+    s.outText("Location :");
+    showLocationReadout(s, ctx.map.view);
+  } else {
+    panelPlace(s, 12, st.greatestPoint);
+  }
+  // The Magnitude line of a partial eclipse stands where the Ratio line would.
+  s.moveToPanelCell(3, 14);
+  if (!partial) s.outTextf("Ratio: %6.4f r:%8.5f", shown(st.greatestRatio), shown(st.gamma));
+  if (!partial && !nonCentralKind) {
+    double h = 0, m = 0, sec = 0;
+    hoursToHMS(std::fabs(shown(st.centralDuration)), h, m, sec);
+    s.moveToPanelCell(3, 15);
+    s.outTextf("Dura.:%2.0f:%4.1f w: %5.1fkm ", m, sec, shown(st.pathWidth));
+  }
+  if (partial) s.outTextf("Magnitude: %8.4f", shown(st.greatestRatio));
+
+  s.moveToPanelCell(2, 17);
+  s.outText("FIRST CONTACT");
+  panelTime(s, 3, 18, "Penumbra : %2.0f:%2.0f:%4.1f UT", st.firstPenumbralContact, r);
+  s.moveToPanelCell(2, 21);
+  s.outText("LAST CONTACT");
+  panelTime(s, 3, partial ? 22 : 24, "Penumbra : %2.0f:%2.0f:%4.1f UT", st.lastPenumbralContact, r);
+  if (!partial) {
+    panelTime(s, 3, 19, "Umbra    : %2.0f:%2.0f:%4.1f UT", st.firstUmbralContact, r);
+    panelPlace(s, 20, st.firstUmbralPoint);
+    panelTime(s, 3, 22, "Umbra    : %2.0f:%2.0f:%4.1f UT", st.lastUmbralContact, r);
+    panelPlace(s, 23, st.lastUmbralPoint);
+  }
+
+  // The observer of the selection by magnitude, when this eclipse reaches it there.
+  const SiteMagnitude& site = ctx.site;
+  if (set.selectionMethod == 2 && site.valid && set.filterValue < site.magnitude &&
+      site.altitude > -15.0) {
+    s.moveToPanelCell(68, 24);
+    s.outTextf("Mag. : %5.3f", shown(site.magnitude));
+    s.moveToPanelCell(68, 25);
+    s.outTextf("Alt. : %5.1f", shown(site.altitude));
+  }
+}
+
+void chooseCurveColours(PathMapState& st, int16_t displayType) {
+  if (displayType == 1) {
+    st.centralColour = st.totalColour = st.annularColour = st.penumbralColour =
+        st.horizonColour = st.horizonMaxColour = 14;
+  } else if (displayType == 2) {
+    st.centralColour = 4;
+    st.totalColour = 5;
+    st.annularColour = 4;
+    st.penumbralColour = 6;
+    st.horizonColour = 2;
+    st.horizonMaxColour = 2;
+  } else {
+    st.centralColour = 4;
+    st.totalColour = 12;
+    st.annularColour = 4;
+    st.penumbralColour = 14;
+    st.horizonColour = 2;
+    st.horizonMaxColour = 10;
+  }
+}
+
+// The umbral limits are coloured by the kind of eclipse at this instant: a hybrid is annular
+// wherever the umbra radius kept from the last central point is positive.
+int16_t limitColour(const PathMapState& st, const BesselianCore& core, double type) {
+  const int code = static_cast<int>(type);
+  if (code == 3 || code == 6 || (code == 4 && centralUmbraRadius(core) > 0.0))
+    return st.annularColour;
+  return st.totalColour;
+}
+
+// The failure of an export, on the top console row over the map, where it stays until the
+// next screen clears the console. A long path is cut from the left to fit the 51 cells
+// there, so the message and the file name at its end stay readable.
+void showExportError(ScreenLayer& s, const PathExport& ex) {
+  constexpr int kCells = 51;
+  std::string text = ex.error;
+  if (textCells(text) > kCells && ex.errorPath.size() < text.size()) {
+    const std::string what = text.substr(0, text.size() - ex.errorPath.size());
+    std::string path = ex.errorPath;
+    while (!path.empty() && textCells(what) + 3 + textCells(path) > kCells) {
+      path.erase(0, 1);
+      while (!path.empty() && (static_cast<unsigned char>(path[0]) & 0xC0) == 0x80)
+        path.erase(0, 1);
+    }
+    text = what + "..." + path;
+  }
+  s.setTextColour(kTextYellow);
+  s.gotoCell(30, 1);
+  s.consoleWrite(text);
+  s.setTextColour(kTextWhite);
+}
+
+}  // namespace
 
 void showPathMap(PathMapContext& ctx, int16_t exportRun) {
-  (void)ctx;
-  (void)exportRun;
+  ScreenLayer& s = ctx.screen;
+  const RunSettings& set = ctx.settings;
+  EclipseRecord& record = ctx.record;
+  BesselianCore& core = ctx.core;
+  PathMapState& st = ctx.state;
+
+  s.setPages(0, 1);
+  s.clearGraphicsPage();
+  s.setPages(0, 0);
+  ctx.run.textPageShown = 0;
+  if (exportRun != 1) ctx.keys.drawFunctionKeyBar();
+
+  record.deltaT = deltaTSeconds((record.julianDay - 2451545.0) / 36525.0);
+  const double deltaT = record.deltaT;
+  const double deltaTHours = deltaT / 3600.0;
+
+  // Greatest eclipse once without drawing, to centre the Earth view on it.
+  keepGreatest(st, record, greatestEclipse(core, st.currentInstant, deltaT, record.type, 0));
+  st.currentInstant = st.greatestTime;
+
+  switch (set.mapRegion) {
+    case kRegionEarth: setMapView(ctx.map, st.greatestPoint.longitude, st.greatestPoint.latitude); break;
+    case kRegionAsia: setMapView(ctx.map, 125.0, 36.0); break;
+    case kRegionEurope: setMapView(ctx.map, 25.0, 40.0); break;
+    default: setMapView(ctx.map, set.viewLongitude, set.viewLatitude); break;
+  }
+
+  s.setColour(kMarkerColour);
+  keepGreatest(st, record, greatestEclipse(core, st.currentInstant, deltaT, record.type, 1));
+  st.firstPenumbralContact = penumbralContact(core, st.currentInstant, deltaT, -1);
+  st.lastPenumbralContact = penumbralContact(core, st.currentInstant, deltaT, +1);
+  if (record.type != 1.0) {
+    st.firstUmbralContact = umbralContact(core, deltaT, -1, st.firstUmbralPoint);
+    st.lastUmbralContact = umbralContact(core, deltaT, +1, st.lastUmbralPoint);
+  }
+
+  drawPanel(ctx);
+  drawMap(ctx.map);
+
+  if (set.mapRegion >= kRegionAsia && set.mapRegion <= kRegionCustom) {
+    for (const CityEntry& c : ctx.cities.entries) {
+      if (c.fromYear <= record.year && record.year <= c.toYear)
+        plotMarker(ctx.map, c.eastLongitude, c.latitude, kSiteColour, 1);
+    }
+  }
+
+  chooseCurveColours(st, set.displayType);
+  s.gotoCell(30, 2);
+  s.setTextColour(kTextWhite);
+  s.consoleWrite("TIME(UT)");
+
+  if (set.argumentCount == 1) exportRun = 0;
+  PathExport exportFiles;
+  if (exportRun == 1) openCurveFiles(exportFiles, set.outputDirectory);
+
+  // p4 itself is never plotted; a step that does not divide p4 - p1 ends at the last instant
+  // before it. The time accumulates by addition, as the curves have always been sampled.
+  for (double t = st.firstPenumbralContact; t < st.lastPenumbralContact;) {
+    st.currentInstant = t;
+    GeoPoint p;
+
+    s.setColour(st.centralColour);
+    if (centralLinePoint(core, t, deltaT, p) == kPointFound && exportRun == 1)
+      appendCurvePoint(exportFiles, CurveFile::kCentral, p.longitude, p.latitude);
+
+    s.setColour(limitColour(st, core, record.type));
+    if (umbralLimitPoint(core, +1, deltaT, p) == kPointFound && exportRun == 1)
+      appendCurvePoint(exportFiles, CurveFile::kNorth, p.longitude, p.latitude);
+    if (umbralLimitPoint(core, -1, deltaT, p) == kPointFound && exportRun == 1)
+      appendCurvePoint(exportFiles, CurveFile::kSouth, p.longitude, p.latitude);
+
+    s.setColour(st.penumbralColour);
+    penumbralLimitPoint(core, +1, deltaT);
+    penumbralLimitPoint(core, -1, deltaT);
+    s.setColour(st.horizonColour);
+    sunriseSunsetPoint(core, +1, deltaT);
+    sunriseSunsetPoint(core, -1, deltaT);
+    s.setColour(st.horizonMaxColour);
+    maxAtSunriseSunsetPoint(core, +1, deltaT);
+    maxAtSunriseSunsetPoint(core, -1, deltaT);
+
+    double h = 0, m = 0;
+    s.setTextColour(kTextWhite);
+    hoursToHM(t + record.t0 - deltaTHours, h, m);
+    s.gotoCell(30, 3);
+    s.consolePrintf("%2.0f:%4.1f", h, m);
+
+    // A pause: the first key read ends it, and only AT/STR (still held, or pressed again)
+    // lets the drawing and the automatic run go on. The key read may itself run an export
+    // of this eclipse, which redraws the page; the drawing then goes on over it.
+    if (exportRun != 1 && ctx.keys.pollStopKey() == 1) {
+      const int16_t autoAdvance = ctx.run.autoAdvance;
+      ctx.keys.readCommandKey(0);
+      if (ctx.keys.readCommandKey(0) == kCommandAutoRun) {
+        ctx.run.autoAdvance = autoAdvance;
+      } else {
+        ctx.run.autoAdvance = 0;
+        break;
+      }
+    }
+
+    const double next = t + set.stepHours;
+    if (!(next > t)) break;  // a step too small to move t on would never end the loop
+    t = next;
+  }
+
+  if (set.argumentCount == 1) ctx.keys.drawFunctionKeyBar();
+  st.exportMessage.clear();
+  if (exportRun == 1) {
+    closeCurveFiles(exportFiles);
+    writeLlmFile(exportFiles, joinExportPath(set.dataDirectory, "echead.prn"),
+                 static_cast<int32_t>(record.year), static_cast<int32_t>(record.month),
+                 static_cast<int32_t>(record.day), st.greatestPoint);
+    ctx.keys.drawFunctionKeyBar();
+    st.exportMessage = exportFiles.error;
+    if (!st.exportMessage.empty()) showExportError(s, exportFiles);
+  }
+
+  s.gotoCell(30, 2);
+  s.consoleWrite("        ");
+  s.gotoCell(30, 3);
+  s.consoleWrite("        ");
+  s.setTextColour(kTextWhite);
+  s.gotoCell(78, 25);
 }
 
 }  // namespace saku

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/command_keys.h"
 #include "app/run_state.h"
@@ -32,6 +33,9 @@ struct PathMapState {
   GeoPoint firstUmbralPoint, lastUmbralPoint;
   int16_t centralColour = 4, totalColour = 12, annularColour = 4, penumbralColour = 14,
           horizonColour = 2, horizonMaxColour = 10;
+  // After an export run: empty when the combined file was written, else the console message
+  // shown for the failure (it names the file at fault).
+  std::string exportMessage;
 };
 
 struct PathMapContext {
