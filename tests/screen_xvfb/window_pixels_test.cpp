@@ -186,14 +186,15 @@ bool readXwd(const std::string& path, Screenshot& shot, std::string& error) {
   return true;
 }
 
-// Pixels of the 640x400 frame that differ from the screenshot at (x0, y0).
-int differences(const Screenshot& shot, int x0, int y0, const std::vector<uint8_t>& frame,
-                std::string& first) {
+// Pixels of the 640x400 frame that differ from the screenshot, whose window shows each
+// frame pixel as a scale x scale block with its top left at (x0, y0).
+int differences(const Screenshot& shot, int x0, int y0, int scale,
+                const std::vector<uint8_t>& frame, std::string& first) {
   int count = 0;
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 640; ++x) {
+  for (int y = 0; y < 400 * scale; ++y)
+    for (int x = 0; x < 640 * scale; ++x) {
       const int sx = x0 + x, sy = y0 + y;
-      const uint8_t* want = frame.data() + (std::size_t(y) * 640 + x) * 3;
+      const uint8_t* want = frame.data() + (std::size_t(y / scale) * 640 + x / scale) * 3;
       if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height) {
         ++count;
         continue;
@@ -224,13 +225,14 @@ class WindowTest : public ::testing::Test {
     GTEST_SKIP() << "the window presenter is not built";
 #else
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool not installed";
-    dir_ = fs::path(::testing::TempDir()) /
-           ("saku_xvfb_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dir_ = fs::path(::testing::TempDir()) / ("saku_xvfb_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "fb");
     xvfb_ = std::make_unique<Child>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-fbdir",
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1400x900x24", "-fbdir",
                                  (dir_ / "fb").string(), "-nolisten", "tcp"},
         std::vector<std::string>{}, true);
     ASSERT_TRUE(xvfb_->started());
@@ -247,9 +249,10 @@ class WindowTest : public ::testing::Test {
   }
 
   // Starts the scene program in a window; true when it has shown its first frame.
-  bool startWindow(const std::string& mode) {
+  bool startWindow(std::vector<std::string> args) {
 #ifdef SAKU_XVFB_SCENE
-    window_ = std::make_unique<Child>(std::vector<std::string>{SAKU_XVFB_SCENE, mode},
+    args.insert(args.begin(), SAKU_XVFB_SCENE);
+    window_ = std::make_unique<Child>(args,
                                       std::vector<std::string>{"DISPLAY=" + display_,
                                                                "SDL_VIDEODRIVER=x11"},
                                       false);
@@ -263,7 +266,7 @@ class WindowTest : public ::testing::Test {
     xdo("mousemove --window " + windowId_ + " 10 10");
     return true;
 #else
-    (void)mode;
+    (void)args;
     return false;
 #endif
   }
@@ -274,8 +277,11 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<Child> xvfb_, window_;
 };
 
-TEST_F(WindowTest, WindowShowsWhatHeadlessWrites) {
+class WindowPixels : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowPixels, WindowShowsWhatHeadlessWrites) {
 #ifdef SAKU_XVFB_SCENE
+  const int scale = GetParam();
   // The headless screens of the same run: 002 is the screen after the key was taken.
   {
     Child headless({SAKU_XVFB_SCENE, "--headless", (dir_ / "headless").string()}, {}, false);
@@ -290,11 +296,11 @@ TEST_F(WindowTest, WindowShowsWhatHeadlessWrites) {
   ASSERT_EQ(w, 640);
   ASSERT_EQ(h, 400);
 
-  ASSERT_TRUE(startWindow("--window")) << "the window did not open";
+  ASSERT_TRUE(startWindow({"--window", std::to_string(scale)})) << "the window did not open";
   const std::string geometry = xdo("getwindowgeometry --shell " + windowId_);
   const int wx = geometryField(geometry, "X"), wy = geometryField(geometry, "Y");
-  EXPECT_EQ(geometryField(geometry, "WIDTH"), 640);
-  EXPECT_EQ(geometryField(geometry, "HEIGHT"), 400);
+  EXPECT_EQ(geometryField(geometry, "WIDTH"), 640 * scale);
+  EXPECT_EQ(geometryField(geometry, "HEIGHT"), 400 * scale);
 
   // Hold F7 until the program has seen it (a held key, not a buffered press), then let go.
   xdo("keydown F7");
@@ -310,14 +316,16 @@ TEST_F(WindowTest, WindowShowsWhatHeadlessWrites) {
   do {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(readXwd((dir_ / "fb" / "Xvfb_screen0").string(), shot, error)) << error;
-    diff = differences(shot, wx, wy, frame, first);
+    diff = differences(shot, wx, wy, scale, frame, first);
   } while (diff != 0 && Clock::now() < end);
   EXPECT_EQ(diff, 0) << "pixels differ between window and headless PNG; " << first;
 #endif
 }
 
+INSTANTIATE_TEST_SUITE_P(Scales, WindowPixels, ::testing::Values(1, 2));
+
 TEST_F(WindowTest, TypedLinesEchoEditAndGiveWords) {
-  ASSERT_TRUE(startWindow("--type")) << "the window did not open";
+  ASSERT_TRUE(startWindow({"--type"})) << "the window did not open";
   // "12 3x", Backspace, "4", Enter: the words 12 and 34; then "56", Enter.
   xdo("type --delay 20 '12 3x'");
   xdo("key BackSpace");

@@ -1,7 +1,7 @@
 // A fixed scene drawn through the screen layer, shown either in the SDL window or by the
 // headless presenter, for the test that both show the same pixels.
 //
-//   saku_xvfb_scene --window          window at scale 1; prints "waiting" when the scene is
+//   saku_xvfb_scene --window [SCALE]  window at scale 1 (or SCALE); prints "waiting" when the scene is
 //                                     shown, waits for a held command key, writes which key on
 //                                     the console, shows it and prints "shown KEY"; then runs
 //                                     until the window is closed or ESC is held (60 s at most)
@@ -12,6 +12,7 @@
 //                                     console rows 5 and 6 ("row5 ...", "row6 ...")
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -98,9 +99,9 @@ int main(int argc, char** argv) {
     platform.dumpFinal();
     return 0;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--window") == 0) {
+  if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--window") == 0) {
     try {
-      saku::SdlPlatform platform(1, "saku xvfb scene");
+      saku::SdlPlatform platform(argc == 3 ? std::atoi(argv[2]) : 1, "saku xvfb scene");
       ScreenLayer screen(platform);
       drawScene(screen);
       platform.presentNow();
@@ -137,6 +138,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::cerr << "usage: saku_xvfb_scene --window | --headless DIR | --type\n";
+  std::cerr << "usage: saku_xvfb_scene --window [SCALE] | --headless DIR | --type\n";
   return 2;
 }
