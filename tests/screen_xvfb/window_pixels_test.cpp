@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-bool onPath(const std::string& tool) {
+[[maybe_unused]] bool onPath(const std::string& tool) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path ? path : "");
   std::string dir;
@@ -141,7 +141,7 @@ struct Screenshot {
   std::vector<uint8_t> rgb;
 };
 
-bool readXwd(const std::string& path, Screenshot& shot, std::string& error) {
+[[maybe_unused]] bool readXwd(const std::string& path, Screenshot& shot, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (data.size() < 100) {
@@ -188,7 +188,7 @@ bool readXwd(const std::string& path, Screenshot& shot, std::string& error) {
 
 // Pixels of the 640x400 frame that differ from the screenshot, whose window shows each
 // frame pixel as a scale x scale block with its top left at (x0, y0).
-int differences(const Screenshot& shot, int x0, int y0, int scale,
+[[maybe_unused]] int differences(const Screenshot& shot, int x0, int y0, int scale,
                 const std::vector<uint8_t>& frame, std::string& first) {
   int count = 0;
   for (int y = 0; y < 400 * scale; ++y)
@@ -212,7 +212,7 @@ int differences(const Screenshot& shot, int x0, int y0, int scale,
   return count;
 }
 
-int geometryField(const std::string& shell, const std::string& name) {
+[[maybe_unused]] int geometryField(const std::string& shell, const std::string& name) {
   const auto at = shell.find(name + "=");
   return at == std::string::npos ? -100000 : std::atoi(shell.c_str() + at + name.size() + 1);
 }
