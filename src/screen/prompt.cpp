@@ -1,6 +1,7 @@
 #include "screen/prompt.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -27,7 +28,9 @@ double wordToNumber(std::string_view word) {
       break;
   }
   const double v = std::strtod(plain.c_str(), nullptr);
-  if (v != v) return 0.0;
+  // A number too large for a double ("1e999") would come back infinite and poison every
+  // range test after it; it reads as 0 like any other word that is no usable number.
+  if (!std::isfinite(v)) return 0.0;
   return v;
 }
 
