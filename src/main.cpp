@@ -1,6 +1,7 @@
 // saku: the solar-eclipse path program. Parses the command line, opens the window (or runs
 // headless on a script) and hands over to the main loop.
 #include <cstdio>
+#include <exception>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -90,7 +91,12 @@ int main(int argc, char** argv) {
 #ifdef SAKU_WITH_SDL
   if (!headless) {
     if (saku::SdlPlatform::displayAvailable()) {
-      platform = std::make_unique<saku::SdlPlatform>(scale);
+      try {
+        platform = std::make_unique<saku::SdlPlatform>(scale);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "saku: %s; running headless on standard input\n", e.what());
+        headless = true;
+      }
     } else {
       std::fputs("saku: no display can be opened; running headless on standard input\n", stderr);
       headless = true;

@@ -86,8 +86,10 @@ HeldKeys HeadlessPlatform::pollKeys(PollKind kind) {
       return {};
     case PollKind::kAutoPause: {
       const auto& t = peek();
+      // The pause senses only ESC and STOP; any other key stays for the wait that follows.
       if (!t || !t->isKey) return {};
       const HeldKeys keys = t->keys;
+      if (!(keys.sense(kGroupEsc) & kMaskEsc) && !(keys.sense(kGroupF1toF6) & kMaskF5)) return {};
       take();
       return keys;
     }
@@ -117,6 +119,12 @@ std::string HeadlessPlatform::readWord() {
     if (!t->isKey) {
       std::string word = t->text;
       take();
+      // Echo the answer and its line end, as a user's typing and Enter would show it in the
+      // window, so both presenters show the same console.
+      if (screen_) {
+        screen_->consoleWrite(word);
+        screen_->consoleWrite("\n");
+      }
       return word;
     }
     warnings_ << "saku: script key " << t->text << " dropped: the program waits for a typed word\n";

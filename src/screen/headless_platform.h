@@ -8,10 +8,12 @@
 // meets it:
 //   - a command-key wait (PollKind::kCommandWait) drops words, with a warning on the warning
 //     stream, until it meets a key, and holds that key;
-//   - the pause of the automatic run (kAutoPause) holds a key only when the next token is a
-//     key (it is used up then), else it sees nothing;
+//   - the pause of the automatic run (kAutoPause) holds a key only when the next token is
+//     ESC or F5, the keys it senses (used up then); otherwise it sees nothing and the token
+//     stays for the wait that follows;
 //   - the stop test while drawing (kStopTest) sees no keys and uses up nothing.
-// A word read (readWord) drops key tokens, with a warning, until it meets a word. At the end
+// A word read (readWord) drops key tokens, with a warning, until it meets a word, and echoes
+// the word with a line end at the console cursor, as typing it and Enter would in the window. At the end
 // of the script a word read or a command-key wait throws EndOfSession; a pause or a stop test
 // sees no key.
 //

@@ -100,7 +100,9 @@ TEST(HeadlessScript, AutoPauseTakesOnlyAKeyThatIsNext) {
   EXPECT_FALSE(s.platform.pollKeys(PollKind::kAutoPause).any());  // a word is next: kept
   EXPECT_EQ(s.platform.readWord(), "7");
   EXPECT_TRUE(sameKeys(s.platform.pollKeys(PollKind::kAutoPause), key(kGroupF1toF6, kMaskF5)));
-  EXPECT_TRUE(sameKeys(s.platform.pollKeys(PollKind::kAutoPause), key(kGroupF7toF10, kMaskF10)));
+  // The pause senses only ESC and STOP: F10 is left for the command wait after it.
+  EXPECT_FALSE(s.platform.pollKeys(PollKind::kAutoPause).any());
+  EXPECT_TRUE(sameKeys(s.platform.pollKeys(PollKind::kCommandWait), key(kGroupF7toF10, kMaskF10)));
   EXPECT_FALSE(s.platform.pollKeys(PollKind::kAutoPause).any());  // end of the script
   EXPECT_EQ(s.warnings.str(), "");
 }
@@ -168,6 +170,8 @@ TEST_F(HeadlessDump, EachWaitWritesPictureAndTextOfTheVisibleScreen) {
   screen.moveToPixel(0, 0);
   screen.outText("not shown");  // drawn on the hidden page
 
+  std::vector<uint8_t> before;
+  screen.composeFrame(before);
   EXPECT_EQ(screen.readWord(), "2024");
   const std::filesystem::path sub = dir_ / "sub";
   std::string expected = "wait: word\nconsole:\n       " "     日蝕経路プログラム\n\n\n\n\n\n"
@@ -182,11 +186,14 @@ TEST_F(HeadlessDump, EachWaitWritesPictureAndTextOfTheVisibleScreen) {
   ASSERT_TRUE(readFramePng((sub / "001.png").string(), png, w, h, error)) << error;
   EXPECT_EQ(w, 640);
   EXPECT_EQ(h, 400);
+  EXPECT_TRUE(png == before) << "the PNG holds other colours than the frame";
+  // The answer is echoed with its line end, as typing it would show it.
   screen.composeFrame(frame);
-  EXPECT_TRUE(png == frame) << "the PNG holds other colours than the frame";
+  EXPECT_FALSE(png == frame);
+  EXPECT_EQ(screen.console().row, 8);
+  EXPECT_EQ(screen.console().column, 1);
 
   screen.setPages(0, 1);
-  screen.consoleWrite("2024");
   EXPECT_TRUE(platform.pollKeys(PollKind::kCommandWait).any());
   const std::string second = slurp(sub / "002.txt");
   EXPECT_EQ(second.substr(0, 11), "wait: key\nc");

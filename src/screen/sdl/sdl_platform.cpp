@@ -207,6 +207,9 @@ std::string SdlPlatform::readWord() {
 }
 
 long SdlPlatform::timeOfDaySeconds() {
+  // Every caller of the clock is waiting on it (the automatic run's pause, the animation's
+  // one-second frames): a millisecond's rest per reading keeps those waits off the CPU.
+  SDL_Delay(1);
   return static_cast<long>(std::time(nullptr)) - startOfDay_;
 }
 
