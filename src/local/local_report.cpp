@@ -1,11 +1,361 @@
 #include "local/local_report.h"
 
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "local/local_circumstances.h"
+#include "local/sites.h"
+#include "screen/screen_layer.h"
+
 namespace saku {
 
+namespace {
+
+// The Sun counts as up while its centre is above -0.8 degrees (refraction and semi-diameter).
+constexpr double kHorizon = -0.8;
+// Pixels per Earth radius of the pictures: the Moon (0.2723 Earth radii) is 30 pixels.
+constexpr double kPixelsPerEarthRadius = 110.17260374586853;
+constexpr double kMoonRadiusEarthRadii = 0.2723;
+constexpr double kFrameHours = 0.25;
+
+// Picture positions: the maximum, sunset or sunrise, and the animation.
+constexpr int16_t kMaximumViewX = 120;
+constexpr int16_t kHorizonViewX = 520;
+constexpr int16_t kAnimationViewX = 320;
+constexpr int16_t kViewY = 300;
+
+const char* const kHeading1 =
+    "                        Universal  Local               Sun    Mag.   Pm     Z  ";
+const char* const kHeading2 =
+    "                         Time(UT)  STD Time    LMT     Alt                        ";
+const char* const kHeading3 =
+    "                         --------  --------  --------  ----- ------ ----- -----";
+
+// Rows with time, altitude, P and Z; and rows that add the magnitude.
+const char* const kFirstPenumbraRow =
+    " First Penumbra Contact  %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %5.1f        %5.1f %5.1f";
+const char* const kFirstUmbraRow =
+    " First Umbra    Contact  %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %5.1f        %5.1f %5.1f";
+const char* const kLastUmbraRow =
+    " Last  Umbra    Contact  %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %5.1f        %5.1f %5.1f";
+const char* const kLastPenumbraRow =
+    " Last  Penumbra Contact  %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %5.1f        %5.1f %5.1f";
+const char* const kMaximumRow =
+    " Max.  Eclipse           %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %5.1f %6.3f %5.1f %5.1f";
+const char* const kSunsetRow =
+    " Magnitude at Sun Set    %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %5.1f %6.3f %5.1f %5.1f";
+const char* const kSunriseRow =
+    " Magnitude at Sun Rise   %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %5.1f %6.3f %5.1f %5.1f";
+
+const char* const kNotVisible = " ===== ここでは日食は見られません。 ===== ";
+const char* const kNote = " Note:  LMT = UT + Longitude/15.0     ";
+
+bool allFinite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// A pixel coordinate or radius from a double, rounded as the pictures round (trunc of
+// value + 0.5); false when it is not finite or does not fit a 16-bit coordinate.
+bool toPixel(double value, int& pixel) {
+  const double p = std::trunc(value + 0.5);
+  if (!(p >= -32768.0 && p <= 32767.0)) return false;
+  pixel = static_cast<int>(p);
+  return true;
+}
+
+// The two offsets of the site's clocks from UT, hours: zone time = UT - zone,
+// local mean time = UT - lmt.
+struct ClockOffsets {
+  double zone = 0;
+  double lmt = 0;
+};
+
+// One contact, the maximum or the sunrise/sunset instant as a row shows it.
+struct RowValues {
+  double t = 0;         // hours TD from t0
+  double altitude = 0;  // degrees
+  double magnitude = 0;
+  double P = 0, Z = 0;  // degrees, from the LocalState at t
+};
+
+class ReportWriter {
+ public:
+  ReportWriter(LocalReportContext& ctx, double t0, double deltaT, ClockOffsets offsets)
+      : ctx_(ctx), t0_(t0), deltaT_(deltaT), offsets_(offsets) {}
+
+  void text(int row, const std::string& line) {
+    ctx_.screen.moveToCell(1, row);
+    ctx_.screen.outText(line);
+  }
+
+  // A row with or without the magnitude; nothing is drawn (and false returned) when any
+  // value is not finite.
+  bool row(int row, const char* format, const RowValues& v, bool withMagnitude) {
+    const double ut = t0_ + v.t - deltaT_ / 3600.0;
+    if (!allFinite({ut, ut - offsets_.zone, ut - offsets_.lmt, v.altitude, v.P, v.Z}) ||
+        (withMagnitude && !std::isfinite(v.magnitude)))
+      return false;
+    const ReportTime a = splitReportTime(ut);
+    const ReportTime b = splitReportTime(ut - offsets_.zone);
+    const ReportTime c = splitReportTime(ut - offsets_.lmt);
+    if (!allFinite({a.hours, b.hours, c.hours})) return false;
+    std::string line;
+    if (withMagnitude)
+      line = strprintf(format, a.hours, a.minutes, a.seconds, b.hours, b.minutes, b.seconds,
+                       c.hours, c.minutes, c.seconds, v.altitude, v.magnitude, v.P, v.Z);
+    else
+      line = strprintf(format, a.hours, a.minutes, a.seconds, b.hours, b.minutes, b.seconds,
+                       c.hours, c.minutes, c.seconds, v.altitude, v.P, v.Z);
+    text(row, line);
+    return true;
+  }
+
+ private:
+  LocalReportContext& ctx_;
+  double t0_, deltaT_;
+  ClockOffsets offsets_;
+};
+
+// A contact of the site, solved from the maximum; false when the solution fails or gives
+// numbers that are not finite. On success the LocalState is that of the contact.
+bool contactAt(LocalContext& local, double tMax, double deltaT, int16_t sign, ContactKind kind,
+               RowValues& out) {
+  double t = 0, altitude = 0;
+  if (!solveContact(local, tMax, deltaT, sign, kind, t, altitude)) return false;
+  if (!allFinite({t, altitude})) return false;
+  out.t = t;
+  out.altitude = altitude;
+  out.P = local.state.P;
+  out.Z = local.state.Z;
+  return true;
+}
+
+// The maximum of the report is searched from the value of t0, as the report always has.
+LocalMaximum reportMaximum(LocalContext& local, double t0, double deltaT) {
+  return findLocalMaximum(local, t0, deltaT);
+}
+
+// The instant where the Sun's altitude crosses the horizon between `from` and the maximum
+// (or the maximum and `to`), by the slope k of the altitude between the two known instants
+// and one correction with the same slope. False when the numbers are not finite.
+bool horizonCrossing(LocalContext& local, double deltaT, double tKnown, double altKnown,
+                     double k, RowValues& out) {
+  double t = tKnown + k * (kHorizon - altKnown);
+  double magnitude = 0, altitude = 0;
+  magnitudeAndAltitude(local, t, deltaT, magnitude, altitude);
+  t = t + k * (kHorizon - altitude);
+  magnitudeAndAltitude(local, t, deltaT, magnitude, altitude);
+  out = RowValues{t, altitude, magnitude, local.state.P, local.state.Z};
+  return allFinite({t, altitude, magnitude, out.P, out.Z});
+}
+
+// The one-second pause of an animation frame on the platform clock. Holding ESC, STOP or
+// END freezes the animation until AT/STR is pressed. The stop keys are looked at before the
+// clock, so every frame sees them at least once.
+void waitOneSecond(LocalReportContext& ctx) {
+  const long noted = ctx.screen.timeOfDaySeconds();
+  for (;;) {
+    if (ctx.keys.pollStopKey() == 1) {
+      while (ctx.keys.readCommandKey(1) != kCommandAutoRun) {
+      }
+    }
+    // Any change of the whole second is a step forward, also when the clock of the day
+    // wraps at midnight.
+    if (ctx.screen.timeOfDaySeconds() != noted) return;
+  }
+}
+
+}  // namespace
+
+double zoneHours(double westLongitude) {
+  const double hours = westLongitude / 15.0;
+  return westLongitude > 0 ? std::trunc(hours + 0.5) : std::trunc(hours - 0.5);
+}
+
+double animationStart(double start, double tMax) {
+  if (start < tMax) start = tMax - kFrameHours * std::trunc((tMax - start) / kFrameHours + 1.0);
+  return start;
+}
+
+ReportTime splitReportTime(double value) {
+  ReportTime r;
+  const double whole = std::floor(value);
+  const double minutes = 60.0 * (value - whole);
+  r.minutes = std::floor(minutes);
+  r.seconds = std::floor((minutes - r.minutes) * 60.0);
+  r.hours = whole;
+  if (r.hours >= 24.0)
+    r.hours -= 24.0;
+  else if (r.hours < 0.0)
+    r.hours += 24.0;
+  return r;
+}
+
+void drawEclipseView(LocalReportContext& ctx, int16_t x, int16_t y, double t, double t0,
+                     double deltaT, int16_t labelMode) {
+  ScreenLayer& screen = ctx.screen;
+  LocalContext& local = ctx.local;
+  evaluateLocal(local, t, deltaT);
+  const ReportTime ut = splitReportTime(t + t0 - deltaT / 3600.0);
+  double magnitude = 0, altitude = 0;
+  magnitudeAndAltitude(local, t, deltaT, magnitude, altitude);
+  const LocalState& s = local.state;
+  if (!allFinite({ut.hours, ut.minutes, magnitude, s.m, s.A, s.Z, s.gamma})) return;
+
+  const double R = kPixelsPerEarthRadius;
+  const double Z = s.Z * 0.017453292519943295;
+  const double gamma = s.gamma * 0.017453292519943295;
+  int rs = 0, rm = 0, mx = 0, my = 0;
+  if (!(s.A > 0) || !toPixel(kMoonRadiusEarthRadii * R / s.A, rs) ||
+      !toPixel(R * kMoonRadiusEarthRadii, rm) || !toPixel(x - s.m * R * std::sin(Z), mx) ||
+      !toPixel(y - s.m * R * std::cos(Z), my))
+    return;
+  int n1x = 0, n1y = 0, n2x = 0, n2y = 0;
+  if (!toPixel(x + 1.2 * rs * std::sin(gamma), n1x) ||
+      !toPixel(y - 1.2 * rs * std::cos(gamma), n1y) ||
+      !toPixel(x + 1.4 * rs * std::sin(gamma), n2x) ||
+      !toPixel(y - 1.4 * rs * std::cos(gamma), n2y))
+    return;
+
+  if (labelMode == kLabelOnConsole) {
+    screen.gotoCell(x / 8 - 2, 14);
+    screen.consolePrintf("%2.0f:%2.0f", ut.hours, ut.minutes);
+    screen.gotoCell(x / 8 - 3, 15);
+    screen.consolePrintf("(%5.2f)", magnitude);
+  } else {
+    screen.moveToPanelCell(x / 8 - 2, 15);
+    screen.outTextf("%2.0f:%2.0f", ut.hours, ut.minutes);
+  }
+
+  // The Sun, then the Moon over it in the background colour, so the dark disk cuts the Sun.
+  screen.setColour(4);
+  screen.setFillStyle(FillStyle::kSolid, ctx.settings.displayType == 1 ? 14 : 4);
+  screen.fillEllipse(x, y, rs, rs);
+  screen.setColour(1);
+  screen.setFillStyle(FillStyle::kEmpty, 1);
+  screen.fillEllipse(mx, my, rm, rm);
+  // North, a short stroke beyond the Sun's limb.
+  screen.drawLine(n1x, n1y, n2x, n2y, 2);
+  screen.setColour(15);
+}
+
 void showLocalCircumstances(LocalReportContext& ctx, double t0, double deltaT) {
-  (void)ctx;
-  (void)t0;
-  (void)deltaT;
+  ScreenLayer& screen = ctx.screen;
+  LocalContext& local = ctx.local;
+
+  selectObserver(screen, ctx.cities, ctx.site, 0);
+  const double westLongitude = ctx.site.ground.westLongitude;
+  const ClockOffsets offsets{zoneHours(westLongitude), westLongitude / 15.0};
+  LocalMaximum max = reportMaximum(local, t0, deltaT);
+
+  screen.setColour(0);
+  screen.clearGraphicsPage();
+  screen.setColour(15);
+  ReportWriter out(ctx, t0, deltaT, offsets);
+
+  const EclipseRecord& r = ctx.record;
+  out.text(2, strprintf(" Date(UT) :%5d %2d %2d : %s", static_cast<int>(r.year),
+                        static_cast<int>(r.month), static_cast<int>(r.day),
+                        reportTypeName(r.type)));
+  const ObserverSite& observer = ctx.site.observer;
+  if (observer.cityNumber >= 1 && observer.cityNumber <= ctx.cities.count &&
+      observer.cityNumber <= static_cast<int>(ctx.cities.entries.size())) {
+    const CityEntry& city = ctx.cities.entries[observer.cityNumber - 1];
+    out.text(3, strprintf(" Location : %s Lon: %7.2f゜ Lat: %7.2f゜", city.name.c_str(),
+                          city.eastLongitude, city.latitude));
+  } else {
+    out.text(3, strprintf(" Location : 特定都市　　　　　　Lon:%7.2f°Lat:%7.2f°",
+                          -observer.westLongitude, observer.latitude));
+  }
+  out.text(5, kHeading1);
+  out.text(6, kHeading2);
+  out.text(7, kHeading3);
+
+  const double tMax = max.t;
+  const double altMax = max.altitude;
+  const double magMax = max.magnitude;
+  const int central = max.central;
+  // A contact that cannot be solved although the maximum says it exists gets no row; the
+  // animation then starts or ends at the maximum and the horizon tests use its altitude.
+  RowValues first{tMax, altMax}, last{tMax, altMax};
+  bool haveFirst = false, haveLast = false;
+  double start = tMax, end = tMax;
+
+  if (magMax > 0) {
+    haveFirst = contactAt(local, tMax, deltaT, -1, ContactKind::kPenumbra, first) &&
+                out.row(8, kFirstPenumbraRow, first, false);
+    if (!haveFirst) first = RowValues{tMax, altMax};
+    start = first.t;
+  }
+  if (central == 1) {
+    RowValues second;
+    if (contactAt(local, tMax, deltaT, -1, ContactKind::kUmbra, second))
+      out.row(9, kFirstUmbraRow, second, false);
+  }
+
+  // The contacts have moved the LocalState; the maximum is found again for its P and Z.
+  max = reportMaximum(local, t0, deltaT);
+  if (max.converged)
+    out.row(9 + central, kMaximumRow,
+            RowValues{max.t, max.altitude, max.magnitude, local.state.P, local.state.Z}, true);
+  if (altMax > kHorizon && magMax > 0)
+    drawEclipseView(ctx, kMaximumViewX, kViewY, tMax, t0, deltaT, kLabelInGraphics);
+
+  if (central == 1) {
+    RowValues third;
+    if (contactAt(local, tMax, deltaT, +1, ContactKind::kUmbra, third))
+      out.row(11, kLastUmbraRow, third, false);
+  }
+  if (magMax > 0) {
+    haveLast = contactAt(local, tMax, deltaT, +1, ContactKind::kPenumbra, last) &&
+               out.row(10 + 2 * central, kLastPenumbraRow, last, false);
+    if (!haveLast) last = RowValues{tMax, altMax};
+    end = last.t;
+  }
+
+  const double alt1 = first.altitude, alt4 = last.altitude;
+  if (magMax > 0 && haveLast && alt4 < kHorizon && alt1 > kHorizon) {
+    const double k = (last.t - tMax) / (alt4 - altMax);
+    RowValues sunset;
+    if (horizonCrossing(local, deltaT, tMax, altMax, k, sunset) &&
+        out.row(13, kSunsetRow, sunset, true)) {
+      end = sunset.t;
+      drawEclipseView(ctx, kHorizonViewX, kViewY, sunset.t, t0, deltaT, kLabelInGraphics);
+    }
+  }
+  if (magMax > 0 && haveFirst && alt1 < kHorizon && alt4 > kHorizon) {
+    const double k = (tMax - first.t) / (altMax - alt1);
+    RowValues sunrise;
+    if (horizonCrossing(local, deltaT, first.t, alt1, k, sunrise) &&
+        out.row(13, kSunriseRow, sunrise, true)) {
+      start = sunrise.t;
+      drawEclipseView(ctx, kHorizonViewX, kViewY, sunrise.t, t0, deltaT, kLabelInGraphics);
+    }
+  }
+
+  if (!(magMax > 0) || (alt1 < kHorizon && alt4 < kHorizon)) {
+    out.text(16, kNotVisible);
+  } else {
+    start = animationStart(start, tMax);
+    ctx.keys.drawFunctionKeyBar();
+    for (int frame = 0;; ++frame) {
+      const double t = start + kFrameHours * frame;
+      if (!(t < end + kFrameHours)) break;
+      waitOneSecond(ctx);
+      drawEclipseView(ctx, kAnimationViewX, kViewY, t, t0, deltaT, kLabelOnConsole);
+    }
+    // The animation's labels go; its last picture stays.
+    screen.gotoCell(38, 14);
+    screen.consoleWrite("        ");
+    screen.gotoCell(37, 15);
+    screen.consoleWrite("        ");
+    screen.setColour(15);
+  }
+
+  out.text(24, kNote);
 }
 
 }  // namespace saku
