@@ -12,7 +12,8 @@ namespace saku {
 
 namespace {
 
-// The Sun counts as up while its centre is above -0.8 degrees (refraction and semi-diameter).
+// The Sun counts as risen while its centre stands above -0.8 degrees: refraction and the
+// semi-diameter still show its upper limb there.
 constexpr double kHorizon = -0.8;
 // Pixels per Earth radius of the pictures: the Moon (0.2723 Earth radii) is 30 pixels.
 constexpr double kPixelsPerEarthRadius = 110.17260374586853;
