@@ -139,6 +139,32 @@ TEST_F(LineTable2024, RowsWalkRoundTheGlobeAndShowZeroWithoutSign) {
   for (int row = 15; row <= 20; ++row) EXPECT_EQ(t.line(row), noCentralRow(36.0 * (row - 15)));
 }
 
+// On 10 W the annular eclipse of 2016 September 1 stops after the first pass (its latitude
+// step is already under 0.001 degree there) at an instant before the shadow axis reaches the
+// Earth: the point has no width (B^2 < 0) and its row says "No Central"; its neighbours are
+// ordinary central points.
+TEST_F(LineTable2024, PointWhereTheAxisMissesTheEarthIsNoCentral) {
+  EclipseRecord annular;
+  ElementReader r;
+  r.directory = reader.directory;
+  ASSERT_EQ(findFirstEclipse(r, annular, 2016, 9), 1);
+  ASSERT_EQ(annular.day, 1);
+  core.record = &annular;
+  const double dt = deltaTSeconds((annular.julianDay - 2451545.0) / 36525.0);
+  onMeridian(-10);
+  const CentralPoint p = solveCentralPoint(local, dt);
+  ASSERT_NE(p.latitude, kNoLatitude);
+  EXPECT_GT(p.altitude, 0);
+  EXPECT_FALSE(p.widthSet);
+
+  TableRun t({"-10.5", "0.5"});
+  t.run(annular, site, local, dt);
+  Row row;
+  EXPECT_TRUE(parseRow(t.line(10), row)) << t.line(10);
+  EXPECT_EQ(t.line(11), noCentralRow(-10));
+  EXPECT_TRUE(parseRow(t.line(12), row)) << t.line(12);
+}
+
 // Elements without motion break every division of the solver: the rows must say "No Central"
 // rather than show nan or inf.
 TEST(LineTableDegenerate, NonFiniteResultsAreNoCentralRows) {
@@ -314,6 +340,26 @@ TEST_F(LineTable2024, UnwritableDirectoryKeepsTheTableAndSaysSo) {
     EXPECT_EQ(t.line(25), "");
     EXPECT_FALSE(fs::exists(path));
   }
+}
+
+// A central.prn that cannot be replaced (here a directory of that name): the table stays on
+// the console, the message names the file, and no temporary file is left behind.
+TEST_F(LineTable2024, FileThatCannotBeReplacedLeavesNoTemporary) {
+  ScratchDir dir;
+  fs::create_directories(dir.path / "central.prn" / "inside");
+  TableRun t({"-110", "5"});
+  t.settings.argumentCount = 2;
+  t.settings.outputDirectory = dir.path.string();
+  t.run(record, site, local, deltaT);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"central.prn"});
+  EXPECT_TRUE(fs::is_directory(dir.path / "central.prn" / "inside"));
+  EXPECT_NE(t.line(23).find("central.prn could not be written"), std::string::npos);
+  const std::string path = (dir.path / "central.prn").string();
+  const std::string shown = t.line(24);
+  ASSERT_GT(shown.size(), 20u);
+  EXPECT_NE(path.find(shown.substr(shown.size() - 20)), std::string::npos) << shown;
+  Row r;
+  EXPECT_TRUE(parseRow(t.line(20), r)) << t.line(20);
 }
 
 }  // namespace
