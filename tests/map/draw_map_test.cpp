@@ -147,6 +147,31 @@ TEST(DrawMap, DisplayType4DrawsOnlyTheOutline) {
   EXPECT_EQ(row[0].colours, std::set<int>{1});
 }
 
+// The far side of a grid circle is not drawn: in display type 1 the Greenwich / 180 degree
+// circle has a colour of its own, and every pixel of it lies on the part of those two
+// meridians that is in front or at most 14 pixels behind the limb.
+TEST(DrawMap, FarSideOfTheGraticuleIsHidden) {
+  MapBench b;
+  b.showRegion(kRegionEarth, 185.0, 60.0, 30.0, 1);
+  std::set<std::pair<int, int>> front;
+  for (double lon : {0.0, 180.0})
+    for (double lat = -90; lat <= 90; lat += 0.05) {
+      const Projected p = projectPoint(b.map.view, lon, lat);
+      if (p.D <= 14.0) front.insert({p.sx, p.sy});
+    }
+  int drawn = 0;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (b.pixel(x, y) != 2) continue;
+      ++drawn;
+      bool near = false;
+      for (int dy = -2; dy <= 2 && !near; ++dy)
+        for (int dx = -2; dx <= 2 && !near; ++dx) near = front.count({x + dx, y + dy}) > 0;
+      EXPECT_TRUE(near) << x << " " << y;
+    }
+  EXPECT_GT(drawn, 300);  // half an ellipse of semi-axes 185 and about 160
+}
+
 // What a whole page holds: graticule colours of the display type, outline 1, coastlines 15.
 TEST(DrawMap, ColoursOnThePage) {
   const std::pair<int16_t, std::set<int>> cases[] = {
