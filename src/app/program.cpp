@@ -14,15 +14,10 @@
 #include "local/sites.h"
 #include "map/map_view.h"
 #include "map/path_map.h"
+#include "screen/paths.h"
 #include "screen/screen_layer.h"
 
 namespace saku {
-
-std::string joinPath(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  if (directory.back() == '/') return directory + name;
-  return directory + "/" + name;
-}
 
 namespace {
 

@@ -13,7 +13,5 @@ class ScreenLayer;
 // the end of the input), 1 when the site table or an element file is missing.
 int runProgram(ScreenLayer& screen, const RunSettings& commandLine);
 
-// Joins a directory and a file name with "/" (an empty directory means the working one).
-std::string joinPath(const std::string& directory, const std::string& name);
 
 }  // namespace saku

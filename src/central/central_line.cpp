@@ -34,8 +34,11 @@ bool iterate(LocalContext& ctx, double deltaT, double limitSign, double& t, doub
   double tau = 100;
   double dphi = 90;
   int passes = 0;
-  // Either step being small ends the passes.
-  while (std::fabs(tau) > kTimeTolerance && std::fabs(dphi) > kLatitudeTolerance) {
+  // The passes go on until both steps are small. Stopping as soon as either one is small
+  // (a first latitude step near zero, on a meridian crossed near the equator) would keep an
+  // instant that has not converged, and with it a wrong point or a "No Central" row in the
+  // middle of the path.
+  while (std::fabs(tau) > kTimeTolerance || std::fabs(dphi) > kLatitudeTolerance) {
     placeAt(g, latitude);
     evaluateLocal(ctx, t, deltaT);
     const BesselianState& e = ctx.core.state;

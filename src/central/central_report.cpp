@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "central/central_line.h"
+#include "screen/paths.h"
 #include "local/local_circumstances.h"
 #include "local/sites.h"
 #include "screen/screen_layer.h"
@@ -165,7 +166,7 @@ void writeCentralTable(CentralTableContext& ctx, double deltaT) {
 
   TableFile* file = nullptr;
   std::unique_ptr<TableFile> fileHolder;
-  const std::string path = ctx.settings.outputDirectory + "/" + "central.prn";
+  const std::string path = joinPath(ctx.settings.outputDirectory, "central.prn");
   const bool wanted = ctx.settings.argumentCount != 1;
   if (wanted) {
     fileHolder = std::make_unique<TableFile>(path);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "screen/paths.h"
 #include "screen/time_format.h"
 
 namespace saku {
@@ -51,11 +52,6 @@ void closeQuietly(std::FILE*& f) {
 
 }  // namespace
 
-std::string joinExportPath(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  if (directory.back() == '/') return directory + name;
-  return directory + "/" + name;
-}
 
 std::string llmFileName(int32_t year, int32_t month) {
   const int32_t magnitude = (year < 0 ? -year : year) * 100 + month;
@@ -69,7 +65,7 @@ int16_t openCurveFiles(PathExport& ex, const std::string& directory) {
   ex.directory = directory;
   for (int i = 0; i < 3; ++i) {
     CurveFileState& c = ex.curves[i];
-    c.path = joinExportPath(directory, kCurveNames[i]);
+    c.path = joinPath(directory, kCurveNames[i]);
     c.file = std::fopen(c.path.c_str(), "wb");
     if (c.file == nullptr) {
       fail(ex, "SAVE: cannot create ", c.path);
@@ -132,7 +128,7 @@ int16_t writeLlmFile(PathExport& ex, const std::string& headerPath, int32_t year
     }
   }
 
-  const std::string finalPath = joinExportPath(ex.directory, llmFileName(year, month));
+  const std::string finalPath = joinPath(ex.directory, llmFileName(year, month));
   const std::string partPath = finalPath + ".tmp";
   std::FILE* out = std::fopen(partPath.c_str(), "wb");
   if (out == nullptr) {

@@ -43,10 +43,6 @@ struct PathExport {
   std::string llmPath;            // the combined file, once written
 };
 
-// A directory and a file name joined with "/" (none added when the directory ends with one;
-// the bare name when the directory is empty).
-std::string joinExportPath(const std::string& directory, const std::string& name);
-
 // The combined file's name: the decimal digits of s * (|year| * 100 + month), s = -1 for a
 // negative year, and ".llm": 1999 8 -> "199908.llm", -584 5 -> "-58405.llm", 5 3 -> "503.llm".
 std::string llmFileName(int32_t year, int32_t month);

@@ -11,6 +11,7 @@
 #include "map/location_readout.h"
 #include "map/map_view.h"
 #include "map/path_export.h"
+#include "screen/paths.h"
 #include "screen/screen_layer.h"
 #include "screen/time_format.h"
 
@@ -290,7 +291,7 @@ void showPathMap(PathMapContext& ctx, int16_t exportRun) {
   st.exportMessage.clear();
   if (exportRun == 1) {
     closeCurveFiles(exportFiles);
-    writeLlmFile(exportFiles, joinExportPath(set.dataDirectory, "echead.prn"),
+    writeLlmFile(exportFiles, joinPath(set.dataDirectory, "echead.prn"),
                  static_cast<int32_t>(record.year), static_cast<int32_t>(record.month),
                  static_cast<int32_t>(record.day), st.greatestPoint);
     ctx.keys.drawFunctionKeyBar();

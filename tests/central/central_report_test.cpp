@@ -139,11 +139,12 @@ TEST_F(LineTable2024, RowsWalkRoundTheGlobeAndShowZeroWithoutSign) {
   for (int row = 15; row <= 20; ++row) EXPECT_EQ(t.line(row), noCentralRow(36.0 * (row - 15)));
 }
 
-// On 10 W the annular eclipse of 2016 September 1 stops after the first pass (its latitude
-// step is already under 0.001 degree there) at an instant before the shadow axis reaches the
-// Earth: the point has no width (B^2 < 0) and its row says "No Central"; its neighbours are
-// ordinary central points.
-TEST_F(LineTable2024, PointWhereTheAxisMissesTheEarthIsNoCentral) {
+// On 10 W the annular eclipse of 2016 September 1 has a latitude step under 0.001 degree
+// at the very first pass (the path crosses that meridian near the equator). Stopping there
+// kept an instant before the shadow axis reached the Earth and printed "No Central" in the
+// middle of the path; the passes go on until the time has converged too, and the row is an
+// ordinary central point between its neighbours.
+TEST_F(LineTable2024, MeridianCrossedNearTheEquatorConvergesInTimeToo) {
   EclipseRecord annular;
   ElementReader r;
   r.directory = reader.directory;
@@ -155,14 +156,16 @@ TEST_F(LineTable2024, PointWhereTheAxisMissesTheEarthIsNoCentral) {
   const CentralPoint p = solveCentralPoint(local, dt);
   ASSERT_NE(p.latitude, kNoLatitude);
   EXPECT_GT(p.altitude, 0);
-  EXPECT_FALSE(p.widthSet);
+  EXPECT_TRUE(p.widthSet);
+  EXPECT_GT(p.width, 50);
 
   TableRun t({"-10.5", "0.5"});
   t.run(annular, site, local, dt);
-  Row row;
-  EXPECT_TRUE(parseRow(t.line(10), row)) << t.line(10);
-  EXPECT_EQ(t.line(11), noCentralRow(-10));
-  EXPECT_TRUE(parseRow(t.line(12), row)) << t.line(12);
+  Row before, at, after;
+  ASSERT_TRUE(parseRow(t.line(10), before)) << t.line(10);
+  ASSERT_TRUE(parseRow(t.line(11), at)) << t.line(11);
+  ASSERT_TRUE(parseRow(t.line(12), after)) << t.line(12);
+  EXPECT_LT(std::fabs(at.centre - (before.centre + after.centre) / 2), 0.05);
 }
 
 // Elements without motion break every division of the solver: the rows must say "No Central"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/paths.h"
 #include "temp_dir.h"
 
 namespace saku {
@@ -135,9 +136,9 @@ TEST(PathExport, FileNameFromYearAndMonth) {
   EXPECT_EQ(llmFileName(0, 12), "12.llm");
   EXPECT_EQ(llmFileName(-3000, 1), "-300001.llm");
   EXPECT_EQ(llmFileName(2024, 4), "202404.llm");
-  EXPECT_EQ(joinExportPath("", "north.prn"), "north.prn");
-  EXPECT_EQ(joinExportPath("out", "north.prn"), "out/north.prn");
-  EXPECT_EQ(joinExportPath("out/", "north.prn"), "out/north.prn");
+  EXPECT_EQ(joinPath("", "north.prn"), "north.prn");
+  EXPECT_EQ(joinPath("out", "north.prn"), "out/north.prn");
+  EXPECT_EQ(joinPath("out/", "north.prn"), "out/north.prn");
 }
 
 TEST(PathExport, LongDirectoryNamesWork) {
