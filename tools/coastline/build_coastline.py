@@ -26,6 +26,10 @@ import zlib
 TOOL_PATH = "tools/coastline/build_coastline.py"
 DEFAULT_OUTPUT = "src/map/coastline/coastline_data.cpp"
 
+# GSHHG's intermediate resolution (about 1 km), the finest in gmt-gshhg-low: the small
+# islands still have enough distinct points at 0.1 degree.
+RESOLUTION = "i"
+
 PIECE_END = 200.0
 SET_END = 500.0
 POLYLINE_END = 999.0
@@ -182,8 +186,10 @@ POLYLINES = [
              "reach": (+1, 190.0)},
             {"name": "Caspian Sea", "closed": True, "points": 29, "source": ("lake", (50.5, 42.0))},
             {"name": "Volga", "closed": False, "points": 12,
-             "source": ("river", [(47.9, 46.3), (44.5, 48.7), (46.0, 51.5), (50.1, 53.2), (49.1, 55.8),
-                                  (44.0, 56.3), (39.9, 57.6), (35.9, 56.85), (32.6, 57.25)])},
+             "source": ("river", [(47.9, 46.3), (44.5, 48.7), (45.4, 50.1), (46.0, 51.5), (49.4, 53.5),
+                                  (48.4, 54.3), (49.1, 55.8), (47.25, 56.15), (44.0, 56.3), (40.9, 57.75),
+                                  (39.9, 57.6), (38.85, 58.05), (35.9, 56.85), (34.3, 56.25),
+                                  (32.6, 57.25)])},
             {"name": "Yangtze", "closed": False, "points": 13,
              "source": ("river", [(121.6, 31.4), (118.8, 32.05), (114.3, 30.6), (111.3, 30.7),
                                   (106.55, 29.55), (104.6, 28.8), (102.5, 26.5), (100.2, 26.9),
@@ -193,13 +199,14 @@ POLYLINES = [
                                   (110.6, 37.0), (111.1, 39.4), (110.0, 40.55), (107.4, 40.75),
                                   (106.3, 38.5), (103.8, 36.1), (101.5, 36.0), (98.0, 34.8)])},
             {"name": "Tigris", "closed": False, "points": 15,
-             "source": ("river", [(48.55, 29.95), (47.8, 30.5), (47.4, 31.0), (46.2, 32.2),
-                                  (44.4, 33.3), (43.15, 36.35), (42.2, 37.3), (40.2, 37.9)]),
+             "source": ("river", [(48.55, 29.95), (47.8, 30.5), (47.4, 31.0), (47.15, 31.85),
+                                  (45.8, 32.5), (44.4, 33.3), (43.9, 34.2), (43.15, 36.35),
+                                  (42.2, 37.3), (40.2, 37.9)]),
              "pin_near": [(47.4, 31.0)]},
             {"name": "Euphrates", "closed": False, "points": 14,
              "source": ("river", [(47.4, 31.0), (46.25, 31.05), (44.4, 32.0), (43.3, 33.4),
-                                  (40.9, 34.45), (39.0, 35.95), (38.0, 36.8), (38.75, 38.8),
-                                  (39.5, 39.7), (41.0, 39.9)]),
+                                  (40.9, 34.45), (39.0, 35.95), (38.0, 37.0), (38.3, 37.5),
+                                  (38.5, 38.25), (38.75, 38.8), (39.5, 39.7), (41.0, 39.9)]),
              "join": ("Tigris", (47.4, 31.0))},
         ],
     },
@@ -562,37 +569,6 @@ def triangle_area(a, b, c):
     return abs((a[0] - b[0]) * k * (c[1] - b[1]) - (c[0] - b[0]) * k * (a[1] - b[1])) * 0.5
 
 
-def simplify_dp(points, target, pinned):
-    """Greedy Douglas-Peucker to a count: starting from the pinned points, the
-    point farthest from the current outline is added until the count is met."""
-    n = len(points)
-    heap = []
-
-    def push(i, j):
-        best, bk = -1.0, -1
-        for k in range(i + 1, j):
-            if points[k] == points[i] or points[k] == points[j]:
-                continue
-            d = seg_dist(points[k], points[i], points[j])
-            if d > best:
-                best, bk = d, k
-        if bk >= 0:
-            heapq.heappush(heap, (-best, bk, i, j))
-
-    keep = sorted(set(pinned) | {0, n - 1})
-    for i, j in zip(keep, keep[1:]):
-        push(i, j)
-    kept = set(keep)
-    while len(kept) < target:
-        if not heap:
-            fail("cannot find %d distinct points" % target)
-        _, k, i, j = heapq.heappop(heap)
-        kept.add(k)
-        push(i, k)
-        push(k, j)
-    return sorted(kept)
-
-
 def segments_cross(a, b, c, d):
     def orient(p, q, r):
         v = (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])
@@ -662,14 +638,14 @@ def simplify_vw(points, target, pinned):
     return [i for i in range(n) if alive[i]]
 
 
-def simplify(points, target, pinned, method="vw"):
+def simplify(points, target, pinned):
     """Keeps `target` of the points, always the pinned indices and both ends."""
     n = len(points)
     if len(set(pinned) | {0, n - 1}) > target:
         fail("%d fixed points do not fit in %d" % (len(set(pinned) | {0, n - 1}), target))
     if n < target:
         fail("only %d distinct points at 0.1 degree, %d needed" % (n, target))
-    keep = (simplify_vw if method == "vw" else simplify_dp)(points, target, pinned)
+    keep = simplify_vw(points, target, pinned)
     return [points[i] for i in keep]
 
 
@@ -759,8 +735,8 @@ def merged_ring(src, seed_a, seed_b, clockwise):
 
 
 class RiverNet:
-    """The GSHHG river lines as a graph; breaks of up to `gap` degrees (where a
-    river crosses a lake or reservoir) may be bridged at a higher cost."""
+    """The GSHHG river lines and the lakes and reservoirs they pass through, as a
+    graph.  Other breaks of up to `gap` degrees may be bridged at a higher cost."""
 
     def __init__(self, segments, lakes, box, gap=1.2):
         self.nodes = []
@@ -790,6 +766,18 @@ class RiverNet:
                         self.adj[v].append((u, d))
                 if is_river:
                     ends.extend([ids[0], ids[-1]])
+                else:
+                    # The river runs through the lake: it may cross it straight
+                    # between any two places on its shore.
+                    step = max(1, len(ids) // 80)
+                    sample = ids[::step]
+                    ends.extend(sample)
+                    for a in range(len(sample)):
+                        for b in range(a + 1, len(sample)):
+                            u, v = sample[a], sample[b]
+                            d = dist(self.nodes[u], self.nodes[v])
+                            self.adj[u].append((v, d))
+                            self.adj[v].append((u, d))
         grid = {}
         for i, p in enumerate(self.nodes):
             grid.setdefault((math.floor(p[0] / gap), math.floor(p[1] / gap)), []).append(i)
@@ -857,8 +845,11 @@ def river_course(src, name, waypoints):
 
 
 class Built:
+    """What later pieces need from earlier ones."""
+
     def __init__(self):
-        self.pieces = {}
+        self.eurasia = None
+        self.joins = {}  # (river, place) -> the point another river starts from
 
 
 def tidy(seq):
@@ -993,7 +984,6 @@ def build(resolution):
     src = Source(resolution)
     built = Built()
     built.eurasia = eurasia_chains(src)
-    built.joins = {}
     result = []
     for poly in POLYLINES:
         pieces = []
@@ -1041,13 +1031,13 @@ def check(result):
         lat_lo, lat_hi = poly["lat"]
         if len(pieces) != len(poly["pieces"]):
             problems.append("polyline %d: %d pieces" % (no, len(pieces)))
-        for spec, pts in zip(poly["pieces"], pieces):
-            name = "polyline %d, %s" % (no, spec["name"])
-            if len(pts) != spec["points"]:
-                problems.append("%s: %d points instead of %d" % (name, len(pts), spec["points"]))
-            if spec["closed"] and pts[0] != pts[-1]:
+        for want, pts in zip(poly["pieces"], pieces):
+            name = "polyline %d, %s" % (no, want["name"])
+            if len(pts) != want["points"]:
+                problems.append("%s: %d points instead of %d" % (name, len(pts), want["points"]))
+            if want["closed"] and pts[0] != pts[-1]:
                 problems.append("%s: not closed" % name)
-            if not spec["closed"] and pts[0] == pts[-1]:
+            if not want["closed"] and pts[0] == pts[-1]:
                 problems.append("%s: an open line that closes" % name)
             for k, (lon, lat) in enumerate(pts):
                 for v in (lon, lat):
@@ -1061,11 +1051,11 @@ def check(result):
                     problems.append("%s: step %d jumps %.1f degrees of longitude" % (name, k, lon - pts[k - 1][0]))
             for a, b in crossings(pts):
                 problems.append("%s: segments %d and %d cross" % (name, a, b))
-            if spec.get("head") and pts[:len(spec["head"])] != list(spec["head"]):
+            if want.get("head") and pts[:len(want["head"])] != list(want["head"]):
                 problems.append("%s: does not start with its fixed points" % name)
-            if spec.get("tail") and pts[-len(spec["tail"]):] != list(spec["tail"]):
+            if want.get("tail") and pts[-len(want["tail"]):] != list(want["tail"]):
                 problems.append("%s: does not end with its fixed points" % name)
-            if spec["source"][0] == "fixed" and pts != list(spec["source"][1]):
+            if want["source"][0] == "fixed" and pts != list(want["source"][1]):
                 problems.append("%s: differs from its fixed outline" % name)
     flat = [p for pieces in result for pts in pieces for p in pts]
     if flat and (min(p[0] for p in flat) != -168.0 or max(p[0] for p in flat) != 190.0):
@@ -1139,7 +1129,7 @@ def fmt(v):
 
 def write_cpp(path, result, polylines, resolution):
     lines = []
-    lines.append("// Generated by %s from GSHHG (resolution %s); do not edit by hand." % (TOOL_PATH, resolution))
+    lines.append("// Generated by %s from GSHHG (%s resolution); do not edit by hand." % (TOOL_PATH, {"i": "intermediate"}.get(resolution, resolution)))
     lines.append("// Shorelines and rivers: GSHHG by P. Wessel and W. H. F. Smith, LGPL-3.0-or-later.")
     lines.append("// Regenerate: python3 %s" % TOOL_PATH)
     lines.append("")
@@ -1152,8 +1142,8 @@ def write_cpp(path, result, polylines, resolution):
         lines.append("// %d: %s (%d doubles)" % (no, poly["what"], len(d)))
         lines.append("const double kPolyline%d[] = {" % no)
         pos = 0
-        for spec, pts in zip(poly["pieces"], pieces):
-            lines.append("    // %s, %d points" % (spec["name"], len(pts)))
+        for want, pts in zip(poly["pieces"], pieces):
+            lines.append("    // %s, %d points" % (want["name"], len(pts)))
             row = []
             for lon, lat in pts:
                 row.append("%s, %s," % (fmt(lon), fmt(lat)))
@@ -1220,8 +1210,8 @@ def write_preview(path, result, scale=4.0, box=(-180.0, 190.0, -90.0, 90.0)):
     for lat in range(-90, 91, 10):
         line((-180, lat), (190, lat), b"\x30\x30\x60")
     for no, pieces in enumerate(result):
-        for spec, pts in zip(POLYLINES[no]["pieces"], pieces):
-            c = b"\x60\xa0\xff" if spec["source"][0] == "river" else b"\xff\xff\xff"
+        for want, pts in zip(POLYLINES[no]["pieces"], pieces):
+            c = b"\x60\xa0\xff" if want["source"][0] == "river" else b"\xff\xff\xff"
             for a, b in zip(pts, pts[1:]):
                 line(a, b, c)
             for p in pts:
@@ -1239,7 +1229,6 @@ def write_preview(path, result, scale=4.0, box=(-180.0, 190.0, -90.0, 90.0)):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--output", default=None, help="C++ file to write (default: %s in the repository)" % DEFAULT_OUTPUT)
-    ap.add_argument("--resolution", default="i", choices=["c", "l", "i"], help="GSHHG resolution (default i)")
     ap.add_argument("--preview", default=None, help="also write an equirectangular PNG of the set")
     ap.add_argument("--preview-scale", type=float, default=4.0, help="preview pixels per degree")
     ap.add_argument("--preview-box", type=float, nargs=4, metavar=("W", "E", "S", "N"),
@@ -1248,7 +1237,7 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     output = args.output or os.path.join(root, DEFAULT_OUTPUT)
     try:
-        result = build(args.resolution)
+        result = build(RESOLUTION)
         problems = check(result)
         polylines = flatten(result)
         problems += check_layout(polylines)
@@ -1263,7 +1252,7 @@ def main():
         except BuildError as e:
             print("build_coastline: %s" % e, file=sys.stderr)
             return 1
-    write_cpp(output, result, polylines, args.resolution)
+    write_cpp(output, result, polylines, RESOLUTION)
     print("build_coastline: %d polylines, %d pieces, %d points, %d doubles -> %s"
           % (len(polylines), sum(len(p) for p in result), sum(len(x) for p in result for x in p),
              sum(len(d) for d in polylines), os.path.relpath(output, root)))
