@@ -28,8 +28,8 @@ int toPixel(double v) {
   return static_cast<int>(v);
 }
 
-// Depth and upward coordinate of a globe point (Y along the polar axis, Z toward the
-// viewer's right when rotLat is 0) after tilting the axis by rotLat.
+// Upward coordinate P and depth D of a globe point after tilting the polar axis by rotLat
+// (Y along the untilted axis, Z away from the viewer when rotLat is 0).
 inline void tilt(const MapView& view, double Y, double Z, double& P, double& D) {
   const double c = std::cos(view.rotLat), s = std::sin(view.rotLat);
   P = Y * c - Z * s;
