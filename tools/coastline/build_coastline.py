@@ -949,9 +949,13 @@ def build_piece(src, poly, piece, built):
 
     if kind == "antarctica":
         west, ross, east = antarctic_ring(src)
+        # The ice front is left exactly on the two meridians of the Ross Sea
+        # (pulling the coast into range must not move those two points).
+        leave = (ROSS_WEST_LON, tenth(west[-1][1]))
+        come_back = (ROSS_EAST_LON, tenth(east[0][1]))
         west = fit(west)
         east = fit(east)
-        seq = (fixed(head) + loose(west[1:-1]) + fixed([west[-1]] + ross + [east[0]])
+        seq = (fixed(head) + loose(west[1:-1]) + fixed([leave] + ross + [come_back])
                + loose(east[1:-1]) + fixed(tail))
         return finish(seq, n)
 
