@@ -4,7 +4,7 @@
 // After a deliberate change to the drawing or the coastline data, look at the new pictures
 // and rewrite them with
 //   SAKU_UPDATE_GOLDEN=1 ./test_map --gtest_filter='*GoldenMap*'
-// A mismatch leaves the picture drawn now beside the test program as <name>_actual.png.
+// A mismatch leaves the picture drawn now in the test temporary folder as <name>_actual.png.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,11 +69,14 @@ TEST_P(GoldenMap, MatchesTheCommittedPicture) {
       }
     }
   }
+  std::string actual;
   if (differing > 0) {
+    actual = ::testing::TempDir() + c.name + "_actual.png";
     std::string ignored;
-    writeFramePng(std::string(c.name) + "_actual.png", rgb, ignored);
+    if (!writeFramePng(actual, rgb, ignored)) actual = "(not written: " + ignored + ")";
   }
-  EXPECT_EQ(differing, 0) << "first at (" << firstX << ", " << firstY << ")";
+  EXPECT_EQ(differing, 0) << "first at (" << firstX << ", " << firstY << "); drawn now: "
+                          << actual;
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, GoldenMap, ::testing::ValuesIn(kGoldenCases),
