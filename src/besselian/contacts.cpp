@@ -24,7 +24,9 @@ AxisFromCentre axisFromCentre(const BesselianState& s) {
   a.m = std::sqrt(s.x * s.x + s.y * s.y);
   a.eta1 = s.y / s.rho1;
   const double m1 = std::sqrt(s.x * s.x + a.eta1 * a.eta1);
-  a.rho = a.m / m1;
+  // An axis through the very centre has no direction: take the outline's radius along +eta,
+  // the direction the limb point below then uses (atan2(0, 0) = 0), rather than 0/0.
+  a.rho = m1 > 0.0 ? a.m / m1 : s.rho1;
   return a;
 }
 
@@ -58,6 +60,8 @@ double contactInstant(BesselianCore& core, double t, int16_t side, Radius radius
     evaluateElements(core, t);
     const AxisFromCentre a = axisFromCentre(s);
     const double n = std::sqrt(s.xRate * s.xRate + s.yRate * s.yRate);
+    // A shadow that does not move (only a damaged record) gives no prediction: t stays.
+    if (n == 0.0) continue;
     const double L = radius(s) + a.rho;
     // Beyond -1..1 the cone misses the outline; the clamp turns the step towards the
     // closest approach rather than into NaN.
@@ -84,7 +88,9 @@ GreatestEclipse greatestEclipse(BesselianCore& core, double tStart, double delta
   for (int step = 0; std::fabs(tau) > 1e-6 && step < kMaxGreatestSteps; ++step) {
     evaluateElements(core, t);
     const double n2 = s.xRate * s.xRate + s.yRate * s.yRate;
-    tau = -(s.x * s.xRate + s.y * s.yRate) / n2;
+    // A shadow that does not move (only a damaged record) has no closest approach to find:
+    // no correction, t stays at its start, instead of 0/0.
+    tau = n2 > 0.0 ? -(s.x * s.xRate + s.y * s.yRate) / n2 : 0.0;
     t += tau;
   }
   g.t = t;

@@ -36,6 +36,8 @@ struct GreatestEclipse {
 //            For a central code whose axis misses the Earth at the instant found, the result is
 //            that of the non-central branch: limb point, magnitude (l1 - D)/(l1 + l2), duration
 //            and width 0, gamma not negative, and centralPointFound = false.
+//            A shadow that does not move (xRate = yRate = 0, only in a damaged record) gives no
+//            correction: t stays at tStart and the results are those of that instant, finite.
 GreatestEclipse greatestEclipse(BesselianCore& core, double tStart, double deltaT, double type,
                                 int16_t mark);
 
@@ -44,11 +46,13 @@ GreatestEclipse greatestEclipse(BesselianCore& core, double tStart, double delta
 // linear predictions. Returns hours from t0 and always marks the contact point on the limb with
 // a circle. When the cone cannot reach the outline (the arcsine argument leaves -1..1) that
 // argument is clamped to -1..1, so each step aims at the closest approach instead: the result
-// is then near greatest eclipse, finite, never NaN.
+// is then near greatest eclipse, finite, never NaN. A shadow that does not move (xRate = yRate
+// = 0, a damaged record) gives no prediction: the result is tStart itself.
 double penumbralContact(BesselianCore& core, double tStart, double deltaT, int16_t side);
 
 // The same for the umbra (radius |l2|), always starting from t = 0, with the contact point on
-// the limb in `place` (always marked). Same clamping when the umbra cannot reach the Earth.
+// the limb in `place` (always marked). Same clamping when the umbra cannot reach the Earth;
+// a shadow that does not move gives t = 0.
 double umbralContact(BesselianCore& core, double deltaT, int16_t side, GeoPoint& place);
 
 }  // namespace saku

@@ -175,5 +175,58 @@ TEST(Contacts, ContactOfAConeThatMissesTheEarthIsFinite) {
   EXPECT_GT(penumbralContact(f.core, greatest, 60, +1), greatest + 0.5);
 }
 
+// A damaged record whose shadow stands still (xRate = yRate = 0) has no closest approach and
+// no contact to predict: nothing moves, every instant stays at its start, and the panel gets
+// numbers, not NaN.
+TEST(Contacts, ShadowThatDoesNotMoveKeepsItsStartingInstant) {
+  EclipseRecord r = testing::exampleRecord();
+  r.x[0] = 0.2;
+  r.y[0] = 0.1;
+  for (int k = 1; k < 4; ++k) r.x[k] = r.y[k] = 0;
+  for (double type : {2.0, 3.0, 4.0, 1.0, 5.0, 6.0}) {
+    CoreFixture f(r);
+    const GreatestEclipse g = greatestEclipse(f.core, 0.7, 60, type, 1);
+    EXPECT_EQ(g.t, 0.7) << type;
+    for (double v : {g.place.longitude, g.place.latitude, g.magnitude, g.duration, g.width,
+                     g.gamma}) {
+      EXPECT_TRUE(std::isfinite(v)) << type;
+    }
+    EXPECT_NEAR(std::fabs(g.gamma), std::sqrt(0.05), 1e-12) << type;
+    EXPECT_EQ(penumbralContact(f.core, 0.7, 60, -1), 0.7) << type;
+    EXPECT_EQ(penumbralContact(f.core, 0.7, 60, +1), 0.7) << type;
+    GeoPoint place{999, 999};
+    EXPECT_EQ(umbralContact(f.core, 60, +1, place), 0.0) << type;
+    EXPECT_TRUE(std::isfinite(place.longitude) && std::isfinite(place.latitude)) << type;
+    for (const auto& m : f.plotter.markers) {
+      EXPECT_TRUE(std::isfinite(m.longitude) && std::isfinite(m.latitude)) << type;
+    }
+  }
+}
+
+// An axis through the Earth's very centre (x = y = 0 exactly at greatest eclipse) has no
+// direction; the contacts started there must still find the real contacts, where the axis is
+// l1 + 1 from the centre along xi.
+TEST(Contacts, ContactsStartedWithTheAxisThroughTheCentre) {
+  EclipseRecord r = testing::exampleRecord();
+  r.x[0] = 0.0;
+  r.x[1] = 0.5;
+  r.x[2] = r.x[3] = 0;
+  for (double& c : r.y) c = 0;
+  r.l1[1] = r.l1[2] = 0;
+  CoreFixture f(r);
+  const GreatestEclipse g = greatestEclipse(f.core, 0.7, 60, 2, 0);
+  ASSERT_EQ(g.t, 0.0);
+  for (int16_t side : {-1, +1}) {
+    const double t = penumbralContact(f.core, g.t, 60, side);
+    EXPECT_NEAR(t, side * 2.0 * (0.54 + 1.0), 1e-9) << side;
+  }
+  CoreFixture still(r);
+  still.record.x[1] = 0;  // and with nothing moving, at the centre itself
+  const GreatestEclipse h = greatestEclipse(still.core, 0.7, 60, 1, 1);
+  EXPECT_TRUE(std::isfinite(h.magnitude));
+  EXPECT_TRUE(std::isfinite(h.place.latitude));
+  EXPECT_EQ(penumbralContact(still.core, h.t, 60, +1), h.t);
+}
+
 }  // namespace
 }  // namespace saku
