@@ -1,7 +1,9 @@
 // Window and headless presenters show identical pixels. The scene program draws a fixed
 // scene and waits for a held command key; under a virtual X server (Xvfb) its window is
 // given a key held with xdotool, and what the X server shows (its framebuffer file, XWD
-// format) is compared pixel for pixel with the headless PNG of the same moment.
+// format) is compared pixel for pixel with the headless PNG of the same moment. The program
+// itself is then run the same way: its answers typed into the window, its dialog and its path
+// map compared with the headless dumps of the same answers, and F10 held to end it.
 // Skipped when Xvfb or xdotool is missing, or when the window presenter is not built.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -39,15 +41,21 @@ using Clock = std::chrono::steady_clock;
   return false;
 }
 
-// A child process with its standard output on a pipe; ended (TERM, then KILL) when it goes.
+// A child process with its standard output on a pipe and its standard input read from a
+// file (nothing by default, so that a program that falls back to reading it ends at once);
+// ended (TERM, then KILL) when it goes.
 class Child {
  public:
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-        bool quietErrors) {
+        bool quietErrors, const std::string& input = "/dev/null") {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      const int in = open(input.c_str(), O_RDONLY);
+      if (in < 0) _exit(126);
+      dup2(in, 0);
+      close(in);
       dup2(fds[1], 1);
       close(fds[0]);
       close(fds[1]);
@@ -340,6 +348,176 @@ TEST_F(WindowTest, TypedLinesEchoEditAndGiveWords) {
   EXPECT_EQ(out[2], "word 56");
   EXPECT_EQ(out[3], "row5         Year  : 12 34");  // echoed at the cursor, x taken back
   EXPECT_EQ(out[4], "row6 56");                   // Enter went on to the next row
+}
+
+// The real program in the window, answered by typing, against its headless run on the same
+// answers: the settings dialog after one answer and the path map of 2024 Apr 8 must be the
+// same pixels, and END (F10, held) must end the program with status 0.
+class SakuWindow : public WindowTest {
+ protected:
+  static constexpr const char* kAnswers[] = {"0", "1", "0", "0", "2024", "4"};
+
+  // The headless screens of the run on kAnswers, into dir_/headless.
+  void runHeadless() {
+    const fs::path script = dir_ / "answers.txt";
+    {
+      std::ofstream out(script);
+      for (const char* a : kAnswers) out << a << "\n";
+    }
+    Child headless({SAKU_BINARY, "--headless", "--screens", (dir_ / "headless").string(), "--data",
+                    SAKU_SOURCE_DIR "/data"},
+                   {}, false, script.string());
+    ASSERT_TRUE(headless.started());
+    ASSERT_EQ(headless.wait(std::chrono::seconds(60)), 0) << "the headless run failed";
+  }
+
+  // A headless screen dump as RGB, 640 x 400.
+  void loadDump(const std::string& name, std::vector<uint8_t>& frame, std::string& text) {
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(saku::readFramePng((dir_ / "headless" / (name + ".png")).string(), frame, w, h,
+                                   error))
+        << error;
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 400);
+    std::ifstream in(dir_ / "headless" / (name + ".txt"));
+    std::getline(in, text);  // the "wait: ..." line
+  }
+
+  // Starts saku in a window at scale 1; true when its window is found and has the focus.
+  bool startSaku() {
+    window_ = std::make_unique<Child>(
+        std::vector<std::string>{SAKU_BINARY, "--scale", "1", "--data", SAKU_SOURCE_DIR "/data"},
+        std::vector<std::string>{"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11"}, false);
+    if (!window_->started()) return false;
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (windowId_.empty() && Clock::now() < end) {
+      const std::string id = xdo("search --onlyvisible --name '^SAKU$' 2>/dev/null");
+      windowId_ = id.substr(0, id.find('\n'));
+      if (windowId_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (windowId_.empty()) return false;
+    xdo("windowfocus --sync " + windowId_ + " 2>/dev/null");
+    xdo("mousemove --window " + windowId_ + " 10 10");
+    const std::string geometry = xdo("getwindowgeometry --shell " + windowId_);
+    wx_ = geometryField(geometry, "X");
+    wy_ = geometryField(geometry, "Y");
+    return geometryField(geometry, "WIDTH") == 640 && geometryField(geometry, "HEIGHT") == 400;
+  }
+
+  void answer(const std::string& text) {
+    xdo("type --delay 20 '" + text + "'");
+    xdo("key Return");
+  }
+
+  // The window's 640 x 400 pixels as RGB, from the X server's framebuffer.
+  bool windowPixels(std::vector<uint8_t>& rgb, std::string& error) {
+    Screenshot shot;
+    if (!readXwd((dir_ / "fb" / "Xvfb_screen0").string(), shot, error)) return false;
+    if (wx_ < 0 || wy_ < 0 || wx_ + 640 > shot.width || wy_ + 400 > shot.height) {
+      error = "the window is not wholly on the screen";
+      return false;
+    }
+    rgb.resize(640 * 400 * 3);
+    for (int y = 0; y < 400; ++y)
+      std::memcpy(rgb.data() + std::size_t(y) * 640 * 3,
+                  shot.rgb.data() + (std::size_t(wy_ + y) * shot.width + wx_) * 3, 640 * 3);
+    return true;
+  }
+
+  // Looks at the window until it shows the frame, for up to the time given; the number of
+  // differing pixels at the last look (0 when it showed the frame).
+  int showsFrame(const std::vector<uint8_t>& frame, std::chrono::milliseconds timeout,
+                 std::string& first) {
+    const auto end = Clock::now() + timeout;
+    int diff = -1;
+    do {
+      std::vector<uint8_t> rgb;
+      std::string error;
+      if (!windowPixels(rgb, error)) {
+        first = error;
+        diff = -1;
+      } else {
+        Screenshot shot{640, 400, std::move(rgb)};
+        diff = differences(shot, 0, 0, 1, frame, first);
+      }
+      if (diff == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (Clock::now() < end);
+    return diff;
+  }
+
+  int wx_ = -1, wy_ = -1;
+};
+
+TEST_F(SakuWindow, TypedAnswersAndPathMapMatchHeadlessAndF10Ends) {
+#ifndef SAKU_XVFB_SCENE
+  GTEST_SKIP() << "saku is built without the window presenter";
+#else
+  ASSERT_NO_FATAL_FAILURE(runHeadless());
+  // 001: the first settings question; 002: the same after "0" and its line end; the first
+  // wait for a key is the path map of the eclipse found (2024 Apr 8).
+  std::vector<uint8_t> firstQuestion, afterOne, pathMap;
+  std::string text;
+  ASSERT_NO_FATAL_FAILURE(loadDump("001", firstQuestion, text));
+  ASSERT_EQ(text, "wait: word");
+  ASSERT_NO_FATAL_FAILURE(loadDump("002", afterOne, text));
+  ASSERT_EQ(text, "wait: word");
+  std::string mapDump;
+  for (int n = 3; n < 100 && mapDump.empty(); ++n) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%03d", n);
+    if (!fs::exists(dir_ / "headless" / (std::string(name) + ".txt"))) break;
+    ASSERT_NO_FATAL_FAILURE(loadDump(name, pathMap, text));
+    if (text == "wait: key") mapDump = name;
+  }
+  ASSERT_FALSE(mapDump.empty()) << "the headless run never waited for a key";
+
+  ASSERT_TRUE(startSaku()) << "the saku window did not open at 640 x 400";
+  std::string first;
+  EXPECT_EQ(showsFrame(firstQuestion, std::chrono::seconds(10), first), 0)
+      << "first settings question differs from headless 001.png; " << first;
+
+  answer(kAnswers[0]);
+  EXPECT_EQ(showsFrame(afterOne, std::chrono::seconds(10), first), 0)
+      << "settings dialog after \"0\" differs from headless 002.png; " << first;
+
+  for (std::size_t i = 1; i < std::size(kAnswers); ++i) answer(kAnswers[i]);
+
+  // Wait until the map is drawn: two looks in a row alike, with the panel's date line (which
+  // no dialog covers) drawn.
+  auto panelDrawn = [](const std::vector<uint8_t>& rgb) {
+    for (int y = 36; y < 60; ++y)
+      for (int x = 0; x < 240; ++x) {
+        const uint8_t* p = rgb.data() + (std::size_t(y) * 640 + x) * 3;
+        if (p[0] | p[1] | p[2]) return true;
+      }
+    return false;
+  };
+  {
+    std::vector<uint8_t> last, now;
+    std::string error;
+    bool settled = false;
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (!settled && Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      ASSERT_TRUE(windowPixels(now, error)) << error;
+      settled = now == last && panelDrawn(now);
+      last.swap(now);
+    }
+    ASSERT_TRUE(settled) << "the path map was not drawn within a minute";
+  }
+  // A look that falls between two frames is looked at again before failing.
+  EXPECT_EQ(showsFrame(pathMap, std::chrono::seconds(5), first), 0)
+      << "path map differs from headless " << mapDump << ".png; " << first;
+
+  // END, held until the program has seen it.
+  xdo("keydown F10");
+  int status = window_->wait(std::chrono::seconds(5));
+  xdo("keyup F10");
+  if (status == -1) status = window_->wait(std::chrono::seconds(2));
+  EXPECT_EQ(status, 0) << (status == -1 ? "saku did not end on F10" : "saku ended with an error");
+#endif
 }
 
 }  // namespace
