@@ -242,6 +242,29 @@ TEST(DrawMap, StaysInsideTheDiscAndTheWindow) {
   }
 }
 
+// The Antarctic outline crosses the date line over the Ross Sea with one short step and
+// keeps to the ice front, which nowhere comes within 11 degrees of the pole: seen from below
+// the pole, no coastline pixel lies within 185 sin 11 = 35 pixels of it, but the Ross Sea
+// step itself is drawn (a white pixel on the chord between 170 E and 160 W).
+TEST(DrawMap, AntarcticaKeepsAwayFromThePole) {
+  MapBench b;
+  b.showRegion(kRegionEarth, 185.0, 7.5, -90.0, 4);
+  int nearPole = 0;
+  for (int y = 190 - 35; y <= 190 + 35; ++y)
+    for (int x = 440 - 35; x <= 440 + 35; ++x)
+      if ((x - 440) * (x - 440) + (y - 190) * (y - 190) <= 35 * 35 && b.pixel(x, y) == 15)
+        ++nearPole;
+  EXPECT_EQ(nearPole, 0);
+
+  const Projected west = projectPoint(b.map.view, 170.0, -77.5);
+  const Projected east = projectPoint(b.map.view, -160.0, -78.1);
+  const int mx = (west.sx + east.sx) / 2, my = (west.sy + east.sy) / 2;
+  int onChord = 0;
+  for (int y = my - 1; y <= my + 1; ++y)
+    for (int x = mx - 1; x <= mx + 1; ++x) onChord += b.pixel(x, y) == 15;
+  EXPECT_GT(onChord, 0);
+}
+
 // Taking new settings lifts the pen even in the middle of a line.
 TEST(DrawMap, PenIsLiftedAtTheStartOfTheMap) {
   MapBench b;

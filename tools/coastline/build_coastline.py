@@ -304,20 +304,22 @@ POLYLINES = [
         "pieces": [
             {"name": "Antarctica", "closed": True, "points": 52, "source": ("antarctica",),
              "head": [(0.0, -72.0), (10.0, -70.0), (23.0, -71.0)],
-             "tail": [(-38.0, -78.0), (-11.0, -71.0), (0.0, -72.0)]},
+             "tail": [(-38.0, -78.0), (-11.0, -71.0), (0.0, -72.0)],
+             # the one step across the date line, over the Ross Sea
+             "date_line_step": (170.0, -160.0)},
         ],
     },
 ]
 
 # The Ross Sea: the ice front between these meridians crosses the date line,
-# so the outline leaves it at 170 E, runs in along the meridian to 86 S (about
-# where the ice shelf meets the land), crosses near the pole and comes back out
-# along 160 W.  The crossing goes through a point on the far side of the pole so
-# that no step spans more than 180 degrees of longitude.
+# so the outline leaves it exactly on 170 E and comes back exactly on 160 W,
+# one step apart.  Drawn as a straight line between the two projected points,
+# that step is a short chord across the mouth of the Ross Ice Shelf; its
+# longitude difference of 330 degrees is the only step of the whole set over
+# 180 degrees.  (Going round the pole instead would draw a notch from the Ross
+# Sea to the pole on every south-polar view.)
 ROSS_WEST_LON = 170.0
 ROSS_EAST_LON = -160.0
-ROSS_INNER_LAT = -86.0
-ROSS_POLE_LON = 0.0
 
 
 # --------------------------------------------------------------------------
@@ -705,9 +707,7 @@ def antarctic_ring(src):
     i_after = (i_east + k_e + 1) % n
     i_end, _ = nearest_index(core, (-38.0, -78.0))
     east = [p_e] + [core[(i_after + k) % n] for k in range((i_end - i_after) % n + 1)]
-    ross = [(ROSS_WEST_LON, ROSS_INNER_LAT), (ROSS_POLE_LON, ROSS_INNER_LAT),
-            (ROSS_EAST_LON, ROSS_INNER_LAT)]
-    return west, ross, east
+    return west, east
 
 
 def merged_ring(src, seed_a, seed_b, clockwise):
@@ -948,16 +948,22 @@ def build_piece(src, poly, piece, built):
         return finish(seq, n)
 
     if kind == "antarctica":
-        west, ross, east = antarctic_ring(src)
+        west, east = antarctic_ring(src)
         # The ice front is left exactly on the two meridians of the Ross Sea
         # (pulling the coast into range must not move those two points).
         leave = (ROSS_WEST_LON, tenth(west[-1][1]))
         come_back = (ROSS_EAST_LON, tenth(east[0][1]))
         west = fit(west)
         east = fit(east)
-        seq = (fixed(head) + loose(west[1:-1]) + fixed([leave] + ross + [come_back])
+        seq = (fixed(head) + loose(west[1:-1]) + fixed([leave, come_back])
                + loose(east[1:-1]) + fixed(tail))
-        return finish(seq, n)
+        # Thinned with the longitudes continuous across the date line (0 .. 360),
+        # so that the areas and the crossing tests see the Ross Sea step as the
+        # short step it is on the globe; then back into -180 .. 180.
+        flat = unwrap([p for p, _ in seq])
+        seq = [(q, pin) for q, (_, pin) in zip(flat, seq)]
+        return [(tenth(lon - 360.0) if lon > 180.0 else lon, lat)
+                for lon, lat in finish(seq, n)]
 
     if kind == "river":
         course = fit(river_course(src, piece["name"], piece["source"][1]))
@@ -1037,6 +1043,7 @@ def check(result):
             problems.append("polyline %d: %d pieces" % (no, len(pieces)))
         for want, pts in zip(poly["pieces"], pieces):
             name = "polyline %d, %s" % (no, want["name"])
+            date_line_step = want.get("date_line_step")
             if len(pts) != want["points"]:
                 problems.append("%s: %d points instead of %d" % (name, len(pts), want["points"]))
             if want["closed"] and pts[0] != pts[-1]:
@@ -1051,9 +1058,15 @@ def check(result):
                     problems.append("%s: point %d (%.1f, %.1f) outside the polyline's range" % (name, k, lon, lat))
                 if k and pts[k - 1] == (lon, lat):
                     problems.append("%s: point %d repeats the one before" % (name, k))
-                if k and abs(lon - pts[k - 1][0]) > 180.0:
+                if k and abs(lon - pts[k - 1][0]) > 180.0 and (pts[k - 1][0], lon) != date_line_step:
                     problems.append("%s: step %d jumps %.1f degrees of longitude" % (name, k, lon - pts[k - 1][0]))
-            for a, b in crossings(pts):
+            if date_line_step:
+                steps = [k for k in range(1, len(pts)) if abs(pts[k][0] - pts[k - 1][0]) > 180.0]
+                if len(steps) != 1:
+                    problems.append("%s: %d steps across the date line instead of one" % (name, len(steps)))
+            # A piece that steps across the date line is tested for crossings with
+            # its longitudes made continuous.
+            for a, b in crossings(unwrap(pts) if date_line_step else pts):
                 problems.append("%s: segments %d and %d cross" % (name, a, b))
             if want.get("head") and pts[:len(want["head"])] != list(want["head"]):
                 problems.append("%s: does not start with its fixed points" % name)
