@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "besselian/elements.h"
 #include "besselian_fixture.h"
 
 namespace saku {
@@ -226,6 +227,51 @@ TEST(Contacts, ContactsStartedWithTheAxisThroughTheCentre) {
   EXPECT_TRUE(std::isfinite(h.magnitude));
   EXPECT_TRUE(std::isfinite(h.place.latitude));
   EXPECT_EQ(penumbralContact(still.core, h.t, 60, +1), h.t);
+}
+
+// Only 1 and 6 are tested by truncation; 5 must be exactly 5.0. A code such as 5.5 or 2.9 is
+// central: the axis' point on the Earth, with its width and duration.
+TEST(Contacts, TypeCodesTruncatedExceptFive) {
+  const struct {
+    double type;
+    bool central;
+  } cases[] = {{1.0, false}, {1.9, false}, {5.0, false}, {6.0, false}, {6.99, false},
+               {2.0, true},  {2.9, true},  {3.0, true},  {4.0, true},  {5.5, true},
+               {4.999, true}};
+  for (const auto& c : cases) {
+    CoreFixture f;
+    const GreatestEclipse g = greatestEclipse(f.core, 0.0, 60, c.type, 0);
+    EXPECT_TRUE(g.centralPointFound) << c.type;
+    if (c.central) {
+      EXPECT_NEAR(g.width, 137.735, 0.5e-3) << c.type;
+      EXPECT_NEAR(g.magnitude, 1.039658, 0.5e-6) << c.type;
+    } else {
+      EXPECT_EQ(g.width, 0.0) << c.type;
+      EXPECT_EQ(g.duration, 0.0) << c.type;
+    }
+  }
+}
+
+// Each solver leaves the state at the instant it found, so that what follows reads that
+// instant (and the path map knows it must evaluate again).
+TEST(Contacts, EachSolverLeavesTheStateAtItsInstant) {
+  auto stateAt = [](double t) {
+    CoreFixture g;
+    evaluateElements(g.core, t);
+    return g.core.state;
+  };
+  for (double type : {2.0, 1.0}) {
+    CoreFixture f;
+    const GreatestEclipse g = greatestEclipse(f.core, 0.0, 60, type, 0);
+    EXPECT_EQ(f.core.state.x, stateAt(g.t).x) << type;
+    EXPECT_EQ(f.core.state.mu, stateAt(g.t).mu) << type;
+    const double first = penumbralContact(f.core, g.t, 60, -1);
+    EXPECT_EQ(f.core.state.x, stateAt(first).x) << type;
+    GeoPoint place;
+    const double last = umbralContact(f.core, 60, +1, place);
+    EXPECT_EQ(f.core.state.y, stateAt(last).y) << type;
+    EXPECT_EQ(f.core.state.mu, stateAt(last).mu) << type;
+  }
 }
 
 }  // namespace
