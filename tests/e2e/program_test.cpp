@@ -165,6 +165,54 @@ TEST_F(Bundled, AutomaticRunWalksToTheEndOfTheCatalogue) {
   }
 }
 
+// The dates of the path maps and the console's message lines at each wait for a key.
+std::vector<std::string> keyWaitSummary(const SakuRun& r) {
+  std::vector<std::string> out;
+  for (const Screen* s : r.keyWaits()) {
+    std::string what;
+    for (const auto& g : s->graphics)
+      if (g.rfind("8 39 15 DATE(UT) : ", 0) == 0) what += g.substr(19);
+    for (const auto& c : s->console)
+      if (c.find("おしまいです") != std::string::npos || c.find("サロス") != std::string::npos)
+        what += c;
+    if (s->consoleHas("LON.    NORTH")) what += "LINE";
+    for (const auto& g : s->graphics)
+      if (g.find("Location : ") != std::string::npos) what += "PLACE";
+    out.push_back(what);
+  }
+  return out;
+}
+
+TEST_F(Bundled, MainLoopTransitions) {
+  const std::string end = "  ベッセル要素ファイルがおしまいです。　";
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<std::string> waits;  // keyWaitSummary
+  } cases[] = {
+      // NEXT after the end of the catalogue repeats the message (the file stays at its end);
+      // YEAR then asks for a new start month and searches from it.
+      {"end of the catalogue", "0 60 0 0 4000 8 F7 F7 F8 2024 4 F10",
+       {"4000  8 13", end, end, "2024  4  8"}},
+      // STOP held in the automatic pause ends the run on the eclipse shown; MAP while the
+      // path map is shown does nothing but keep waiting.
+      {"automatic run stopped", "0 60 0 0 2024 4 F6 F5 F3 F10",
+       {"2024  4  8", "2024 10  2", "2024 10  2"}},
+      // PLACE, LINE and PLACE again replace one another; NEXT from a report goes on to the
+      // next eclipse's path map, AT/STR from a report starts the automatic run.
+      {"reports", "0 60 0 0 2024 4 F1 1 F2 -110 5 F1 1 F7 F2 -110 5 F6 F5 F10",
+       {"2024  4  8", "PLACE", "LINE", "PLACE", "2024 10  2", "LINE",
+        "2025  3 29"}},
+      // MODE: the settings again, then the Year/Month dialog and a new search.
+      {"mode", "0 60 0 0 2024 4 F9 0 60 0 1 3 2030 1 F10", {"2024  4  8", "2030  6  1"}},
+  };
+  for (const auto& c : cases) {
+    const SakuRun r = runSaku(c.script);
+    EXPECT_EQ(r.status, 0) << c.what << r.err;
+    EXPECT_EQ(keyWaitSummary(r), c.waits) << c.what;
+  }
+}
+
 class Fixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -212,6 +260,32 @@ TEST_F(Fixture, FixtureElementFileForTwentyTwentyFour) {
   // a missing file at the start.
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("ベッセル要素ファイルがありません！"), std::string::npos) << r.out;
+}
+
+TEST_F(Fixture, AFileWithoutEclipsesIsSkippedWhateverTheSelection) {
+  copyFromData("location.jpn");
+  copyFromData("ecad22.PRN");
+  copyFromData("ecad26.PRN");
+  // ecad24.PRN is damaged at its first entry: it holds no eclipse the search can use.
+  std::ofstream(dir_ / "ecad24.PRN", std::ios::binary) << "garbage\r\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<std::string> dates;
+  } cases[] = {
+      {"every eclipse", "0 60 0 0 2300 1 F10", {"2401  1 14"}},
+      // Nothing from an earlier search, nor the empty record of the start, is shown.
+      {"every type but partial", "0 60 0 1 7 2300 1 F10", {"2401  1 14"}},
+      {"after an earlier search", "0 60 0 1 7 2024 4 F8 2300 1 F10",
+       {"2024  4  8", "2401  1 14"}},
+      {"Saros from the typed year", "0 60 0 3 157 2300 1 F10", {"2401  1 14"}},
+  };
+  for (const auto& c : cases) {
+    const SakuRun r = runSaku(c.script, "", dir_.string());
+    EXPECT_EQ(r.status, 0) << c.what << r.err;
+    EXPECT_NE(r.err.find("ecad24.PRN"), std::string::npos) << c.what;
+    EXPECT_EQ(keyWaitSummary(r), c.dates) << c.what;
+  }
 }
 
 }  // namespace
