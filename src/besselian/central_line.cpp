@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "besselian/cone_limit.h"
 #include "besselian/elements.h"
 
 namespace saku {
@@ -64,30 +65,11 @@ PointStatus centralPointDetails(BesselianCore& core, double t, double deltaT, in
 
 PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point) {
   const BesselianState& s = core.state;
-  const double tanF2 = core.record->tanF2;
-  const double sgn = side;
-  double L = s.l2;
-  double Q = std::atan(s.b / s.cUmb);
-  double sinQ = std::sin(Q), cosQ = std::cos(Q);
-  double xi = 0, eta1 = 0, zeta1 = 0, zeta = 0;
   // Two passes: the first on the radius at the fundamental plane, the second on the radius at
   // the height of the first estimate. Enough for a dot on the map.
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass > 0) L = s.l2 - zeta * tanF2;
-    xi = s.x - L * sgn * sinQ;
-    eta1 = (s.y - L * sgn * cosQ) / s.rho1;
-    const double B = 1.0 - xi * xi - eta1 * eta1;
-    if (B < 0.0) return kNoPoint;
-    zeta1 = std::sqrt(B);
-    zeta = s.rho2 * (zeta1 * s.cosD1MinusD2 - eta1 * s.sinD1MinusD2);
-    const double c = s.cUmb - s.muRate * zeta * s.cosD;
-    const double b = s.b - s.dRate * zeta - s.aUmb / (sgn * cosQ);
-    Q = std::atan(b / c);
-    sinQ = std::sin(Q);
-    cosQ = std::cos(Q);
-  }
-  const double H = std::atan2(xi, -eta1 * s.sinD1 + zeta1 * s.cosD1) * kDegPerRad;
-  const double phi1 = std::asin(eta1 * s.cosD1 + zeta1 * s.sinD1);
+  double phi1 = 0, H = 0;
+  if (!coneLimitPoint(s, ShadowCone{s.l2, core.record->tanF2, s.aUmb, s.cUmb}, side, 2, phi1, H))
+    return kNoPoint;
   point = plotPathPoint(core, phi1, H, deltaT);
   return kPointFound;
 }

@@ -2,35 +2,17 @@
 
 #include <cmath>
 
+#include "besselian/cone_limit.h"
 #include "besselian/elements.h"
 
 namespace saku {
 
 PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT) {
   const BesselianState& s = core.state;
-  const double tanF1 = core.record->tanF1;
-  const double sgn = side;
-  double L = s.l1;
-  double Q = std::atan(s.b / s.cPen);
-  double sinQ = std::sin(Q), cosQ = std::cos(Q);
-  double xi = 0, eta1 = 0, zeta1 = 0, zeta = 0;
   // The penumbra is wide: its edge is far from the axis and needs one pass more than the umbra.
-  for (int pass = 0; pass < 3; ++pass) {
-    if (pass > 0) L = s.l1 - zeta * tanF1;
-    xi = s.x - L * sgn * sinQ;
-    eta1 = (s.y - L * sgn * cosQ) / s.rho1;
-    const double B = 1.0 - xi * xi - eta1 * eta1;
-    if (B < 0.0) return kNoPoint;
-    zeta1 = std::sqrt(B);
-    zeta = s.rho2 * (zeta1 * s.cosD1MinusD2 - eta1 * s.sinD1MinusD2);
-    const double c = s.cPen - s.muRate * zeta * s.cosD;
-    const double b = s.b - s.dRate * zeta - s.aPen / (sgn * cosQ);
-    Q = std::atan(b / c);
-    sinQ = std::sin(Q);
-    cosQ = std::cos(Q);
-  }
-  const double H = std::atan2(xi, -eta1 * s.sinD1 + zeta1 * s.cosD1) * kDegPerRad;
-  const double phi1 = std::asin(eta1 * s.cosD1 + zeta1 * s.sinD1);
+  double phi1 = 0, H = 0;
+  if (!coneLimitPoint(s, ShadowCone{s.l1, core.record->tanF1, s.aPen, s.cPen}, side, 3, phi1, H))
+    return kNoPoint;
   plotPathPoint(core, phi1, H, deltaT);
   return kPointFound;
 }
