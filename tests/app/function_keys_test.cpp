@@ -91,6 +91,32 @@ TEST(ReadCommandKey, SaveRunsTheExportOnlyWithOneOutputDirectory) {
   }
 }
 
+TEST(ReadCommandKey, MapAndSaveComeAfterPlaceAndLineAndBeforeTheOthers) {
+  struct Case {
+    HeldKeys keys;
+    int16_t command;
+    bool mapActs, saveActs;
+  } cases[] = {
+      {held({1, 3, 4}), kCommandPlace, false, false},
+      {held({2, 3}), kCommandLine, false, false},
+      {held({3, 6}), kCommandAutoRun, true, false},
+      {held({4, 7}), kCommandNext, false, true},
+      {held({3, 4}, true), kCommandEnd, true, true},
+  };
+  for (const auto& c : cases) {
+    Rig rig({c.keys, held({})});  // the poll after an export sees SAVE released
+    rig.settings.argumentCount = 2;
+    rig.run.textPageShown = 1;
+    rig.screen.setPages(1, 1);
+    int exports = 0;
+    rig.keys.setExportRun([&] { ++exports; });
+    EXPECT_EQ(rig.keys.readCommandKey(0), c.command);
+    EXPECT_EQ(rig.run.textPageShown == 0, c.mapActs || c.saveActs) << c.command;
+    EXPECT_EQ(rig.screen.surface().visualPage, c.mapActs || c.saveActs ? 0 : 1) << c.command;
+    EXPECT_EQ(exports, c.saveActs ? 1 : 0) << c.command;
+  }
+}
+
 TEST(FunctionKeyBar, SaveLabelIsBlankWithoutAnOutputDirectory) {
   for (int16_t count : {1, 2}) {
     Rig rig({});

@@ -170,6 +170,30 @@ TEST_F(SelectionTest, MagnitudeAtTheSiteStartTestAcceptsEqualityReadOnDoesNot) {
   EXPECT_DOUBLE_EQ(ctx.lastSite.magnitude, 0.01);
 }
 
+TEST_F(SelectionTest, MagnitudeStartTestBoundsAndTheStartYear) {
+  // The file's only eclipse is of 2030; a start month after it leaves it current.
+  writeFile("ecad22.PRN", {{2030, 6, 1, 2, 1}});
+  settings.selectionMethod = 2;
+  settings.filterValue = 0.5;
+  struct Case {
+    double startYear, magnitude, altitude;
+    bool passes;
+  } cases[] = {
+      {2030, 0.5, -15.0, true},    // both bounds met with equality
+      {2030, 0.4999, 30.0, false}, // below the least magnitude
+      {2030, 0.9, -15.01, false},  // the Sun too low
+      {2031, 0.9, 30.0, false},    // the file ended before the start year
+  };
+  for (const auto& c : cases) {
+    ctx.siteMagnitude = [&](const EclipseRecord&) {
+      return SiteMagnitude{c.magnitude, c.altitude, true};
+    };
+    EXPECT_EQ(start(c.startYear, 12), c.passes)
+        << c.startYear << " " << c.magnitude << " " << c.altitude;
+    EXPECT_EQ(record.year, 2030);
+  }
+}
+
 TEST_F(SelectionTest, MagnitudeSearchThatDidNotConvergeNeverPasses) {
   writeFile("ecad22.PRN", {{2030, 1, 1, 2, 1}, {2031, 1, 1, 2, 2}});
   writeFile("ecad24.PRN", {{2201, 1, 1, 2, 3}});
