@@ -1,6 +1,7 @@
 #include "catalogue/element_file.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -42,6 +43,11 @@ std::string elementFilePath(const ElementReader& reader, int fileIndex) {
 }
 
 namespace {
+
+// Bound of the ten identity fields of an entry: far beyond any real value (Julian Days of the
+// catalogue are below 3.2 million), and small enough that year * 100 + month stays a 32-bit
+// integer.
+constexpr double kLargestIdentityValue = 1.0e7;
 
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -90,6 +96,11 @@ int parseEclipse(const std::string& text, std::size_t& offset, EclipseRecord& re
       return -1;
     }
   }
+  // Numbers that no eclipse has: an infinite or undefined value ("inf", "nan", "1e999"), or
+  // an identity field (date, type, Julian Day, Saros, t0) too large to be truncated to an
+  // integer. Such an entry is damaged like one that is not a number at all.
+  for (int i = 0; i < 31; ++i)
+    if (!std::isfinite(v[i]) || (i < 10 && std::fabs(v[i]) > kLargestIdentityValue)) return -1;
   double* fields[31] = {&record.year,  &record.month,     &record.day,    &record.type,
                         &record.magnitude, &record.spare1, &record.julianDay, &record.spare2,
                         &record.saros, &record.t0,

@@ -58,7 +58,9 @@ void closeElementFile(ElementReader& reader);
 
 // Parses one eclipse (31 numbers separated by any white space) from text at offset.
 // Returns 1 and advances offset; 0 at the end of the text (only white space left; nothing
-// changes); -1 when the numbers cannot all be read (record and offset unchanged).
+// changes); -1 when the numbers cannot all be read, or one is infinite or undefined, or one
+// of the ten identity fields (fields 1-10) exceeds 1e7 in magnitude (record and offset
+// unchanged).
 int parseEclipse(const std::string& text, std::size_t& offset, EclipseRecord& record);
 
 }  // namespace saku

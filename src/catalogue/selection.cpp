@@ -1,5 +1,7 @@
 #include "catalogue/selection.h"
 
+#include <cmath>
+
 #include "catalogue/delta_t.h"
 
 namespace saku {
@@ -68,11 +70,20 @@ bool passesSelection(SelectionContext& ctx) {
 SearchResult nextSelectedEclipse(SelectionContext& ctx) {
   for (;;) {
     if (readNextEclipse(ctx.reader, ctx.record) != 1) {
-      const int y = static_cast<int>(ctx.run.searchYear);
       ctx.run.searchMonth = 1;
-      if (y > 3800) return SearchResult::kEndOfCatalogue;
-      const int index = elementFileIndex(y);
-      if (index < 0) return SearchResult::kMissingFile;
+      // The search goes on in the file after the one that has just ended. With sound files
+      // that is the file after the one holding the year of its last eclipse; but a damaged
+      // file whose last entry carries a wrong year must neither send the search back to an
+      // earlier file (and round again, for ever) nor end the catalogue early, so the open
+      // file decides, and the year only when none is open.
+      int index = ctx.reader.fileIndex;
+      if (index < 0) {
+        const double y = std::trunc(ctx.run.searchYear);
+        if (y > 3800) return SearchResult::kEndOfCatalogue;
+        index = elementFileIndex(y);
+        if (index < 0) return SearchResult::kMissingFile;
+      }
+      if (index == kElementFileCount - 1) return SearchResult::kEndOfCatalogue;
       ctx.run.searchYear = kElementFiles[index].followingStart;
       closeElementFile(ctx.reader);
       if (findFirstEclipse(ctx.reader, ctx.record, ctx.run.searchYear, ctx.run.searchMonth) != 1)
