@@ -556,6 +556,160 @@ TEST_F(Report2024Apr8, EveryFrameWaitsOneSecond) {
   EXPECT_GT(report.countInBox(320, 300, 50, 4), 0);
 }
 
+// ---- The picture of the Sun and Moon, against the sky ----------------------------------
+
+// One picture drawn alone on a clean page, and where its parts came out.
+struct View {
+  int sunX = 320, sunY = 200;
+  double moonX = 0, moonY = 0;    // centre of the Moon's outline (colour 1), pixels
+  double northX = 0, northY = 0;  // mean of the north mark (colour 2) from the Sun's centre
+  double gamma = 0;               // the zenith's position angle there, degrees
+  double sunRadius = 0;           // of the uncovered Sun (colour 4) taken as a whole disk
+};
+
+class ViewRig {
+ public:
+  ViewRig(const Loaded& eclipse, double eastLongitude, double latitude)
+      : eclipse_(eclipse), screen_(platform_) {
+    core_.record = &eclipse_.record;
+    core_.plotter = &plotter_;
+    site.ground.westLongitude = -eastLongitude;
+    site.ground.latitude = latitude;
+    geocentricTerms(latitude, 0, site.ground.rhoSinPhi, site.ground.rhoCosPhi);
+    screen_.openScreen();
+    screen_.setPages(1, 1);
+  }
+
+  View draw(double t) {
+    screen_.setColour(0);
+    screen_.clearGraphicsPage();
+    screen_.setColour(15);
+    LocalReportContext ctx{screen_, settings_, eclipse_.record, cities_, site, local, keys_};
+    View v;
+    drawEclipseView(ctx, static_cast<int16_t>(v.sunX), static_cast<int16_t>(v.sunY), t,
+                    eclipse_.record.t0, eclipse_.deltaT, kLabelInGraphics);
+    v.gamma = local.state.gamma;
+    const GraphicsPage& page = screen_.surface().pages[1];
+    double mx = 0, my = 0, nx = 0, ny = 0;
+    int moon = 0, north = 0, sun = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const int c = page.pixels[y * kScreenWidth + x];
+        if (c == 1) {
+          mx += x;
+          my += y;
+          ++moon;
+        }
+        if (c == 4) ++sun;
+        if (c == 2) {
+          nx += x - v.sunX;
+          ny += y - v.sunY;
+          ++north;
+        }
+      }
+    EXPECT_GT(moon, 100) << "the Moon's outline is drawn whole";
+    EXPECT_GT(north, 2);
+    v.sunRadius = std::sqrt(sun / M_PI);
+    if (moon > 0) {
+      v.moonX = mx / moon;
+      v.moonY = my / moon;
+    }
+    if (north > 0) {
+      v.northX = nx / north;
+      v.northY = ny / north;
+    }
+    return v;
+  }
+
+  SiteSelection site;
+  LocalContext local{core_, site.ground, {}};
+
+ private:
+  Loaded eclipse_;
+  FakePlatform platform_;
+  ScreenLayer screen_;
+  NullPlotter plotter_;
+  BesselianCore core_;
+  RunSettings settings_;
+  CityTable cities_;
+  ScriptedKeys keys_{screen_};
+};
+
+// The pictures show the sky as the observer sees it facing the Sun, the zenith up: east lies
+// 90 degrees counter-clockwise from north (to the left when north is up). Whatever the site,
+// the Moon overtakes the Sun from west to east, touches its limb at the first and last
+// contacts, and stands on its centre at the maximum of a central eclipse. At a midday
+// maximum the north mark points up north of the tropics and down in the south.
+TEST(EclipseView, MoonCrossesTheSunFromWestToEastAsSeenInTheSky) {
+  struct Case {
+    int year, month, day;
+    double eastLongitude, latitude;
+    const char* what;
+    int northMark;  // -1 above the Sun at the maximum, +1 below it, 0 not checked
+  };
+  const Case cases[] = {
+      {2024, 4, 8, -104.14, 25.29, "total, Durango near noon", -1},
+      {2024, 4, 8, -74.01, 40.71, "partial, New York in the afternoon", 0},
+      {2023, 10, 14, -123.09, 44.05, "annular, Oregon in the morning", 0},
+      {2024, 10, 2, -109.35, -27.12, "annular, Easter Island near noon", +1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto eclipse = catalogueEclipse(c.year, c.month, c.day);
+    if (!eclipse) GTEST_SKIP() << "element catalogue not present";
+    ViewRig rig(*eclipse, c.eastLongitude, c.latitude);
+    const LocalMaximum max = findLocalMaximum(rig.local, 0, eclipse->deltaT);
+    ASSERT_TRUE(max.converged);
+    ASSERT_GT(max.magnitude, 0.5);
+    double t1 = 0, t4 = 0, alt = 0;
+    ASSERT_TRUE(solveContact(rig.local, max.t, eclipse->deltaT, -1, ContactKind::kPenumbra, t1, alt));
+    ASSERT_TRUE(solveContact(rig.local, max.t, eclipse->deltaT, +1, ContactKind::kPenumbra, t4, alt));
+
+    // Well before the first contact the whole Sun shows: the Moon is 30 pixels in radius and
+    // the Sun smaller than it for a total eclipse, larger for an annular one.
+    const double sunRadius = rig.draw(t1 - 0.5).sunRadius;
+    if (max.central == 1) {
+      if (max.magnitude > 1) {
+        EXPECT_LT(sunRadius, 30);
+      } else {
+        EXPECT_GT(sunRadius, 30.5);
+      }
+    }
+    EXPECT_NEAR(sunRadius, 30, 3.0);  // Sun and Moon look almost alike in size
+    // At the contacts the two limbs touch.
+    for (double t : {t1, t4}) {
+      const View v = rig.draw(t);
+      EXPECT_NEAR(std::hypot(v.moonX - v.sunX, v.moonY - v.sunY), sunRadius + 30, 1.5);
+    }
+    // At the maximum the Moon is nearest the Sun's centre; on the central line, on it.
+    const View atMax = rig.draw(max.t);
+    const double dMax = std::hypot(atMax.moonX - atMax.sunX, atMax.moonY - atMax.sunY);
+    if (max.central == 1) {
+      EXPECT_LT(dMax, 2.0);
+    }
+    for (double dt : {-0.2, 0.2}) {
+      const View v = rig.draw(max.t + dt);
+      EXPECT_GT(std::hypot(v.moonX - v.sunX, v.moonY - v.sunY), dMax);
+    }
+    // The Moon's motion across the maximum points to the sky's east: not exactly (the Moon's
+    // path is inclined to the equator, and the observer is carried along by the Earth's
+    // rotation), but well inside the eastern half. A picture mirrored left to right, or a
+    // north mark on the wrong side, turns it westward.
+    const View before = rig.draw(max.t - 0.1), after = rig.draw(max.t + 0.1);
+    const double g = atMax.gamma * M_PI / 180;
+    const double northX = std::sin(g), northY = -std::cos(g);  // the north mark's direction
+    const double eastX = northY, eastY = -northX;              // 90 degrees counter-clockwise
+    const double dx = after.moonX - before.moonX, dy = after.moonY - before.moonY;
+    EXPECT_GT((dx * eastX + dy * eastY) / std::hypot(dx, dy), 0.3);
+    // The mark really stands where north is.
+    EXPECT_GT((atMax.northX * northX + atMax.northY * northY) / std::hypot(atMax.northX, atMax.northY),
+              0.99);
+    if (c.northMark != 0) {
+      EXPECT_EQ(atMax.northY > 0 ? 1 : -1, c.northMark);
+    }
+  }
+}
+
 class Report2024Oct2 : public ::testing::Test {
  protected:
   void SetUp() override {
