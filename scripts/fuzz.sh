@@ -46,11 +46,15 @@ run_one() {
   local n="$1"
   local corpus="$build/corpus/$n" findings="$build/findings/$n"
   mkdir -p "$corpus" "$findings"
+  # Inputs of 1 kB hold several eclipses, a site table or a long script; only the run of
+  # element files needs room for a few files.
+  local maxlen=1024
+  [ "$n" = element_sequence ] && maxlen=4096
   # -close_fd_mask=3: the programs' own messages (a damaged element file on standard error)
   # are dropped; libFuzzer and the sanitizers still report. Run a harness on a kept input
   # by hand to see a failed check's message.
   if "$build/fuzz_$n" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/" \
+      -close_fd_mask=3 -max_len="$maxlen" -print_final_stats=1 -artifact_prefix="$findings/" \
       "$corpus" "$root/fuzz/corpus/$n" >"$build/findings/$n.log" 2>&1; then
     local runs
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/findings/$n.log")"

@@ -20,6 +20,16 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAKU_SANITIZE=O
 jobs="${SAKU_JOBS:-$(nproc)}"
 cmake --build "$build" -j"$jobs"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
-cd "$build" && ctest --output-on-failure -j"$jobs" "$@"
+cd "$build"
+# The program in its SDL window (under Xvfb) loads the system's D-Bus and X/GL libraries;
+# they leave allocations behind that are not ours, some in modules already unloaded at
+# exit, which no suppression can name. Those tests run with the leak check off; every
+# other test, the headless program included, runs with it on.
+window='^SakuWindow\.'
+status=0
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}" \
+  ctest --output-on-failure -j"$jobs" -E "$window" "$@" || status=1
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}" \
+  ctest --output-on-failure -j"$jobs" -R "$window" "$@" || status=1
+exit $status

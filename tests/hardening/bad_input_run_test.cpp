@@ -195,6 +195,7 @@ TEST_F(BadInput, YearAndMonthAtAndBeyondTheirLimitsAndWordsThatAreNoNumbers) {
       {"1999", "12.5", date(2000, 2, 5)},    // from 16 December on
       {"1999", "0.4", date(1999, 2, 16)},    // below 0.5: 1
       {"abc", "xyz", date(0, 6, 20)},        // no numbers: year 0, month 0 -> 1
+      {"\xff\x93", "\x81\x40", date(0, 6, 20)},  // bytes that are no text at all: the same
       {"1999abc", "8.x", date(1999, 8, 11)}, // conversion stops at the first letter
       // Cut to 29 bytes, still far beyond 4000: year 1; month "8" from 8 followed by junk.
       {"199900000000000000000000000000000000000000", "8", date(1, 12, 3)},
