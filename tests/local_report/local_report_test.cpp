@@ -289,6 +289,24 @@ std::optional<double> labelHours(const std::string& consoleLine, int column) {
   return h + m / 60;
 }
 
+// The UT (hours) at which the Sun's centre stands at -0.8 degrees between two instants on
+// either side of it, by bisection on the site's own altitude: what the report's two slope
+// steps should come to within a second or two.
+double horizonUt(LocalContext& local, const Loaded& e, double tA, double tB) {
+  double mag = 0, altA = 0, alt = 0;
+  magnitudeAndAltitude(local, tA, e.deltaT, mag, altA);
+  for (int i = 0; i < 60; ++i) {
+    const double tm = (tA + tB) / 2;
+    magnitudeAndAltitude(local, tm, e.deltaT, mag, alt);
+    if ((alt > -0.8) == (altA > -0.8)) {
+      tA = tm;
+    } else {
+      tB = tm;
+    }
+  }
+  return e.record.t0 + (tA + tB) / 2 - e.deltaT / 3600;
+}
+
 class Report2024Apr8 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -450,6 +468,11 @@ TEST_F(Report2024Apr8, EclipseInProgressAtSunset) {
   EXPECT_GE(lastFrame + 1.0 / 60, set->ut);
   EXPECT_LT(lastFrame - 0.25, set->ut);
   EXPECT_LT(lastFrame, c4->ut - 0.25) << "the frames stop at sunset, not at the last contact";
+  // The sunset instant itself, to the second shown (the seconds are cut, not rounded).
+  const LocalMaximum m = findLocalMaximum(report.local, eclipse.record.t0, eclipse.deltaT);
+  double t4 = 0, alt4 = 0;
+  ASSERT_TRUE(solveContact(report.local, m.t, eclipse.deltaT, +1, ContactKind::kPenumbra, t4, alt4));
+  EXPECT_NEAR(set->ut, horizonUt(report.local, eclipse, m.t, t4) - 0.5 * kSecond, 1.5 * kSecond);
 }
 
 // South of Tahiti the eclipse is already on when the Sun rises.
@@ -469,6 +492,10 @@ TEST_F(Report2024Apr8, EclipseInProgressAtSunrise) {
   EXPECT_LT(rise->ut, mx->ut);
   EXPECT_GT(rise->magnitude, 0);
   EXPECT_LT(rise->magnitude, mx->magnitude);
+  const LocalMaximum m = findLocalMaximum(report.local, eclipse.record.t0, eclipse.deltaT);
+  double t1 = 0, alt1 = 0;
+  ASSERT_TRUE(solveContact(report.local, m.t, eclipse.deltaT, -1, ContactKind::kPenumbra, t1, alt1));
+  EXPECT_NEAR(rise->ut, horizonUt(report.local, eclipse, t1, m.t) - 0.5 * kSecond, 1.5 * kSecond);
   EXPECT_GT(report.countInBox(520, 300, 50, 4), 0);
   // The first frame is the one at or before sunrise on the quarter-hour grid of the maximum.
   ASSERT_GE(report.keys.stopPolls, 2);
