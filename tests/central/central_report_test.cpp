@@ -168,6 +168,50 @@ TEST_F(LineTable2024, MeridianCrossedNearTheEquatorConvergesInTimeToo) {
   EXPECT_LT(std::fabs(at.centre - (before.centre + after.centre) / 2), 0.05);
 }
 
+// Near the sunset end of the annular path of 2023 October 14 the Sun stands a little below
+// the horizon on the central line and is still shown down to -0.9 degrees (refraction and
+// the Sun's radius keep it in sight); from -0.9 on the row says "No Central".
+TEST_F(LineTable2024, SunJustBelowTheHorizonIsShownDownToMinusNineTenths) {
+  EclipseRecord annular;
+  ElementReader r;
+  r.directory = reader.directory;
+  ASSERT_EQ(findFirstEclipse(r, annular, 2023, 10), 1);
+  ASSERT_EQ(annular.day, 14);
+  core.record = &annular;
+  const double dt = deltaTSeconds((annular.julianDay - 2451545.0) / 36525.0);
+
+  // The solver's own altitudes on the meridians of the table below.
+  const double meridians[] = {-29.0, -28.5, -28.38};
+  double altitude[3];
+  for (int i = 0; i < 3; ++i) {
+    onMeridian(meridians[i]);
+    const CentralPoint p = solveCentralPoint(local, dt);
+    ASSERT_NE(p.latitude, kNoLatitude) << meridians[i];
+    altitude[i] = p.altitude;
+  }
+  ASSERT_LT(altitude[0], 0);
+  ASSERT_GT(altitude[0], -0.5);
+  ASSERT_LT(altitude[1], -0.7);
+  ASSERT_GT(altitude[1], -0.9);
+  ASSERT_LE(altitude[2], -0.9);
+  ASSERT_GT(altitude[2], -1.0);
+
+  TableRun t({"-29", "0.5"});
+  t.run(annular, site, local, dt);
+  Row row;
+  ASSERT_TRUE(parseRow(t.line(10), row)) << t.line(10);
+  EXPECT_EQ(row.east, -29);
+  EXPECT_NEAR(row.altitude, altitude[0], 0.051);
+  ASSERT_TRUE(parseRow(t.line(11), row)) << t.line(11);
+  EXPECT_EQ(row.east, -28.5);
+  EXPECT_NEAR(row.altitude, altitude[1], 0.051);
+  EXPECT_EQ(t.line(12), noCentralRow(-28));
+
+  TableRun near({"-28.38", "0"});
+  near.run(annular, site, local, dt);
+  EXPECT_EQ(near.line(10), noCentralRow(-28.38));
+}
+
 // Elements without motion break every division of the solver: the rows must say "No Central"
 // rather than show nan or inf.
 TEST(LineTableDegenerate, NonFiniteResultsAreNoCentralRows) {
