@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
         headless = true;
       }
     } else {
-      std::fputs("saku: no display can be opened; running headless on standard input\n", stderr);
+      std::fprintf(stderr, "saku: no display can be opened (%s); running headless on standard input\n",
+                   saku::SdlPlatform::displayError().c_str());
       headless = true;
     }
   }

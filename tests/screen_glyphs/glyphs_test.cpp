@@ -254,5 +254,28 @@ TEST(Glyphs, ReplacementGlyphsAreVisible) {
   EXPECT_FALSE(blank(replacement16x16(), 32));
 }
 
+// The replacement glyphs are closed boxes whose frame sits on their second and last-but-one
+// rows; a glyph table whose entries are not all of one size shifts every glyph after the
+// short one by rows, and this is where it shows.
+TEST(Glyphs, ReplacementBoxesAreWholeAndTheFollowingGlyphsInPlace) {
+  const uint8_t* r = replacement16x16();
+  EXPECT_EQ(r[0] | r[1], 0);
+  EXPECT_EQ(r[2], 0x3F);
+  EXPECT_EQ(r[3], 0xFC);
+  EXPECT_EQ(r[28], 0x3F);
+  EXPECT_EQ(r[29], 0xFC);
+  EXPECT_EQ(r[30] | r[31], 0);
+  for (int row = 2; row <= 13; ++row) {
+    EXPECT_EQ(r[2 * row], 0x20) << row;
+    EXPECT_EQ(r[2 * row + 1], 0x04) << row;
+  }
+  // The degree sign follows its number at the top of the cell: its ring starts on row 0
+  // and nothing of the next glyph (the prime) shows on its last row.
+  const uint8_t* degree = glyph16x16(0x818B);
+  ASSERT_NE(degree, nullptr);
+  EXPECT_NE(degree[0], 0);
+  EXPECT_EQ(degree[30] | degree[31], 0);
+}
+
 }  // namespace
 }  // namespace saku::glyphs

@@ -107,7 +107,7 @@ def shift_jis_char(code):
 
 
 # Marks that follow a number ("12.5°"): an 8-wide glyph of theirs stays at the left of the cell
-# instead of floating in the middle of it.
+# instead of floating in the middle of it, and at its top.
 FOLLOW_NUMBER = {0x00B0, 0x2032, 0x2033}
 
 
@@ -124,6 +124,12 @@ def to_16x16(u, bits):
     if len(bits) != 16:
         raise ValueError("unexpected glyph size")
     out = bytearray()
+    if u in FOLLOW_NUMBER:
+        # Raised to the top of the cell: beside the 8x8 digits of graphics text (drawn from
+        # the same top line) the mark then stands where a degree sign belongs, not at the
+        # foot of the number like a full stop.
+        first = next((i for i, row in enumerate(bits) if row), 0)
+        bits = bytes(bits[first:]) + bytes(first)
     for row in bits:
         if u in FOLLOW_NUMBER:
             wide = row << 8
@@ -181,7 +187,7 @@ def comment_char(ch):
 
 REPLACEMENT_8X8 = bytes([0x7E, 0x42, 0x42, 0x42, 0x42, 0x42, 0x7E, 0x00])
 REPLACEMENT_8X16 = bytes([0x00, 0x00] + [0x7E] + [0x42] * 10 + [0x7E] + [0x00, 0x00])
-REPLACEMENT_16X16 = bytes([0x00, 0x00, 0x3F, 0xFC] + [0x20, 0x04] * 11 + [0x3F, 0xFC, 0x00, 0x00])
+REPLACEMENT_16X16 = bytes([0x00, 0x00, 0x3F, 0xFC] + [0x20, 0x04] * 12 + [0x3F, 0xFC, 0x00, 0x00])
 
 
 def build(args):
@@ -239,6 +245,10 @@ def build(args):
 
 def pooled(glyphs, replacement):
     """Identical bitmaps share one pool entry; entry 0 is the replacement glyph, index 0 = none."""
+    # Every entry must have the glyph's size: the pool is one string of bytes, so a short
+    # entry would shift every glyph after it.
+    sizes = {len(g) for g in glyphs.values()} | {len(replacement)}
+    assert len(sizes) == 1, f"glyphs of different sizes in one pool: {sorted(sizes)}"
     pool = [replacement]
     where = {replacement: 0}
     index = {}

@@ -39,6 +39,8 @@ bool SdlPlatform::displayAvailable() {
   return ok;
 }
 
+std::string SdlPlatform::displayError() { return SDL_GetError(); }
+
 SdlPlatform::SdlPlatform(int scale, const std::string& title) : scale_(scale < 1 ? 1 : scale) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());

@@ -29,6 +29,8 @@ class SdlPlatform : public Platform {
  public:
   // True when SDL can open its video system here (a display to show a window on).
   static bool displayAvailable();
+  // Why the display could not be opened, after displayAvailable() said false.
+  static std::string displayError();
 
   // Opens the window, 640 x 400 pixels times scale (1 or more). Throws std::runtime_error when
   // it cannot.
