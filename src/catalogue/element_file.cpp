@@ -169,6 +169,9 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
   std::ostringstream buffer;
   buffer << in.rdbuf();
   reader.text = buffer.str();
+  // A DOS text file may end with Ctrl-Z; what follows it is not part of the file.
+  const std::size_t eof = reader.text.find('\x1a');
+  if (eof != std::string::npos) reader.text.resize(eof);
   reader.offset = 0;
   reader.fileIndex = index;
   while (readNextEclipse(reader, record) == 1)

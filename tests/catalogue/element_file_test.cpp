@@ -138,6 +138,14 @@ TEST_F(ElementReaderTest, DamagedFileEndsAtTheDamageAndNamesIt) {
   }
 }
 
+TEST_F(ElementReaderTest, CtrlZEndsTheFileAsInDosTextMode) {
+  writeRaw("ecad22.PRN", testing::eclipseText({2001, 6, 21, 2, 127}) + "\x1a" + "garbage 1 2");
+  ASSERT_EQ(findFirstEclipse(reader, record, 2001, 1), 1);
+  EXPECT_EQ(record.saros, 127);
+  EXPECT_EQ(readNextEclipse(reader, record), -1);
+  EXPECT_TRUE(reader.damage.empty());
+}
+
 TEST_F(ElementReaderTest, EmptyFileReadsNoEclipse) {
   writeRaw("ecad22.PRN", "");
   record.saros = 7;
