@@ -3,8 +3,8 @@
 //
 // Checks: the reader ends (each eclipse uses up at least 31 bytes); at the end the record is
 // the last eclipse read; the file is reported damaged exactly when something other than
-// white space is left, and the report names the file and the entry; reading the text again
-// with parseEclipse gives the same eclipses.
+// white space is left before any Ctrl-Z, and the report names the file and the entry;
+// reading the text again with parseEclipse gives the same eclipses.
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -29,11 +29,13 @@ bool onlySpaceFrom(const std::string& text, std::size_t from) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  // A Ctrl-Z ends a file, as DOS text mode reads it: the reader sees what stands before it.
+  const std::string text = input.substr(0, input.find('\x1a'));
   const int fileIndex = elementFileIndex(2000.0);  // ecad22.PRN
   ElementReader reader;
   reader.directory = fuzz::scratchDirectory();
-  fuzz::writeFile(elementFilePath(reader, fileIndex), text);
+  fuzz::writeFile(elementFilePath(reader, fileIndex), input);
 
   const double startYear = 1951.0 + static_cast<double>(size % 7);
   const double startMonth = 0.5 + 0.05 * static_cast<double>(size % 251);  // 0.5 .. 13

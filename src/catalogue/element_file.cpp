@@ -164,8 +164,13 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
   closeElementFile(reader);
   const int index = elementFileIndex(startYear);
   if (index < 0) return -1;
-  std::ifstream in(elementFilePath(reader, index), std::ios::binary);
-  if (!in) return -1;
+  const std::string path = elementFilePath(reader, index);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    // The console message names no file ("EC****.prn"); standard error says which one.
+    std::fprintf(stderr, "saku: %s: element file missing or unreadable\n", path.c_str());
+    return -1;
+  }
   std::ostringstream buffer;
   buffer << in.rdbuf();
   reader.text = buffer.str();

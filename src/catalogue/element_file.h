@@ -44,7 +44,8 @@ std::string elementFilePath(const ElementReader& reader, int fileIndex);
 // Opens the file chosen by startYear and reads eclipses until one lies at or after the start
 // point: the first of the month for a whole startMonth, the 16th for a month with a fraction
 // (a fraction of exactly 0.05 takes neither). Returns 1 with that eclipse in `record`, or -1
-// when no file could be opened (the record is then unchanged). When the file ends before any
+// when no file could be opened (the record is then unchanged; a file that exists in the table
+// but cannot be opened is named on standard error). When the file ends before any
 // eclipse is taken, the result is still 1 with the file's last eclipse in `record`.
 // Any file still open is closed first.
 int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double startYear,

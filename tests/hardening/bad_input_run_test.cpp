@@ -99,6 +99,7 @@ TEST_F(BadInput, DamagedElementFileWithoutAFollowingFileEndsTheRunWithTheMessage
   EXPECT_NE(r.out.find(kMissingElementFile2), std::string::npos) << r.out;
   ASSERT_FALSE(r.screens.empty());
   EXPECT_TRUE(r.screens.back().consoleHas(kMissingElementFile));
+  EXPECT_NE(r.err.find("ecad24.PRN: element file missing"), std::string::npos) << r.err;
 }
 
 TEST_F(BadInput, EmptyElementFileIsPassedOver) {
@@ -118,6 +119,7 @@ TEST_F(BadInput, MissingElementFileForTheStartYear) {
   EXPECT_TRUE(mapDates(r).empty());
   EXPECT_NE(r.out.find(kMissingElementFile), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(kMissingElementFile2), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("ecad22.PRN: element file missing"), std::string::npos) << r.err;
 }
 
 // ---- The site table -----------------------------------------------------------------------
