@@ -248,6 +248,11 @@ class WindowTest : public ::testing::Test {
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     display_ = ":" + number;
     xdotool_ = "DISPLAY=" + display_ + " xdotool ";
+    // The server names its display a moment before every client can connect: wait until one
+    // can, so the program under test does not find "no display" and run headless.
+    const auto ready = Clock::now() + std::chrono::seconds(10);
+    while (xdo("getdisplaygeometry 2>/dev/null").empty() && Clock::now() < ready)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
 #endif
   }
   void TearDown() override {
@@ -390,19 +395,26 @@ class SakuWindow : public WindowTest {
         std::vector<std::string>{SAKU_BINARY, "--scale", "1", "--data", SAKU_SOURCE_DIR "/data"},
         std::vector<std::string>{"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11"}, false);
     if (!window_->started()) return false;
+    // SDL may replace its first X window by another while it sets up its renderer, so a
+    // window found can vanish: look again until one answers with the right size.
     const auto end = Clock::now() + std::chrono::seconds(20);
-    while (windowId_.empty() && Clock::now() < end) {
+    while (Clock::now() < end) {
       const std::string id = xdo("search --onlyvisible --name '^SAKU$' 2>/dev/null");
       windowId_ = id.substr(0, id.find('\n'));
-      if (windowId_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!windowId_.empty()) {
+        const std::string geometry = xdo("getwindowgeometry --shell " + windowId_ + " 2>/dev/null");
+        if (geometryField(geometry, "WIDTH") == 640 && geometryField(geometry, "HEIGHT") == 400) {
+          wx_ = geometryField(geometry, "X");
+          wy_ = geometryField(geometry, "Y");
+          xdo("windowfocus --sync " + windowId_ + " 2>/dev/null");
+          xdo("mousemove --window " + windowId_ + " 10 10 2>/dev/null");
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    if (windowId_.empty()) return false;
-    xdo("windowfocus --sync " + windowId_ + " 2>/dev/null");
-    xdo("mousemove --window " + windowId_ + " 10 10");
-    const std::string geometry = xdo("getwindowgeometry --shell " + windowId_);
-    wx_ = geometryField(geometry, "X");
-    wy_ = geometryField(geometry, "Y");
-    return geometryField(geometry, "WIDTH") == 640 && geometryField(geometry, "HEIGHT") == 400;
+    windowId_.clear();
+    return false;
   }
 
   void answer(const std::string& text) {

@@ -34,9 +34,11 @@ std::vector<std::string> utf8Chars(const std::string& s) {
 bool SdlPlatform::displayAvailable() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool ok = SDL_GetNumVideoDisplays() > 0;
+  // On success the video system stays open for the window that follows: opening the display
+  // a second time right after closing it is one more chance to fail.
+  if (SDL_GetNumVideoDisplays() > 0) return true;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return ok;
+  return false;
 }
 
 std::string SdlPlatform::displayError() { return SDL_GetError(); }
@@ -65,7 +67,8 @@ SdlPlatform::SdlPlatform(int scale, const std::string& title) : scale_(scale < 1
 SdlPlatform::~SdlPlatform() {
   SDL_StopTextInput();
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Also closes the video system that displayAvailable() left open for this window.
+  SDL_Quit();
 }
 
 void SdlPlatform::attach(ScreenLayer& screen) {
