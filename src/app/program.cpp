@@ -108,6 +108,17 @@ void searchMessage(Program& p, SearchResult result) {
   p.run.showMap = -1;
 }
 
+// A damaged element file met by the search is named on the console (above the map, beside
+// the panel), as it would otherwise be seen only on standard error.
+void showDamageNotice(Program& p) {
+  if (p.reader.damageNotice.empty()) return;
+  p.screen.setTextColour(kTextYellow);
+  p.screen.gotoCell(30, 1);
+  p.screen.consoleWrite(p.reader.damageNotice);
+  p.screen.setTextColour(kTextWhite);
+  p.reader.damageNotice.clear();
+}
+
 // One eclipse cycle: the Year/Month dialog unless NEXT, the search, the path map and the
 // wait for a command key. Returns false when the run must end on a missing file.
 bool eclipseCycle(Program& p) {
@@ -154,6 +165,7 @@ bool eclipseCycle(Program& p) {
     if (r != SearchResult::kFound) searchMessage(p, r);
   }
   if (run.showMap >= 0) showPathMap(p.pathMap, 0);
+  showDamageNotice(p);
   if (run.autoAdvance == 1) {
     if (p.keys.waitAutoAdvance(run.autoDelay) == 0) run.autoAdvance = 0;
     if (run.autoAdvance == 1) run.command = kCommandNext;

@@ -130,6 +130,8 @@ int16_t readNextEclipse(ElementReader& reader, EclipseRecord& record) {
                     ": damaged element file, entry " + std::to_string(entry) +
                     " cannot be read; the file is taken as ending before it";
     std::fprintf(stderr, "saku: %s\n", reader.damage.c_str());
+    reader.damageNotice = std::string(kElementFiles[reader.fileIndex].name) + " damaged at entry " +
+                          std::to_string(entry) + ": read as ended";
   }
   return -1;
 }

@@ -36,6 +36,9 @@ struct ElementReader {
   // number, or an end inside an eclipse): the file is treated as ended there and this says
   // which file and which entry, for the console and standard error.
   std::string damage;
+  // The same in short, for the console: kept across files (closing a file leaves it) until
+  // the main loop has shown it.
+  std::string damageNotice;
 };
 
 // The path of a file of the table in the reader's directory.

@@ -111,6 +111,8 @@ inline SakuRun runSaku(const std::string& script, const std::string& args = "",
     if (!std::filesystem::exists(p)) break;
     r.screens.push_back(parseScreen(slurp(p)));
   }
+  // Everything the tests look at has been read; SAKU_E2E_KEEP=1 keeps the folder to look at.
+  if (!std::getenv("SAKU_E2E_KEEP")) std::filesystem::remove_all(r.dir);
   return r;
 }
 

@@ -86,6 +86,12 @@ TEST_F(BadInput, DamagedElementFileIsTreatedAsEndedAndNamed) {
                                                      date(2201, 4, 4)}));
     EXPECT_NE(r.err.find("ecad22.PRN: damaged element file, entry 3"), std::string::npos)
         << r.err;
+    // The window user, who sees no standard error, reads it above the next map.
+    int shown = 0;
+    for (const auto& s : r.screens)
+      if (s.wait == "key" && s.consoleHas("ecad22.PRN damaged at entry 3: read as ended"))
+        ++shown;
+    EXPECT_EQ(shown, 1);
   }
 }
 
