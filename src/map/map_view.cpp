@@ -45,6 +45,18 @@ void drawOutline(MapContext& map) {
   v.penDown = 0;
 }
 
+// One sampled point of a grid circle (X, Y, Z before the tilt, pixels): hidden beyond the
+// graticule's depth limit, else joined to the circle drawn so far.
+void graticulePoint(MapContext& map, double X, double Y, double Z) {
+  MapView& v = map.view;
+  double P, D;
+  tilt(v, Y, Z, P, D);
+  if (D > kGraticuleDepthLimit)
+    v.penDown = 0;
+  else
+    plotPolylinePoint(map, X, P, v.lineColour);
+}
+
 void drawMeridians(MapContext& map, int displayType) {
   MapView& v = map.view;
   const double R = v.radius;
@@ -57,13 +69,7 @@ void drawMeridians(MapContext& map, int displayType) {
     const double cu = std::cos(u), su = std::sin(u);
     for (double t = 0; t <= kTurnLimit; t += kCircleStep) {
       const double ct = std::cos(t);
-      const double X = R * ct * cu, Z = R * ct * su, Y = R * std::sin(t);
-      double P, D;
-      tilt(v, Y, Z, P, D);
-      if (D > kGraticuleDepthLimit)
-        v.penDown = 0;
-      else
-        plotPolylinePoint(map, X, P, v.lineColour);
+      graticulePoint(map, R * ct * cu, R * std::sin(t), R * ct * su);
     }
   }
   v.penDown = 0;
@@ -85,13 +91,7 @@ void drawParallels(MapContext& map, int displayType) {
     v.penDown = 0;
     const double sx = std::sin(x), Y = R * std::cos(x);
     for (double t = 0; t <= kTurnLimit; t += kCircleStep) {
-      const double X = R * sx * std::cos(t), Z = R * sx * std::sin(t);
-      double P, D;
-      tilt(v, Y, Z, P, D);
-      if (D > kGraticuleDepthLimit)
-        v.penDown = 0;
-      else
-        plotPolylinePoint(map, X, P, v.lineColour);
+      graticulePoint(map, R * sx * std::cos(t), Y, R * sx * std::sin(t));
     }
   }
 }
