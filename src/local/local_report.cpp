@@ -7,6 +7,7 @@
 #include "local/local_circumstances.h"
 #include "local/sites.h"
 #include "screen/screen_layer.h"
+#include "screen/time_format.h"
 
 namespace saku {
 
@@ -183,15 +184,8 @@ double animationStart(double start, double tMax) {
 
 ReportTime splitReportTime(double value) {
   ReportTime r;
-  const double whole = std::floor(value);
-  const double minutes = 60.0 * (value - whole);
-  r.minutes = std::floor(minutes);
-  r.seconds = std::floor((minutes - r.minutes) * 60.0);
-  r.hours = whole;
-  if (r.hours >= 24.0)
-    r.hours -= 24.0;
-  else if (r.hours < 0.0)
-    r.hours += 24.0;
+  hoursToHMS(value, r.hours, r.minutes, r.seconds);
+  r.seconds = std::floor(r.seconds);  // the report shows whole seconds, never rounded up
   return r;
 }
 
