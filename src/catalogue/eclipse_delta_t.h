@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/run_state.h"
+#include "common/run_state.h"
 #include "catalogue/eclipse_record.h"
 
 namespace saku {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "screen/function_key_boxes.h"
 #include "screen/screen_layer.h"
 
 namespace saku {
@@ -96,6 +97,18 @@ void SdlPlatform::pumpEvents() {
         if (typed_.size() < kMaxTypedInputs)
           typed_.push_back({TypedInput::kText, e.text.text});
         break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          clickAt(e.button.x / scale_, e.button.y / scale_);
+        break;
+      case SDL_FINGERDOWN: {
+        // Touch positions are fractions of the window.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        clickAt(static_cast<int>(e.tfinger.x * w) / scale_,
+                static_cast<int>(e.tfinger.y * h) / scale_);
+        break;
+      }
       case SDL_KEYDOWN:
         if (typed_.size() >= kMaxTypedInputs) break;
         if (e.key.keysym.sym == SDLK_BACKSPACE)
@@ -124,6 +137,10 @@ HeldKeys SdlPlatform::pollKeys(PollKind kind) {
   };
   for (const auto& k : kKeys)
     if (state[k.code]) (k.lowGroup ? keys.group0C : keys.group0D) |= k.mask;
+  // A click is as short as a tap of the key: it is held for the one poll that meets it.
+  keys.group0C |= clicked_.group0C;
+  keys.group0D |= clicked_.group0D;
+  clicked_ = {};
   presentIfDue();
   // A wait for a key may rest until the next event (a few milliseconds at most); the stop
   // test while drawing must not.
@@ -131,10 +148,19 @@ HeldKeys SdlPlatform::pollKeys(PollKind kind) {
   return keys;
 }
 
+void SdlPlatform::clickAt(int x, int y) {
+  if (const auto key = functionKeyBoxAt(x, y)) {
+    const HeldKeys k = functionKeyHeld(*key);
+    clicked_.group0C |= k.group0C;
+    clicked_.group0D |= k.group0D;
+  }
+}
+
 void SdlPlatform::flushKeyboard() {
   pumpEvents();
   typed_.clear();
   line_.clear();
+  clicked_ = {};
 }
 
 void SdlPlatform::applyTyped(const TypedInput& in) {
@@ -198,6 +224,8 @@ std::string SdlPlatform::readWord() {
     }
     pumpEvents();
     if (closed_) throw EndOfSession();
+    // A box clicked while an answer is typed presses no key later on.
+    clicked_ = {};
     // Typed keys are taken up to the end of the first line that gives a word; what follows
     // waits for the next read, as with a line-buffered console.
     while (!typed_.empty() && words_.empty() && screen_) {

@@ -10,6 +10,9 @@
 //
 // The frame is shown at most about 60 times a second, from changed() and the polls, and
 // never waits for the display, so drawing runs as fast as without a window.
+// A left click or a tap on a box of the function-key bar presses the key of that box: it is
+// held for the next key poll only. A click while an answer is typed, or before the keyboard
+// is flushed, is dropped.
 // Closing the window ends the session: the next poll or word read throws EndOfSession.
 #pragma once
 
@@ -70,6 +73,7 @@ class SdlPlatform : public Platform {
   void pumpEvents();
   void presentIfDue();
   void applyTyped(const TypedInput& in);  // edits the line, echoes; may finish it
+  void clickAt(int x, int y);              // a click at surface pixel (x, y)
 
   SDL_Window* window_ = nullptr;
   std::vector<uint8_t> frame_;  // the composed frame, RGB
@@ -81,6 +85,7 @@ class SdlPlatform : public Platform {
   std::deque<TypedInput> typed_;      // typed but not yet taken into a line
   std::vector<EchoedChar> line_;      // the line being typed
   std::deque<std::string> words_;     // words of finished lines, not yet read
+  HeldKeys clicked_;                  // keys of the boxes clicked since the last poll
   long startOfDay_ = 0;               // time_t of the local midnight before the run started
 };
 
