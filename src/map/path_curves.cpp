@@ -6,7 +6,6 @@
 #include "besselian/elements.h"
 #include "besselian/penumbral_limits.h"
 #include "besselian/plotter.h"
-#include "catalogue/delta_t.h"
 
 namespace saku {
 namespace {
@@ -47,7 +46,6 @@ bool limitsAnnular(const BesselianCore& core, double type) {
 PathFrame solvePathFrame(BesselianCore& core, EclipseRecord& record, double startInstant) {
   QuietCore quiet(core);
   PathFrame f;
-  record.deltaT = deltaTSeconds((record.julianDay - 2451545.0) / 36525.0);
   f.deltaT = record.deltaT;
   f.centre = greatestEclipse(core, startInstant, f.deltaT, record.type, 0);
   f.greatest = greatestEclipse(core, f.centre.t, f.deltaT, record.type, 1);

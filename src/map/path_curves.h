@@ -60,11 +60,11 @@ struct PathCurves {
   std::vector<PathInstant> instants;  // from the first penumbral contact, in time order
 };
 
-// Given:     record        the eclipse (core.record must point to it)
+// Given:     record        the eclipse (core.record must point to it), its deltaT already
+//                          set (eclipseDeltaT) and used for every longitude
 //            startInstant  hours from t0, the starting guess of greatest eclipse (the path
 //                          map passes its current instant, 0 for a new eclipse)
-// Returned:  the frame; record.deltaT is set from the record's Julian Day and
-//            record.magnitude from greatest eclipse.
+// Returned:  the frame; record.magnitude is set from greatest eclipse.
 PathFrame solvePathFrame(BesselianCore& core, EclipseRecord& record, double startInstant);
 
 // Every curve at instant t (hours from t0), the solvers called in the order they need: the

@@ -57,7 +57,6 @@ void expectModelIsTheDrawing(PathMapRig& rig) {
   EXPECT_EQ(c.frame.greatest.place.longitude, st.greatestPoint.longitude);
   EXPECT_EQ(c.frame.firstPenumbralContact, st.firstPenumbralContact);
   EXPECT_EQ(c.frame.lastPenumbralContact, st.lastPenumbralContact);
-  EXPECT_EQ(record.deltaT, rig.record.deltaT);
   EXPECT_EQ(record.magnitude, rig.record.magnitude);
 
   const std::vector<std::vector<GeoPoint>> model = modelDots(c);
@@ -108,6 +107,7 @@ TEST(PathCurves, UmbralLimitsAreNamedByTheWayTheyLie) {
     SCOPED_TRACE(c.type);
     EclipseRecord record = exampleRecord(c.type);
     record.l2[0] = c.l2;
+    record.deltaT = 60;
     BesselianCore core;
     NullPlotter null;
     core.record = &record;
@@ -134,6 +134,7 @@ TEST(PathCurves, UmbralLimitsAreNamedByTheWayTheyLie) {
 // sunrise curve in the first part of the eclipse and a sunset curve in the last.
 TEST(PathCurves, MaximumOnTheHorizonIsSunriseEarlyAndSunsetLate) {
   EclipseRecord record = exampleRecord(2);
+  record.deltaT = 60;
   BesselianCore core;
   NullPlotter null;
   core.record = &record;
