@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "screen/headless_platform.h"
 #include "screen/screen_layer.h"
+#include "screen/texts.h"
 #ifdef SAKU_WITH_SDL
 #include "screen/sdl/sdl_platform.h"
 #endif
@@ -30,6 +31,8 @@ const char* const kUsage =
     "  --scale N       window: enlarge the 640x400 screen N times (default 2)\n"
     "  --data DIR      read the element files, location.jpn and echead.prn from DIR\n"
     "                  (default: the working directory)\n"
+    "  --lang ja|en    the language of the screens: ja the original Japanese texts\n"
+    "                  (default), en English\n"
     "  --help          show this text\n"
     "  --version       show the version\n";
 
@@ -65,6 +68,12 @@ int main(int argc, char** argv) {
       if (!value(screens)) return usageError("--screens needs a directory");
     } else if (a == "--data") {
       if (!value(settings.dataDirectory)) return usageError("--data needs a directory");
+    } else if (a == "--lang") {
+      std::string word;
+      saku::Language language = saku::kLanguageJapanese;
+      if (!value(word) || !saku::parseLanguage(word, language))
+        return usageError("--lang takes ja or en");
+      settings.language = language;
     } else if (a == "--scale") {
       std::string n;
       if (!value(n)) return usageError("--scale needs a number");

@@ -22,6 +22,7 @@ struct RunSettings {
   std::string outputDirectory; // the command line's directory word, empty when there is none
   int16_t argumentCount = 1;   // command-line words counted as the original did (name included)
   std::string dataDirectory;   // where element files, location.jpn and echead.prn are read ("" = .)
+  int16_t language = 0;        // Language of the screens' texts: 0 Japanese, 1 English
 };
 
 // Command codes of the keys.

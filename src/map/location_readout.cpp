@@ -15,11 +15,13 @@ double shown(double v) { return std::isfinite(v) ? v : 0.0; }
 
 void showLocationReadout(ScreenLayer& screen, const MapView& view) {
   screen.moveToPanelCell(14, 12);
-  screen.outTextf(" %3.0f゜%4.1f'", shown(view.centreLonDeg), shown(view.centreLonMin));
+  screen.outTextf(screen.text(TextId::kReadoutAngle), shown(view.centreLonDeg),
+                  shown(view.centreLonMin));
   if (view.centreLonWest == 0) screen.outText(" E");
   if (view.centreLonWest == 1) screen.outText(" W");
   screen.moveToPanelCell(14, 13);
-  screen.outTextf(" %3.0f゜%4.1f'", shown(view.centreLatDeg), shown(view.centreLatMin));
+  screen.outTextf(screen.text(TextId::kReadoutAngle), shown(view.centreLatDeg),
+                  shown(view.centreLatMin));
   if (view.centreLatSouth == 0) screen.outText(" N");
   if (view.centreLatSouth == 1) screen.outText(" S");
 }
