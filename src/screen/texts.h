@@ -12,13 +12,11 @@
 // the same order. Strings are UTF-8.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
-namespace saku {
+#include "common/run_state.h"  // Language
 
-// The language of the screens. Kept in RunSettings as its 16-bit code.
-enum Language : int16_t { kLanguageJapanese = 0, kLanguageEnglish = 1 };
+namespace saku {
 
 enum class TextId {
   // Settings and Year/Month dialogs.
