@@ -39,18 +39,18 @@ void keepGreatest(PathMapState& st, EclipseRecord& record, const GreatestEclipse
 }
 
 // "hh:mm:ss.s UT" of an instant (hours from t0) at a panel cell.
-// `format` takes the hours, minutes and seconds.
+// `format` takes the hours, minutes and seconds (one decimal).
 void panelTime(ScreenLayer& s, int column, int row, const char* format, double t,
                const EclipseRecord& record) {
   double h = 0, m = 0, sec = 0;
-  hoursToHMS(shown(t + record.t0 - record.deltaT / 3600.0), h, m, sec);
+  hoursToShownHMS(shown(t + record.t0 - record.deltaT / 3600.0), 1, h, m, sec);
   s.moveToPanelCell(column, row);
   s.outTextf(format, h, m, sec);
 }
 
 // A place as decimal degrees with its hemisphere letters, on one panel row.
 void panelPlace(ScreenLayer& s, int row, const GeoPoint& p) {
-  const double lon = shown(p.longitude), lat = shown(p.latitude);
+  const double lon = wrapLongitude(shown(p.longitude)), lat = shown(p.latitude);
   s.moveToPanelCell(11, row);
   s.outTextf("%5.1f゜ /%4.1f゜ ", std::fabs(lon), std::fabs(lat));
   s.moveToPanelCell(18, row);
@@ -97,7 +97,7 @@ void drawPanel(PathMapContext& ctx) {
   if (!partial) s.outTextf("Ratio: %6.4f r:%8.5f", shown(st.greatestRatio), shown(st.gamma));
   if (!partial && !nonCentralKind) {
     double h = 0, m = 0, sec = 0;
-    hoursToHMS(std::fabs(shown(st.centralDuration)), h, m, sec);
+    hoursToShownHMS(std::fabs(shown(st.centralDuration)), 1, h, m, sec);
     s.moveToPanelCell(3, 15);
     s.outTextf("Dura.:%2.0f:%4.1f w: %5.1fkm ", m, sec, shown(st.pathWidth));
   }
@@ -266,7 +266,7 @@ void showPathMap(PathMapContext& ctx, int16_t exportRun) {
 
     double h = 0, m = 0;
     s.setTextColour(kTextWhite);
-    hoursToHM(t + record.t0 - deltaTHours, h, m);
+    hoursToShownHM(t + record.t0 - deltaTHours, 1, h, m);
     s.gotoCell(30, 3);
     s.consolePrintf("%2.0f:%4.1f", h, m);
 
