@@ -1,6 +1,7 @@
 #include "map/path_export.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "screen/paths.h"
 #include "screen/time_format.h"
@@ -93,6 +94,15 @@ void appendCurvePoint(PathExport& ex, CurveFile which, double longitude, double 
   std::fprintf(c.file, " %8.2f %8.2f ", degreesMinutes(longitude), degreesMinutes(latitude));
   if (c.pointNumber % 4 == 0) std::fputs("\r\n", c.file);
   ++c.pointNumber;
+}
+
+void appendPathInstant(PathExport& ex, const PathInstant& instant) {
+  const std::pair<const CurveSample&, CurveFile> curves[3] = {
+      {instant.central, CurveFile::kCentral},
+      {instant.umbral[0], CurveFile::kNorth},
+      {instant.umbral[1], CurveFile::kSouth}};
+  for (const auto& [sample, file] : curves)
+    if (sample.found) appendCurvePoint(ex, file, sample.point.longitude, sample.point.latitude);
 }
 
 void closeCurveFiles(PathExport& ex) {
