@@ -6,9 +6,6 @@
 
 namespace saku {
 
-const char* const kEndOfCatalogueMessage = "\n\n  ベッセル要素ファイルがおしまいです。　\n";
-const char* const kSarosNotFoundMessage = "このサロスは４００年の間にありませんでした。";
-
 namespace {
 
 bool typeMatches(double filterValue, double type) {
