@@ -134,36 +134,9 @@ bool eclipseCycle(Program& p) {
   }
   run.showMap = 0;
   p.pathMap.state.currentInstant = 0;
-  run.selectionStartYear = run.searchYear;
-  bool nothingFound = false;
-  if (!next) {
-    if (findFirstEclipse(p.reader, p.record, run.searchYear, run.searchMonth) != 1) return false;
-    // A file without any eclipse leaves the start point where it was typed, so the search
-    // moves on to the file that follows it.
-    if (p.reader.eclipsesRead > 0) {
-      run.searchYear = p.record.year;
-      run.searchMonth = p.record.month;
-    } else {
-      nothingFound = true;
-    }
-  }
-  if (nothingFound) {
-    // The record still holds the eclipse of an earlier search (or nothing at all): it is not
-    // tested, and the search reads on. The Saros series is still taken up, its 400 years
-    // counted from the typed year.
-    if (p.settings.selectionMethod == 3) {
-      passesSelection(p.selection);
-      run.selectionStartYear = run.searchYear;
-    }
-    run.command = kCommandNext;
-  } else if (!passesSelection(p.selection)) {
-    run.command = kCommandNext;
-  }
-  if (run.command == kCommandNext) {
-    const SearchResult r = nextSelectedEclipse(p.selection);
-    if (r == SearchResult::kMissingFile) return false;
-    if (r != SearchResult::kFound) searchMessage(p, r);
-  }
+  const SearchResult r = searchEclipse(p.selection);
+  if (r == SearchResult::kMissingFile) return false;
+  if (r != SearchResult::kFound) searchMessage(p, r);
   if (run.showMap >= 0) showPathMap(p.pathMap, 0);
   showDamageNotice(p);
   if (run.autoAdvance == 1) {

@@ -99,4 +99,37 @@ SearchResult nextSelectedEclipse(SelectionContext& ctx) {
   }
 }
 
+SearchResult searchEclipse(SelectionContext& ctx) {
+  RunState& run = ctx.run;
+  const bool next = run.command == kCommandNext;
+  run.selectionStartYear = run.searchYear;
+  bool nothingFound = false;
+  if (!next) {
+    if (findFirstEclipse(ctx.reader, ctx.record, run.searchYear, run.searchMonth) != 1)
+      return SearchResult::kMissingFile;
+    // A file without any eclipse leaves the start point where it was typed, so the search
+    // moves on to the file that follows it.
+    if (ctx.reader.eclipsesRead > 0) {
+      run.searchYear = ctx.record.year;
+      run.searchMonth = ctx.record.month;
+    } else {
+      nothingFound = true;
+    }
+  }
+  if (nothingFound) {
+    // The record still holds the eclipse of an earlier search (or nothing at all): it is not
+    // tested, and the search reads on. The Saros series is still taken up, its 400 years
+    // counted from the typed year.
+    if (ctx.settings.selectionMethod == 3) {
+      passesSelection(ctx);
+      run.selectionStartYear = run.searchYear;
+    }
+    run.command = kCommandNext;
+  } else if (!passesSelection(ctx)) {
+    run.command = kCommandNext;
+  }
+  if (run.command == kCommandNext) return nextSelectedEclipse(ctx);
+  return SearchResult::kFound;
+}
+
 }  // namespace saku

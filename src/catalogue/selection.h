@@ -51,6 +51,15 @@ enum class SearchResult {
 // follow the current eclipse, and the start of the following file at a file's end.
 SearchResult nextSelectedEclipse(SelectionContext& ctx);
 
+// One search of the main loop. When run.command is kCommandNext it reads on from the current
+// eclipse (NEXT; the start test still runs first, for its Saros step, and its result is
+// ignored); otherwise it starts from run.searchYear and searchMonth: findFirstEclipse, the
+// start test, and the read-on when the test fails (run.command is then kCommandNext).
+// selectionStartYear is taken from searchYear first, as each search begins. A file without
+// any eclipse at the start point leaves nothing to test and the search reads on. kFound:
+// the eclipse to show is current; kMissingFile also when the start file cannot be opened.
+SearchResult searchEclipse(SelectionContext& ctx);
+
 // The texts the main loop shows for the two search messages.
 extern const char* const kEndOfCatalogueMessage;
 extern const char* const kSarosNotFoundMessage;
