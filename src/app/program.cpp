@@ -10,6 +10,7 @@
 #include "catalogue/selection.h"
 #include "central/central_report.h"
 #include "local/local_circumstances.h"
+#include "local/local_events.h"
 #include "local/local_report.h"
 #include "local/sites.h"
 #include "map/map_view.h"
@@ -41,9 +42,7 @@ struct Program {
     core.record = &record;
     core.plotter = &plotter;
     selection.siteMagnitude = [this](const EclipseRecord& r) {
-      restoreObserver(site);
-      const LocalMaximum m = findLocalMaximum(local, 0.0, r.deltaT);
-      return SiteMagnitude{m.magnitude, m.altitude, m.converged};
+      return observerMagnitude(site, local, r.deltaT);
     };
     keys.setExportRun([this] { showPathMap(pathMap, 1); });
   }

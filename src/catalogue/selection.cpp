@@ -9,13 +9,13 @@ namespace saku {
 const char* const kEndOfCatalogueMessage = "\n\n  ベッセル要素ファイルがおしまいです。　\n";
 const char* const kSarosNotFoundMessage = "このサロスは４００年の間にありませんでした。";
 
-namespace {
-
-bool typeMatches(double filterValue, double type) {
+bool typeMatchesFilter(double filterValue, double type) {
   const int filter = static_cast<int>(filterValue);
   const int code = static_cast<int>(type);
   return filter == code || (filter == kTypeAllButPartial && code != kTypePartial);
 }
+
+namespace {
 
 SiteMagnitude magnitudeAtSite(SelectionContext& ctx) {
   ctx.record.deltaT = deltaTSeconds((ctx.record.julianDay - 2451545.0) / 36525.0);
@@ -28,7 +28,7 @@ bool passesReadOn(SelectionContext& ctx) {
     case 0:
       return true;
     case 1:
-      return typeMatches(ctx.settings.filterValue, ctx.record.type);
+      return typeMatchesFilter(ctx.settings.filterValue, ctx.record.type);
     case 2: {
       const SiteMagnitude s = magnitudeAtSite(ctx);
       return s.valid && ctx.settings.filterValue < s.magnitude && s.altitude > -15.0;
@@ -51,7 +51,7 @@ bool passesSelection(SelectionContext& ctx) {
     case 0:
       return !(ctx.run.selectionStartYear > ctx.record.year);
     case 1:
-      return typeMatches(ctx.settings.filterValue, ctx.record.type);
+      return typeMatchesFilter(ctx.settings.filterValue, ctx.record.type);
     case 2: {
       const SiteMagnitude s = magnitudeAtSite(ctx);
       if (!s.valid) return false;

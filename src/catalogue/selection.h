@@ -31,6 +31,10 @@ struct SelectionContext {
   SiteMagnitude lastSite;               // of the last eclipse tested by method 2
 };
 
+// The type filter of the selection: int(filterValue) = int(type), or filter 7 (every type
+// but partial) and a type that is not 1.
+bool typeMatchesFilter(double filterValue, double type);
+
 // The start test, for the eclipse findFirstEclipse has just made current:
 //   0 fails when the search started after the eclipse's year (the file ended before the
 //     start month); 1 by type (filter 7: every type but partial), no year test;

@@ -47,6 +47,12 @@ LocalEvent horizonCrossing(LocalContext& local, double deltaT, double tKnown, do
 
 }  // namespace
 
+SiteMagnitude observerMagnitude(SiteSelection& site, LocalContext& local, double deltaT) {
+  restoreObserver(site);
+  const LocalMaximum m = findLocalMaximum(local, 0.0, deltaT);
+  return SiteMagnitude{m.magnitude, m.altitude, m.converged};
+}
+
 double animationStart(double start, double tMax) {
   if (start < tMax) start = tMax - kFrameHours * std::trunc((tMax - start) / kFrameHours + 1.0);
   return start;

@@ -7,6 +7,7 @@
 // degrees; magnitude (L1 - m)/(L1 + L2).
 #pragma once
 
+#include "catalogue/selection.h"
 #include "local/local_circumstances.h"
 
 namespace saku {
@@ -44,6 +45,11 @@ struct LocalEvents {
 //           tests use its altitude); a row whose numbers are not finite is left out.
 //           The LocalState is left at the last instant evaluated.
 LocalEvents computeLocalEvents(LocalContext& local, double t0, double tStart, double deltaT);
+
+// The magnitude and the Sun's altitude at the observer's maximum, for the selection by
+// magnitude: the observer restored as the ground point, the maximum searched from t = 0.
+// deltaT seconds.
+SiteMagnitude observerMagnitude(SiteSelection& site, LocalContext& local, double deltaT);
 
 // First instant of the animation: a start before the maximum is moved back onto the
 // quarter-hour grid through tMax, to the frame at or before it (a start exactly on the grid
