@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run_state.h"
+#include "common/run_state.h"
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
 #include "fuzz_support.h"

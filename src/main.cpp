@@ -32,6 +32,12 @@ const char* const kUsage =
     "  --scale N       window: enlarge the 640x400 screen N times (default 2)\n"
     "  --data DIR      read the element files, location.jpn and echead.prn from DIR\n"
     "                  (default: the working directory)\n"
+    "  --delta-t MODEL where Delta T (TD - UT) comes from:\n"
+    "                  classic  the program's own formula and 1620-1991 table (default;\n"
+    "                           the original's numbers)\n"
+    "                  modern   today's values: the Swiss Ephemeris' Delta T (Stephenson,\n"
+    "                           Morrison & Hohenkerk 2016 with the IERS observations and\n"
+    "                           their extrapolation), read from deltat.tab in the data folder\n"
     "  --help          show this text\n"
     "  --version       show the version\n";
 
@@ -92,6 +98,12 @@ int main(int argc, char** argv) {
       if (!value(screens)) return usageError("--screens needs a directory");
     } else if (a == "--data") {
       if (!value(settings.dataDirectory)) return usageError("--data needs a directory");
+    } else if (a == "--delta-t") {
+      std::string model;
+      if (!value(model)) return usageError("--delta-t needs classic or modern");
+      if (model == "classic") settings.deltaTModel = saku::DeltaTModel::kClassic;
+      else if (model == "modern") settings.deltaTModel = saku::DeltaTModel::kModern;
+      else return usageError("--delta-t takes classic or modern, not " + model);
     } else if (a == "--scale") {
       std::string n;
       if (!value(n)) return usageError("--scale needs a number");

@@ -3,7 +3,7 @@
 // a number reads as 0 (then goes through the same range test).
 #pragma once
 
-#include "app/run_state.h"
+#include "common/run_state.h"
 
 namespace saku {
 

@@ -1,21 +1,20 @@
 #include "app/function_keys.h"
 
+#include "screen/function_key_boxes.h"
 #include "screen/screen_layer.h"
 
 namespace saku {
 namespace {
 
+// The label of each key and its console column; its box is kKeyBoxes of the same index.
 struct KeyLabel {
   const char* text;
   int column;
-  int boxLeft, boxRight;
 };
 
 constexpr KeyLabel kLabels[10] = {
-    {"PLACE ", 5, 31, 81},    {"LINE  ", 12, 87, 137},  {"MAP   ", 19, 143, 193},
-    {"SAVE  ", 26, 199, 249}, {"STOP  ", 33, 255, 305}, {"AT/STR", 43, 335, 385},
-    {"NEXT  ", 50, 391, 441}, {"YEAR  ", 57, 447, 497}, {"MODE  ", 64, 503, 553},
-    {"END   ", 71, 559, 609},
+    {"PLACE ", 5}, {"LINE  ", 12}, {"MAP   ", 19}, {"SAVE  ", 26}, {"STOP  ", 33},
+    {"AT/STR", 43}, {"NEXT  ", 50}, {"YEAR  ", 57}, {"MODE  ", 64}, {"END   ", 71},
 };
 
 }  // namespace
@@ -30,7 +29,7 @@ void FunctionKeys::drawFunctionKeyBar() {
     screen_.moveToCell(k.column, 25);
     // SAVE is offered only with an output directory; its box is drawn in either case.
     screen_.outText(i == 3 && settings_.argumentCount != 2 ? "      " : k.text);
-    screen_.drawRectangle(k.boxLeft, 382, k.boxRight, 397, 2);
+    screen_.drawRectangle(kKeyBoxes[i].left, kKeyBoxTop, kKeyBoxes[i].right, kKeyBoxBottom, 2);
   }
 }
 

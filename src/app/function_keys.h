@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/command_keys.h"
-#include "app/run_state.h"
+#include "common/command_keys.h"
+#include "common/run_state.h"
 
 namespace saku {
 

@@ -5,7 +5,7 @@
 
 #include "app/dialogs.h"
 #include "app/function_keys.h"
-#include "catalogue/delta_t.h"
+#include "catalogue/eclipse_delta_t.h"
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
 #include "central/central_report.h"
@@ -87,6 +87,19 @@ int missingElementFile(Program& p) {
   std::fputs(kMissingElementFile1, stdout);
   std::fputs(kMissingElementFile2, stdout);
   std::fflush(stdout);
+  return 1;
+}
+
+// The run ends before the first screen when the modern Delta T is asked for and its table is
+// missing or damaged: the message names the file, on the console, standard output and
+// standard error.
+int missingDeltaTTable(Program& p, const std::string& message) {
+  const std::string text = "\n\n  " + message + "\n  --delta-t modern needs this table.\n";
+  p.screen.gotoCell(1, 1);
+  p.screen.consoleWrite(text);
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+  std::fprintf(stderr, "saku: %s\n", message.c_str());
   return 1;
 }
 
@@ -224,6 +237,7 @@ int runProgram(ScreenLayer& screen, const RunSettings& commandLine) {
     std::fflush(stdout);
     return 1;
   }
+  if (!prepareDeltaT(p.settings, message)) return missingDeltaTTable(p, message);
   try {
     return mainLoop(p);
   } catch (const EndOfSession&) {

@@ -1,7 +1,7 @@
 // The entry point of the program proper: the main loop that owns the run.
 #pragma once
 
-#include "app/run_state.h"
+#include "common/run_state.h"
 
 namespace saku {
 

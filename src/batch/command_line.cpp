@@ -35,6 +35,7 @@ const std::vector<OptionSpec>& commonOptions() {
       {"--data", "DIR", "read the element files and location.jpn from DIR (default: here)"},
       {"--format", "F", "output format (see above)"},
       {"-o", "FILE", "write to FILE (replaced only once complete) instead of standard output"},
+      {"--delta-t", "MODEL", "Delta T: classic (the program's own, default) or modern (deltat.tab)"},
       {"--help", nullptr, "show this text"},
   };
   return options;
@@ -119,6 +120,12 @@ Invocation parseCommandLine(const CommandSpec& command, const std::vector<std::s
   if (inv.has("-o")) {
     inv.outputPath = inv.values["-o"];
     if (inv.outputPath.empty()) throw badInput("-o needs a file name");
+  }
+  if (inv.has("--delta-t")) {
+    const std::string& model = inv.values["--delta-t"];
+    if (model == "classic") inv.deltaTModel = DeltaTModel::kClassic;
+    else if (model == "modern") inv.deltaTModel = DeltaTModel::kModern;
+    else throw badInput("--delta-t takes classic or modern, not \"" + model + "\"");
   }
   inv.format = command.formats.empty() ? "" : command.formats.front();
   if (inv.has("--format")) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/run_state.h"
+
 namespace saku::batch {
 
 // A failure of the subcommand: one line for standard error (without "saku NAME: ") and the
@@ -52,6 +54,7 @@ struct Invocation {
   std::string dataDirectory;  // --data ("" = the working directory)
   std::string format;         // --format, one of command.formats
   std::string outputPath;     // -o ("" = standard output)
+  DeltaTModel deltaTModel = DeltaTModel::kClassic;  // --delta-t classic|modern
 
   bool has(const std::string& option) const { return values.count(option) != 0; }
   // The value of an option as a finite number, or `fallback` when it is not given.

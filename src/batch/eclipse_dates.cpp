@@ -5,23 +5,18 @@
 
 #include "batch/command_line.h"
 #include "batch/session.h"
+#include "catalogue/calendar.h"
 
 namespace saku::batch {
 namespace {
 
-bool julianLeap(int year) { return ((year % 4) + 4) % 4 == 0; }
+// The day count of the catalogue's calendar (Julian before 1582 October 15): the Julian Day
+// at noon of the date.
+double noonOf(const CivilDate& d) { return jdFromCalendar(d.year, d.month, d.day + 0.5); }
 
-// The catalogue's calendar: Julian up to 1582 October 4, Gregorian from October 15.
-int daysInMonth(int year, int month) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month != 2) return days[month - 1];
-  const bool leap = year > 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))
-                                : julianLeap(year);
-  return leap ? 29 : 28;
-}
-
-bool inCalendarGap(const CivilDate& d) {
-  return d.year == 1582 && d.month == 10 && d.day > 4 && d.day < 15;
+CivilDate dateAtNoon(double jd) {
+  const CalendarDate c = calendarFromJd(jd);
+  return CivilDate{c.year, c.month, c.day};
 }
 
 // Reads digits [from, to) of word as a number; false when there are none or another char.
@@ -53,31 +48,7 @@ std::string formatDate(const CivilDate& date) {
   return buf;
 }
 
-CivilDate shiftDays(CivilDate d, int days) {
-  for (; days > 0; --days) {
-    if (d.year == 1582 && d.month == 10 && d.day == 4) {
-      d.day = 15;
-    } else if (++d.day > daysInMonth(d.year, d.month)) {
-      d.day = 1;
-      if (++d.month > 12) {
-        d.month = 1;
-        ++d.year;
-      }
-    }
-  }
-  for (; days < 0; ++days) {
-    if (d.year == 1582 && d.month == 10 && d.day == 15) {
-      d.day = 4;
-    } else if (--d.day < 1) {
-      if (--d.month < 1) {
-        d.month = 12;
-        --d.year;
-      }
-      d.day = daysInMonth(d.year, d.month);
-    }
-  }
-  return d;
-}
+CivilDate shiftDays(CivilDate d, int days) { return dateAtNoon(noonOf(d) + days); }
 
 std::string formatInstant(const CivilDate& date, double utHours) {
   if (!std::isfinite(utHours) || std::fabs(utHours) > 1e6) return "";
@@ -116,12 +87,13 @@ CivilDate parseDateArgument(const std::string& word) {
   if (month < 1 || month > 12) throw bad("no month " + std::to_string(month));
   d.month = month;
   d.day = day;
-  if (dash2 != std::string::npos && (day < 1 || day > daysInMonth(d.year, d.month)))
-    throw bad("no day " + std::to_string(day) + " in that month");
-  if (inCalendarGap(d)) throw bad("October 1582 goes from the 4th to the 15th");
   if (d.year < kFirstYear || d.year > kLastYear)
     throw bad("the catalogue spans the years " + std::to_string(kFirstYear) + " to " +
               std::to_string(kLastYear));
+  // A day that the calendar does not have (the 31st of a short month, February 29 of a common
+  // year, October 5-14 of 1582) comes back from the day count as another date.
+  if (dash2 != std::string::npos && (day < 1 || shiftDays(d, 0) != d))
+    throw bad("there is no such day in the calendar");
   return d;
 }
 
@@ -131,7 +103,7 @@ void findEclipse(Session& session, const CivilDate& date) {
     requireElementFiles(session, date.year, date.year);
     if (search(session, date.year, date.month, false) != SearchResult::kFound)
       throw badInput("no eclipse at or after " + formatDate(date) + " in the catalogue");
-    setDeltaT(session.record);
+    setDeltaT(session);
     return;
   }
   // A year earlier there is always an eclipse before the date (but at the catalogue's start).
@@ -140,19 +112,22 @@ void findEclipse(Session& session, const CivilDate& date) {
   SearchResult r = search(session, startYear, date.month, false);
   bool haveBefore = false;
   CivilDate before;
-  while (r == SearchResult::kFound && dateOf(session.record) < date) {
-    before = dateOf(session.record);
+  // The eclipse's DATE is its UT date under the session's Delta T.
+  auto day = [&] {
+    setDeltaT(session);
+    return eclipseDay(session.record);
+  };
+  CivilDate found;
+  while (r == SearchResult::kFound && (found = day()) < date) {
+    before = found;
     haveBefore = true;
     r = search(session, 0, 0, true);
   }
-  if (r == SearchResult::kFound && dateOf(session.record) == date) {
-    setDeltaT(session.record);
-    return;
-  }
+  if (r == SearchResult::kFound && found == date) return;
   std::string message = "no eclipse on " + formatDate(date) + ";";
   if (haveBefore) message += " the one before is " + formatDate(before);
   if (haveBefore && r == SearchResult::kFound) message += " and";
-  if (r == SearchResult::kFound) message += " the one after is " + formatDate(dateOf(session.record));
+  if (r == SearchResult::kFound) message += " the one after is " + formatDate(found);
   if (!haveBefore) message += " it is the first of the catalogue";
   if (r != SearchResult::kFound) message += ", the last of the catalogue";
   throw badInput(message);

@@ -18,6 +18,8 @@ struct CivilDate {
   auto operator<=>(const CivilDate&) const = default;
 };
 
+// The date of the element file's entry: the day whose 0h the record's t0 counts from (also
+// the DATE under the classic Delta T; see eclipseDay in session.h).
 CivilDate dateOf(const EclipseRecord& record);
 
 // "YYYY-MM-DD" ("-0584-05-28" for a negative year); "YYYY-MM" when day is 0.
@@ -33,7 +35,7 @@ CivilDate shiftDays(CivilDate date, int days);
 
 // A DATE argument: "YYYY-MM-DD" or "YYYY-MM" (day 0); the year may be negative. Throws
 // BatchError (status 2) for anything else, a month beyond 1-12, a day beyond the month, or
-// a year outside the catalogue.
+// a year outside the catalogue, or a day the calendar does not have.
 CivilDate parseDateArgument(const std::string& word);
 
 // Makes the eclipse of a DATE the session's current record (with its Delta T): the eclipse

@@ -93,7 +93,7 @@ int run(Invocation& inv) {
   const double least = inv.number("--min-magnitude", 0.0);
   if (least < 0 || least > 1.2) throw badInput("--min-magnitude is taken from 0 to 1.2");
 
-  Session s(inv.dataDirectory);
+  Session s(inv);
   if (withSite) {
     chooseSite(s, inv.values.at("--site"));
     s.settings.selectionMethod = 2;
@@ -118,11 +118,11 @@ int run(Invocation& inv) {
       events = computeLocalEvents(s.local, r.t0, 0.0, r.deltaT);
       if (inv.has("--visible") && !events.visible) continue;
     }
-    setDeltaT(s.record);
+    setDeltaT(s);
     const GreatestEclipse g = greatestAsShown(s);
     const bool central = isCentral(r.type) && g.centralPointFound;
     std::vector<Cell> row = {
-        textCell(formatDate(dateOf(r))),
+        textCell(formatDate(eclipseDay(r))),
         textCell(typeWord(r.type)),
         integerCell(static_cast<long>(r.type)),
         integerCell(static_cast<long>(r.saros)),

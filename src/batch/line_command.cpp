@@ -39,7 +39,7 @@ int run(Invocation& inv) {
   const double fromGivenValue = inv.number("--from", 0.0);
   if (std::fabs(fromGivenValue) > 360) throw badInput("--from is a longitude, -360 to 360");
   if (std::fabs(step) > 360) throw badInput("--step is taken from -360 to 360 degrees");
-  Session s(inv.dataDirectory);
+  Session s(inv);
   findEclipse(s, date);
   const EclipseRecord& r = s.record;
 

@@ -30,7 +30,7 @@ const char* const kDetails =
 int run(Invocation& inv) {
   const CivilDate date = parseDateArgument(inv.positionals[0]);
   if (!inv.has("--site")) throw badInput("--site is needed");
-  Session s(inv.dataDirectory);
+  Session s(inv);
   chooseSite(s, inv.values.at("--site"));
   findEclipse(s, date);
   const EclipseRecord& r = s.record;

@@ -5,18 +5,21 @@
 #include <cmath>
 
 #include "batch/command_line.h"
-#include "catalogue/delta_t.h"
+#include "catalogue/eclipse_delta_t.h"
 #include "local/local_events.h"
 #include "screen/paths.h"
 
 namespace saku::batch {
 
-Session::Session(const std::string& directory)
-    : dataDirectory(directory),
+Session::Session(const Invocation& invocation)
+    : dataDirectory(invocation.dataDirectory),
       local{core, site.ground, LocalState{}},
       selection{reader, record, settings, run, nullptr, SiteMagnitude{}} {
-  reader.directory = directory;
-  settings.dataDirectory = directory;
+  reader.directory = dataDirectory;
+  settings.dataDirectory = dataDirectory;
+  settings.deltaTModel = invocation.deltaTModel;
+  std::string message;
+  if (!prepareDeltaT(settings, message)) throw BatchError(kMissingData, message);
   core.record = &record;
   core.plotter = &plotter;
   selection.siteMagnitude = [this](const EclipseRecord& r) {
@@ -61,8 +64,13 @@ GreatestEclipse greatestAsShown(Session& session) {
   return greatestEclipse(session.core, first.t, r.deltaT, r.type, 0);
 }
 
-void setDeltaT(EclipseRecord& record) {
-  record.deltaT = deltaTSeconds((record.julianDay - 2451545.0) / 36525.0);
+void setDeltaT(Session& session) {
+  session.record.deltaT = eclipseDeltaT(session.record, session.settings);
+}
+
+CivilDate eclipseDay(const EclipseRecord& record) {
+  const EclipseDate d = eclipseDateUT(record);
+  return CivilDate{static_cast<int>(d.year), static_cast<int>(d.month), static_cast<int>(d.day)};
 }
 
 double utHours(const EclipseRecord& record, double t) {

@@ -5,11 +5,12 @@
 
 #include <string>
 
-#include "app/run_state.h"
+#include "common/run_state.h"
 #include "besselian/besselian_state.h"
 #include "besselian/contacts.h"
 #include "besselian/contacts.h"
 #include "besselian/plotter.h"
+#include "batch/eclipse_dates.h"
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
 #include "local/local_circumstances.h"
@@ -21,8 +22,12 @@ namespace saku::batch {
 constexpr int kFirstYear = -3000;
 constexpr int kLastYear = 4000;
 
+struct Invocation;
+
 struct Session {
-  explicit Session(const std::string& dataDirectory);
+  // The data directory and the Delta T model of the command line. The modern Delta T table
+  // is read here: when it is missing or damaged BatchError (status 1) names it.
+  explicit Session(const Invocation& invocation);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -53,11 +58,16 @@ SearchResult search(Session& session, double year, double month, bool next,
 // t = 0, then again from the instant found). The record's deltaT must be set.
 GreatestEclipse greatestAsShown(Session& session);
 
-// The record's Delta T, seconds, set as the path map sets it before drawing.
-void setDeltaT(EclipseRecord& record);
+// The current record's Delta T, seconds, set as the path map sets it before drawing (the
+// session's model).
+void setDeltaT(Session& session);
+
+// The DATE of the current record, its deltaT set: the UT date of greatest eclipse as the
+// path map panel shows it (under the modern Delta T it may be a day from the file's date).
+CivilDate eclipseDay(const EclipseRecord& record);
 
 // The Universal Time of the instant t (hours TD from the record's t0), in hours of the
-// record's date (below 0 or from 24 on for the day before or after).
+// date of the element file (dateOf) (below 0 or from 24 on for the day before or after).
 double utHours(const EclipseRecord& record, double t);
 
 // The site of --site: "LON,LAT" (degrees, east and north positive) or the name of a site in

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "catalogue/delta_t.h"
+#include "catalogue/eclipse_delta_t.h"
 
 namespace saku {
 
@@ -18,7 +18,7 @@ bool typeMatchesFilter(double filterValue, double type) {
 namespace {
 
 SiteMagnitude magnitudeAtSite(SelectionContext& ctx) {
-  ctx.record.deltaT = deltaTSeconds((ctx.record.julianDay - 2451545.0) / 36525.0);
+  ctx.record.deltaT = eclipseDeltaT(ctx.record, ctx.settings);
   ctx.lastSite = ctx.siteMagnitude ? ctx.siteMagnitude(ctx.record) : SiteMagnitude{};
   return ctx.lastSite;
 }

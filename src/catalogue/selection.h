@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/run_state.h"
+#include "common/run_state.h"
 #include "catalogue/element_file.h"
 
 namespace saku {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/eclipse_delta_t.h"
 #include "central/central_line.h"
 #include "screen/paths.h"
 #include "screen/replacing_file.h"
@@ -150,8 +151,8 @@ void writeCentralTable(CentralTableContext& ctx, double deltaT) {
   }
 
   screen.gotoCell(1, 3);
-  const std::string date =
-      strprintf(" Date     :%5.0f %2.0f %2.0f : ", record.year, record.month, record.day);
+  const EclipseDate day = eclipseDateUT(record);
+  const std::string date = strprintf(" Date     :%5.0f %2.0f %2.0f : ", day.year, day.month, day.day);
   both(screen, file, date);
   const char* typeName = reportTypeName(record.type);
   screen.gotoCell(30, 3);

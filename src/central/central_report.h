@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/run_state.h"
+#include "common/run_state.h"
 #include "catalogue/eclipse_record.h"
 #include "central/central_line.h"
 

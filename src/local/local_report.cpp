@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "catalogue/eclipse_delta_t.h"
 #include "local/local_circumstances.h"
 #include "local/local_events.h"
 #include "local/sites.h"
@@ -206,8 +207,9 @@ void showLocalCircumstances(LocalReportContext& ctx, double t0, double deltaT) {
   ReportWriter out(ctx, t0, deltaT, offsets);
 
   const EclipseRecord& r = ctx.record;
-  out.text(2, strprintf(" Date(UT) :%5d %2d %2d : %s", static_cast<int>(r.year),
-                        static_cast<int>(r.month), static_cast<int>(r.day),
+  const EclipseDate date = eclipseDateUT(r);
+  out.text(2, strprintf(" Date(UT) :%5d %2d %2d : %s", static_cast<int>(date.year),
+                        static_cast<int>(date.month), static_cast<int>(date.day),
                         reportTypeName(r.type)));
   const ObserverSite& observer = ctx.site.observer;
   if (observer.cityNumber >= 1 && observer.cityNumber <= ctx.cities.count &&

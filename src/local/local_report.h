@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "app/command_keys.h"
-#include "app/run_state.h"
+#include "common/command_keys.h"
+#include "common/run_state.h"
 #include "catalogue/eclipse_record.h"
 #include "local/local_events.h"  // animationStart, the rows the report shows
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "app/run_state.h"
+#include "common/run_state.h"
 #include "besselian/plotter.h"
 
 namespace saku {

@@ -6,7 +6,7 @@
 #include "besselian/central_line.h"
 #include "besselian/contacts.h"
 #include "besselian/penumbral_limits.h"
-#include "catalogue/delta_t.h"
+#include "catalogue/eclipse_delta_t.h"
 #include "local/sites.h"
 #include "map/location_readout.h"
 #include "map/map_view.h"
@@ -73,8 +73,9 @@ void drawPanel(PathMapContext& ctx) {
   s.outText("     日蝕経路図");
   s.setColour(kPanelTextColour);
 
+  const EclipseDate date = eclipseDateUT(r);
   s.moveToPanelCell(2, 4);
-  s.outTextf("DATE(UT) : %4.0f %2.0f %2.0f", shown(r.year), shown(r.month), shown(r.day));
+  s.outTextf("DATE(UT) : %4.0f %2.0f %2.0f", shown(date.year), shown(date.month), shown(date.day));
   s.moveToPanelCell(2, 5);
   s.outTextf("%s", pathMapTypeName(r.type));
   s.moveToPanelCell(2, 7);
@@ -193,7 +194,8 @@ void showPathMap(PathMapContext& ctx, int16_t exportRun) {
   ctx.run.textPageShown = 0;
   if (exportRun != 1) ctx.keys.drawFunctionKeyBar();
 
-  record.deltaT = deltaTSeconds((record.julianDay - 2451545.0) / 36525.0);
+  record.deltaT = eclipseDeltaT(record, set);
+  const EclipseDate date = eclipseDateUT(record);
   const double deltaT = record.deltaT;
   const double deltaTHours = deltaT / 3600.0;
 
@@ -222,7 +224,7 @@ void showPathMap(PathMapContext& ctx, int16_t exportRun) {
 
   if (set.mapRegion >= kRegionAsia && set.mapRegion <= kRegionCustom) {
     for (const CityEntry& c : ctx.cities.entries) {
-      if (c.fromYear <= record.year && record.year <= c.toYear)
+      if (c.fromYear <= date.year && date.year <= c.toYear)
         plotMarker(ctx.map, c.eastLongitude, c.latitude, kSiteColour, 1);
     }
   }
@@ -292,8 +294,8 @@ void showPathMap(PathMapContext& ctx, int16_t exportRun) {
   if (exportRun == 1) {
     closeCurveFiles(exportFiles);
     writeLlmFile(exportFiles, joinPath(set.dataDirectory, "echead.prn"),
-                 static_cast<int32_t>(record.year), static_cast<int32_t>(record.month),
-                 static_cast<int32_t>(record.day), st.greatestPoint);
+                 static_cast<int32_t>(date.year), static_cast<int32_t>(date.month),
+                 static_cast<int32_t>(date.day), st.greatestPoint);
     ctx.keys.drawFunctionKeyBar();
     st.exportMessage = exportFiles.error;
     if (!st.exportMessage.empty()) showExportError(s, exportFiles);

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/command_keys.h"
-#include "app/run_state.h"
+#include "common/command_keys.h"
+#include "common/run_state.h"
 #include "besselian/besselian_state.h"
 #include "catalogue/eclipse_record.h"
 #include "catalogue/selection.h"

@@ -5,31 +5,20 @@
 #include <fstream>
 
 #include "screen/frame_png.h"
+#include "screen/function_key_boxes.h"
 #include "screen/screen_layer.h"
 
 namespace saku {
 
 std::optional<HeldKeys> scriptKey(const std::string& token) {
-  HeldKeys k;
   if (token == "ESC") {
+    HeldKeys k;
     k.group00 = kMaskEsc;
     return k;
   }
-  static const uint8_t kF1toF6[] = {kMaskF1, kMaskF2, kMaskF3, kMaskF4, kMaskF5, kMaskF6};
-  static const uint8_t kF7toF10[] = {kMaskF7, kMaskF8, kMaskF9, kMaskF10};
-  if (token.size() < 2 || token.size() > 3 || token[0] != 'F') return std::nullopt;
-  if (token.size() == 2 && token[1] >= '1' && token[1] <= '9') {
-    const int n = token[1] - '0';
-    if (n <= 6)
-      k.group0C = kF1toF6[n - 1];
-    else
-      k.group0D = kF7toF10[n - 7];
-    return k;
-  }
-  if (token == "F10") {
-    k.group0D = kMaskF10;
-    return k;
-  }
+  if (token.size() == 2 && token[0] == 'F' && token[1] >= '1' && token[1] <= '9')
+    return functionKeyHeld(token[1] - '0');
+  if (token == "F10") return functionKeyHeld(10);
   return std::nullopt;
 }
 

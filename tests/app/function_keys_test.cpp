@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/function_key_boxes.h"
 #include "screen/screen_layer.h"
 #include "../support/fake_platform.h"
 
@@ -136,6 +137,33 @@ TEST(FunctionKeyBar, SaveLabelIsBlankWithoutAnOutputDirectory) {
     EXPECT_EQ(px[382 * kScreenWidth + 199], 2);
     EXPECT_EQ(px[397 * kScreenWidth + 249], 2);
     EXPECT_EQ(px[390 * kScreenWidth + 609], 2);
+  }
+}
+
+TEST(FunctionKeyBar, AClickOnEachDrawnBoxFindsTheKeyOfItsLabel) {
+  Rig rig({});
+  rig.settings.argumentCount = 2;
+  rig.keys.drawFunctionKeyBar();
+  const auto& px = rig.screen.surface().pages[0].pixels;
+  const auto& texts = rig.screen.surface().pages[0].texts;
+  ASSERT_EQ(texts.size(), 10u);
+  // The middle row of the bar crosses each box at its two side edges.
+  std::vector<int> edges;
+  for (int x = 0; x < kScreenWidth; ++x)
+    if (px[390 * kScreenWidth + x] == 2) edges.push_back(x);
+  ASSERT_EQ(edges.size(), 20u);
+  for (int i = 0; i < 10; ++i) {
+    const int left = edges[2 * i], right = edges[2 * i + 1];
+    EXPECT_EQ(functionKeyBoxAt(left, 390).value_or(0), i + 1);
+    EXPECT_EQ(functionKeyBoxAt(right, 390).value_or(0), i + 1);
+    EXPECT_FALSE(functionKeyBoxAt(left - 1, 390).has_value()) << i;
+    EXPECT_FALSE(functionKeyBoxAt(right + 1, 390).has_value()) << i;
+    // The top and bottom edges are rows of the box too.
+    EXPECT_EQ(px[kKeyBoxTop * kScreenWidth + left + 1], 2) << i;
+    EXPECT_EQ(px[kKeyBoxBottom * kScreenWidth + left + 1], 2) << i;
+    // The box frames the label of its key (six characters of 8 pixels).
+    EXPECT_GT(texts[i].x, left) << i;
+    EXPECT_LT(texts[i].x + 8 * 6, right) << i;
   }
 }
 

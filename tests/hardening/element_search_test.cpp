@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
+#include "common/run_state.h"
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
 #include "hardening_support.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_state.h"
+#include "common/run_state.h"
 #include "map/map_view.h"
 #include "screen/platform.h"
 #include "screen/screen_layer.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_keys.h"
-#include "app/run_state.h"
+#include "common/command_keys.h"
+#include "common/run_state.h"
 #include "besselian/central_line.h"
 #include "local/sites.h"
 #include "map/map_view.h"

@@ -337,6 +337,26 @@ TEST_P(WindowPixels, WindowShowsWhatHeadlessWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, WindowPixels, ::testing::Values(1, 2));
 
+// A click on a box of the function-key bar presses its key, at either scale; a click in
+// the gap between two boxes presses nothing.
+class WindowClicks : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowClicks, AClickOnABoxPressesItsKey) {
+  const int scale = GetParam();
+  ASSERT_TRUE(startWindow({"--window", std::to_string(scale)})) << "the window did not open";
+  auto click = [&](int x, int y) {  // at a pixel of the 640x400 surface
+    xdo("mousemove --window " + windowId_ + " " + std::to_string(x * scale + scale / 2) + " " +
+        std::to_string(y * scale + scale / 2));
+    xdo("click 1");
+  };
+  click(320, 390);  // between STOP and AT/STR
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  click(441, 397);  // the bottom right corner of NEXT (F7)
+  EXPECT_EQ(window_->readLine(std::chrono::seconds(15)), "shown F7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WindowClicks, ::testing::Values(1, 2));
+
 TEST_F(WindowTest, TypedLinesEchoEditAndGiveWords) {
   ASSERT_TRUE(startWindow({"--type"})) << "the window did not open";
   // "12 3x", Backspace, "4", Enter: the words 12 and 34; then "56", Enter.
@@ -357,7 +377,8 @@ TEST_F(WindowTest, TypedLinesEchoEditAndGiveWords) {
 
 // The real program in the window, answered by typing, against its headless run on the same
 // answers: the settings dialog after one answer and the path map of 2024 Apr 8 must be the
-// same pixels, and END (F10, held) must end the program with status 0.
+// same pixels; a click on the PLACE box must bring the site list the headless run shows
+// after F1; and END (F10, held) must end the program with status 0.
 class SakuWindow : public WindowTest {
  protected:
   static constexpr const char* kAnswers[] = {"0", "1", "0", "0", "2024", "4"};
@@ -368,6 +389,7 @@ class SakuWindow : public WindowTest {
     {
       std::ofstream out(script);
       for (const char* a : kAnswers) out << a << "\n";
+      out << "F1\n";
     }
     Child headless({SAKU_BINARY, "--headless", "--screens", (dir_ / "headless").string(), "--data",
                     SAKU_SOURCE_DIR "/data"},
@@ -476,14 +498,21 @@ TEST_F(SakuWindow, TypedAnswersAndPathMapMatchHeadlessAndF10Ends) {
   ASSERT_NO_FATAL_FAILURE(loadDump("002", afterOne, text));
   ASSERT_EQ(text, "wait: word");
   std::string mapDump;
+  int mapNumber = 0;
   for (int n = 3; n < 100 && mapDump.empty(); ++n) {
     char name[8];
     std::snprintf(name, sizeof name, "%03d", n);
     if (!fs::exists(dir_ / "headless" / (std::string(name) + ".txt"))) break;
     ASSERT_NO_FATAL_FAILURE(loadDump(name, pathMap, text));
-    if (text == "wait: key") mapDump = name;
+    if (text == "wait: key") mapDump = name, mapNumber = n;
   }
   ASSERT_FALSE(mapDump.empty()) << "the headless run never waited for a key";
+  // The screen after F1: the site list, waiting for the answer.
+  std::vector<uint8_t> siteList;
+  char siteDump[16];
+  std::snprintf(siteDump, sizeof siteDump, "%03d", mapNumber + 1);
+  ASSERT_NO_FATAL_FAILURE(loadDump(siteDump, siteList, text));
+  ASSERT_EQ(text, "wait: word");
 
   ASSERT_TRUE(startSaku()) << "the saku window did not open at 640 x 400";
   std::string first;
@@ -522,6 +551,14 @@ TEST_F(SakuWindow, TypedAnswersAndPathMapMatchHeadlessAndF10Ends) {
   // A look that falls between two frames is looked at again before failing.
   EXPECT_EQ(showsFrame(pathMap, std::chrono::seconds(5), first), 0)
       << "path map differs from headless " << mapDump << ".png; " << first;
+
+  // PLACE by a click in the middle of its box.
+  xdo("mousemove --window " + windowId_ + " 56 390");
+  xdo("click 1");
+  EXPECT_EQ(showsFrame(siteList, std::chrono::seconds(10), first), 0)
+      << "site list after a click on PLACE differs from headless " << siteDump << ".png; "
+      << first;
+  answer("1");
 
   // END, held until the program has seen it.
   xdo("keydown F10");

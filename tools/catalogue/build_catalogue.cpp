@@ -23,11 +23,12 @@
 #include <thread>
 #include <vector>
 
-#include "calendar.h"
+#include "catalogue/calendar.h"
 #include "eclipse_builder.h"
 #include "element_file.h"
 #include "ephemeris.h"
 #include "saros.h"
+#include "usable_cores.h"
 
 using namespace saku;
 using namespace saku::builder;
@@ -38,7 +39,7 @@ struct Options {
   std::string outDir = "data";
   std::string epheDir = "/usr/share/libswe/ephe";
   std::vector<const ElementFileSpan*> spans;  // empty: all
-  unsigned threads = 0;                       // 0: every core
+  unsigned threads = 0;                       // 0: every CPU the process may use
   bool quiet = false;
 };
 
@@ -56,7 +57,7 @@ void usage() {
                "  --only NAME    build only this file, e.g. ecad22.PRN (may be repeated)\n"
                "  --years A B    build only the files that hold some year of A..B\n"
                "                 (astronomical years, -3000..4000)\n"
-               "  --threads N    worker threads (default: every core)\n"
+               "  --threads N    worker threads (default: the CPUs this process may run on)\n"
                "  --quiet        no progress bar\n");
 }
 
@@ -196,8 +197,7 @@ int main(int argc, char** argv) {
   std::mutex errorLock;
   std::string firstError;
 
-  unsigned threads = opt.threads ? opt.threads : std::thread::hardware_concurrency();
-  if (threads == 0) threads = 2;
+  const unsigned threads = opt.threads ? opt.threads : usableCores();
   constexpr size_t kChunk = 32;
   auto worker = [&]() {
     useEphemerisDirectory(opt.epheDir);

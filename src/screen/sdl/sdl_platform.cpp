@@ -4,30 +4,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 
+#include "screen/function_key_boxes.h"
 #include "screen/screen_layer.h"
 
 namespace saku {
 namespace {
 
 constexpr auto kPresentInterval = std::chrono::milliseconds(16);
-constexpr std::size_t kMaxTypedInputs = 512;  // type-ahead kept while the program is busy
-constexpr std::size_t kMaxLineBytes = 255;    // a typed line longer than this takes no more
-
-// Splits UTF-8 into its characters (a byte that starts no character stands alone).
-std::vector<std::string> utf8Chars(const std::string& s) {
-  std::vector<std::string> chars;
-  for (char c : s) {
-    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !chars.empty() &&
-        chars.back().size() < 4)
-      chars.back() += c;
-    else
-      chars.emplace_back(1, c);
-  }
-  return chars;
-}
 
 }  // namespace
 
@@ -55,13 +40,6 @@ SdlPlatform::SdlPlatform(int scale, const std::string& title) : scale_(scale < 1
   }
   frame_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3, 0);
   SDL_StartTextInput();
-
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  local.tm_hour = local.tm_min = local.tm_sec = 0;
-  local.tm_isdst = -1;
-  startOfDay_ = static_cast<long>(std::mktime(&local));
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -93,15 +71,25 @@ void SdlPlatform::pumpEvents() {
           dirty_ = true;
         break;
       case SDL_TEXTINPUT:
-        if (typed_.size() < kMaxTypedInputs)
-          typed_.push_back({TypedInput::kText, e.text.text});
+        typed_.type({TypedLine::Input::kText, e.text.text});
         break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          clickAt(e.button.x / scale_, e.button.y / scale_);
+        break;
+      case SDL_FINGERDOWN: {
+        // Touch positions are fractions of the window.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        clickAt(static_cast<int>(e.tfinger.x * w) / scale_,
+                static_cast<int>(e.tfinger.y * h) / scale_);
+        break;
+      }
       case SDL_KEYDOWN:
-        if (typed_.size() >= kMaxTypedInputs) break;
         if (e.key.keysym.sym == SDLK_BACKSPACE)
-          typed_.push_back({TypedInput::kBackspace, {}});
+          typed_.type({TypedLine::Input::kBackspace, {}});
         else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-          typed_.push_back({TypedInput::kEnter, {}});
+          typed_.type({TypedLine::Input::kEnter, {}});
         break;
       default:
         break;
@@ -124,6 +112,10 @@ HeldKeys SdlPlatform::pollKeys(PollKind kind) {
   };
   for (const auto& k : kKeys)
     if (state[k.code]) (k.lowGroup ? keys.group0C : keys.group0D) |= k.mask;
+  // A click is as short as a tap of the key: it is held for the one poll that meets it.
+  keys.group0C |= clicked_.group0C;
+  keys.group0D |= clicked_.group0D;
+  clicked_ = {};
   presentIfDue();
   // A wait for a key may rest until the next event (a few milliseconds at most); the stop
   // test while drawing must not.
@@ -131,81 +123,30 @@ HeldKeys SdlPlatform::pollKeys(PollKind kind) {
   return keys;
 }
 
-void SdlPlatform::flushKeyboard() {
-  pumpEvents();
-  typed_.clear();
-  line_.clear();
+void SdlPlatform::clickAt(int x, int y) {
+  if (const auto key = functionKeyBoxAt(x, y)) {
+    const HeldKeys k = functionKeyHeld(*key);
+    clicked_.group0C |= k.group0C;
+    clicked_.group0D |= k.group0D;
+  }
 }
 
-void SdlPlatform::applyTyped(const TypedInput& in) {
-  const Console& console = screen_->console();
-  switch (in.kind) {
-    case TypedInput::kText: {
-      std::size_t bytes = 0;
-      for (const EchoedChar& e : line_) bytes += e.utf8.size();
-      for (const std::string& ch : utf8Chars(in.text)) {
-        if (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F) continue;
-        if (bytes + ch.size() > kMaxLineBytes) break;
-        bytes += ch.size();
-        screen_->consoleWrite(ch);
-        // Where the character went: just before the cursor, or at the end of the row above
-        // when writing it moved the cursor to a new row.
-        const int cells = textCells(ch);
-        EchoedChar e{ch, console.column - cells, console.row, cells, console.scrolls};
-        if (e.column < 1) {
-          e.column = kConsoleColumns + 1 - cells;
-          e.row -= 1;
-        }
-        line_.push_back(std::move(e));
-      }
-      break;
-    }
-    case TypedInput::kBackspace: {
-      if (line_.empty()) break;
-      const EchoedChar e = line_.back();
-      line_.pop_back();
-      const long row = static_cast<long>(e.row) - static_cast<long>(console.scrolls - e.scrolls);
-      if (row >= 1) {
-        screen_->blankCells(e.column, static_cast<int>(row), e.cells);
-        screen_->gotoCell(e.column, static_cast<int>(row));
-      }
-      break;
-    }
-    case TypedInput::kEnter: {
-      std::string text;
-      for (const EchoedChar& e : line_) text += e.utf8;
-      line_.clear();
-      screen_->consoleWrite("\n");
-      std::size_t i = 0;
-      while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-        std::size_t j = i;
-        while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
-        if (j > i) words_.push_back(text.substr(i, j - i));
-        i = j;
-      }
-      break;
-    }
-  }
+void SdlPlatform::flushKeyboard() {
+  pumpEvents();
+  typed_.flush();
+  clicked_ = {};
 }
 
 std::string SdlPlatform::readWord() {
   for (;;) {
-    if (!words_.empty()) {
-      std::string word = std::move(words_.front());
-      words_.pop_front();
-      return word;
-    }
+    if (screen_)
+      if (auto word = typed_.nextWord(*screen_)) return std::move(*word);
     pumpEvents();
     if (closed_) throw EndOfSession();
-    // Typed keys are taken up to the end of the first line that gives a word; what follows
-    // waits for the next read, as with a line-buffered console.
-    while (!typed_.empty() && words_.empty() && screen_) {
-      const TypedInput in = std::move(typed_.front());
-      typed_.pop_front();
-      applyTyped(in);
-    }
-    if (!words_.empty()) continue;
+    // A box clicked while an answer is typed presses no key later on.
+    clicked_ = {};
+    if (screen_)
+      if (auto word = typed_.nextWord(*screen_)) return std::move(*word);
     presentIfDue();
     SDL_WaitEventTimeout(nullptr, 10);
   }
@@ -215,7 +156,7 @@ long SdlPlatform::timeOfDaySeconds() {
   // Every caller of the clock is waiting on it (the automatic run's pause, the animation's
   // one-second frames): a millisecond's rest per reading keeps those waits off the CPU.
   SDL_Delay(1);
-  return static_cast<long>(std::time(nullptr)) - startOfDay_;
+  return clock_.seconds();
 }
 
 void SdlPlatform::changed() {

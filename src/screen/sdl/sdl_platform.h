@@ -2,24 +2,25 @@
 // page with the console over it), scaled by a whole number.
 //
 // Keys are sensed as held keys, as the program expects: each poll pumps the window's events
-// and reads the keyboard state of F1-F10 and ESC. Typed answers are lines: characters echo at
-// the console cursor, Backspace takes back the last one, Enter ends the line (the cursor goes
-// to the next console row), and words are taken from finished lines one at a time, the rest
-// of a line waiting for the next word read. Text typed while the program is not reading waits
-// unechoed until it reads, or until the keyboard is flushed.
+// and reads the keyboard state of F1-F10 and ESC. Typed answers are lines, edited as
+// TypedLine says.
 //
 // The frame is shown at most about 60 times a second, from changed() and the polls, and
 // never waits for the display, so drawing runs as fast as without a window.
+// A left click or a tap on a box of the function-key bar presses the key of that box: it is
+// held for the next key poll only. A click while an answer is typed, or before the keyboard
+// is flushed, is dropped.
 // Closing the window ends the session: the next poll or word read throws EndOfSession.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "screen/day_clock.h"
 #include "screen/platform.h"
+#include "screen/typed_line.h"
 
 struct SDL_Window;
 
@@ -54,22 +55,9 @@ class SdlPlatform : public Platform {
   uint32_t windowId() const;
 
  private:
-  // One typed key that edits the line being typed.
-  struct TypedInput {
-    enum Kind { kText, kBackspace, kEnter } kind;
-    std::string text;  // UTF-8, for kText
-  };
-  // An echoed character of the line: where it was written, to take it back.
-  struct EchoedChar {
-    std::string utf8;
-    int column, row;        // console cell where it starts
-    int cells;              // cells it took
-    unsigned long scrolls;  // console scroll count when it was written
-  };
-
   void pumpEvents();
   void presentIfDue();
-  void applyTyped(const TypedInput& in);  // edits the line, echoes; may finish it
+  void clickAt(int x, int y);              // a click at surface pixel (x, y)
 
   SDL_Window* window_ = nullptr;
   std::vector<uint8_t> frame_;  // the composed frame, RGB
@@ -78,10 +66,9 @@ class SdlPlatform : public Platform {
   bool closed_ = false;
   bool dirty_ = true;
   std::chrono::steady_clock::time_point lastPresent_{};
-  std::deque<TypedInput> typed_;      // typed but not yet taken into a line
-  std::vector<EchoedChar> line_;      // the line being typed
-  std::deque<std::string> words_;     // words of finished lines, not yet read
-  long startOfDay_ = 0;               // time_t of the local midnight before the run started
+  TypedLine typed_;                   // the answer being typed, with its type-ahead
+  HeldKeys clicked_;                  // keys of the boxes clicked since the last poll
+  DayClock clock_;
 };
 
 }  // namespace saku
