@@ -11,6 +11,7 @@
 
 #include "app/program.h"
 #include "batch/batch.h"
+#include "catalogue/data_directory.h"
 #include "screen/headless_platform.h"
 #include "screen/screen_layer.h"
 #ifdef SAKU_WITH_SDL
@@ -31,7 +32,9 @@ const char* const kUsage =
     "  --screens DIR   headless: write DIR/NNN.png and DIR/NNN.txt at every wait\n"
     "  --scale N       window: enlarge the 640x400 screen N times (default 2)\n"
     "  --data DIR      read the element files, location.jpn and echead.prn from DIR\n"
-    "                  (default: the working directory)\n"
+    "                  (default: the working directory when it holds the element\n"
+    "                  files, else the installed data folder ../share/saku beside\n"
+    "                  the program's bin folder)\n"
     "  --delta-t MODEL where Delta T (TD - UT) comes from:\n"
     "                  classic  the program's own formula and 1620-1991 table (default;\n"
     "                           the original's numbers)\n"
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   saku::RunSettings settings;
+  std::string dataOption;
   bool headless = false;
   std::string screens;
   int scale = 2;
@@ -97,7 +101,7 @@ int main(int argc, char** argv) {
     } else if (a == "--screens") {
       if (!value(screens)) return usageError("--screens needs a directory");
     } else if (a == "--data") {
-      if (!value(settings.dataDirectory)) return usageError("--data needs a directory");
+      if (!value(dataOption)) return usageError("--data needs a directory");
     } else if (a == "--delta-t") {
       std::string model;
       if (!value(model)) return usageError("--delta-t needs classic or modern");
@@ -124,6 +128,8 @@ int main(int argc, char** argv) {
   // when that count is 2, that is with exactly one output directory.
   settings.argumentCount = static_cast<int16_t>(1 + (words.size() > 30000 ? 30000 : words.size()));
   if (!words.empty()) settings.outputDirectory = words.front();
+  const saku::DataLookup data = saku::findDataDirectory(dataOption);
+  settings.dataDirectory = data.directory;
 
   std::unique_ptr<saku::Platform> platform;
   saku::HeadlessPlatform* headlessPlatform = nullptr;
@@ -155,5 +161,7 @@ int main(int argc, char** argv) {
   saku::ScreenLayer screen(*platform);
   const int status = saku::runProgram(screen, settings);
   if (headlessPlatform) headlessPlatform->dumpFinal();
+  // Status 1 is a missing data file: say where it was looked for.
+  if (status == 1) std::fputs(saku::describeDataLookup(data).c_str(), stderr);
   return status;
 }

@@ -32,7 +32,8 @@ void appendOptionLines(std::string& text, const std::vector<OptionSpec>& options
 
 const std::vector<OptionSpec>& commonOptions() {
   static const std::vector<OptionSpec> options = {
-      {"--data", "DIR", "read the element files and location.jpn from DIR (default: here)"},
+      {"--data", "DIR", "read the element files and location.jpn from DIR (default: the working\n"
+       "                        directory when it holds them, else the installed data)"},
       {"--format", "F", "output format (see above)"},
       {"-o", "FILE", "write to FILE (replaced only once complete) instead of standard output"},
       {"--delta-t", "MODEL", "Delta T: classic (the program's own, default) or modern (deltat.tab)"},

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "batch/command_line.h"
+#include "catalogue/data_directory.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "local/local_events.h"
 #include "screen/paths.h"
@@ -12,7 +13,7 @@
 namespace saku::batch {
 
 Session::Session(const Invocation& invocation)
-    : dataDirectory(invocation.dataDirectory),
+    : dataDirectory(findDataDirectory(invocation.dataDirectory).directory),
       local{core, site.ground, LocalState{}},
       selection{reader, record, settings, run, nullptr, SiteMagnitude{}} {
   reader.directory = dataDirectory;

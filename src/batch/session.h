@@ -25,7 +25,8 @@ constexpr int kLastYear = 4000;
 struct Invocation;
 
 struct Session {
-  // The data directory and the Delta T model of the command line. The modern Delta T table
+  // The data directory (--data, else the working directory when it holds element files,
+  // else the installed data, as the program looks) and the Delta T model of the command line. The modern Delta T table
   // is read here: when it is missing or damaged BatchError (status 1) names it.
   explicit Session(const Invocation& invocation);
   Session(const Session&) = delete;
