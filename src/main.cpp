@@ -14,6 +14,7 @@
 #include "catalogue/data_directory.h"
 #include "screen/headless_platform.h"
 #include "screen/screen_layer.h"
+#include "screen/texts.h"
 #ifdef SAKU_WITH_SDL
 #include "screen/sdl/sdl_platform.h"
 #endif
@@ -41,6 +42,8 @@ const char* const kUsage =
     "                  modern   today's values: the Swiss Ephemeris' Delta T (Stephenson,\n"
     "                           Morrison & Hohenkerk 2016 with the IERS observations and\n"
     "                           their extrapolation), read from deltat.tab in the data folder\n"
+    "  --lang ja|en    the language of the screens: ja the original Japanese texts\n"
+    "                  (default), en English\n"
     "  --help          show this text\n"
     "  --version       show the version\n";
 
@@ -108,6 +111,10 @@ int main(int argc, char** argv) {
       if (model == "classic") settings.deltaTModel = saku::DeltaTModel::kClassic;
       else if (model == "modern") settings.deltaTModel = saku::DeltaTModel::kModern;
       else return usageError("--delta-t takes classic or modern, not " + model);
+    } else if (a == "--lang") {
+      std::string word;
+      if (!value(word) || !saku::parseLanguage(word, settings.language))
+        return usageError("--lang takes ja or en");
     } else if (a == "--scale") {
       std::string n;
       if (!value(n)) return usageError("--scale needs a number");

@@ -22,9 +22,6 @@ namespace saku {
 
 namespace {
 
-const char* const kMissingElementFile1 = "\n\n  ベッセル要素ファイルがありません！　　　\n";
-const char* const kMissingElementFile2 = "  EC****.prnファイルのあるディレクトリで起動して下さい。\n";
-
 // Everything the run owns: one current instance of each record, wired together once.
 struct Program {
   explicit Program(ScreenLayer& s, const RunSettings& commandLine)
@@ -82,10 +79,12 @@ int missingElementFile(Program& p) {
   closeElementFile(p.reader);
   p.screen.closeScreen();
   p.screen.gotoCell(1, 1);
-  p.screen.consoleWrite(kMissingElementFile1);
-  p.screen.consoleWrite(kMissingElementFile2);
-  std::fputs(kMissingElementFile1, stdout);
-  std::fputs(kMissingElementFile2, stdout);
+  const char* const line1 = p.screen.text(TextId::kMissingElementFile1);
+  const char* const line2 = p.screen.text(TextId::kMissingElementFile2);
+  p.screen.consoleWrite(line1);
+  p.screen.consoleWrite(line2);
+  std::fputs(line1, stdout);
+  std::fputs(line2, stdout);
   std::fflush(stdout);
   return 1;
 }
@@ -107,12 +106,12 @@ int missingDeltaTTable(Program& p, const std::string& message) {
 void searchMessage(Program& p, SearchResult result) {
   if (result == SearchResult::kEndOfCatalogue) {
     p.screen.gotoCell(1, 1);
-    p.screen.consoleWrite(kEndOfCatalogueMessage);
+    p.screen.consoleWrite(p.screen.text(TextId::kEndOfCatalogue));
   } else {
     p.screen.clearGraphicsPage();
     p.screen.setTextColour(kTextYellow);
     p.screen.gotoCell(1, 1);
-    p.screen.consoleWrite(kSarosNotFoundMessage);
+    p.screen.consoleWrite(p.screen.text(TextId::kSarosNotFound));
     p.screen.setTextColour(kTextWhite);
   }
   p.run.autoAdvance = 0;
@@ -228,11 +227,13 @@ int mainLoop(Program& p) {
 }  // namespace
 
 int runProgram(ScreenLayer& screen, const RunSettings& commandLine) {
+  screen.setLanguage(commandLine.language);
   Program p(screen, commandLine);
   p.run.autoAdvance = 0;
   p.run.autoDelay = 2;
   std::string message;
-  if (loadCityTable(joinPath(p.settings.dataDirectory, "location.jpn"), p.cities, message) != 1) {
+  if (loadCityTable(joinPath(p.settings.dataDirectory, "location.jpn"), p.cities, message,
+                    screen.language()) != 1) {
     std::fputs(message.c_str(), stdout);
     std::fflush(stdout);
     return 1;

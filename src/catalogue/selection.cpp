@@ -6,9 +6,6 @@
 
 namespace saku {
 
-const char* const kEndOfCatalogueMessage = "\n\n  ベッセル要素ファイルがおしまいです。　\n";
-const char* const kSarosNotFoundMessage = "このサロスは４００年の間にありませんでした。";
-
 bool typeMatchesFilter(double filterValue, double type) {
   const int filter = static_cast<int>(filterValue);
   const int code = static_cast<int>(type);

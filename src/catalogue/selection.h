@@ -44,7 +44,7 @@ bool passesSelection(SelectionContext& ctx);
 
 enum class SearchResult {
   kFound,            // the eclipse passing the read-on test is current
-  kEndOfCatalogue,   // the last file has been read to its end ("...おしまいです。" shown by caller)
+  kEndOfCatalogue,   // the last file has been read to its end (the caller shows the message)
   kSarosNotFound,    // no member of the series within 400 years of the last one
   kMissingFile,      // the following file could not be opened: the run ends
 };
@@ -63,9 +63,5 @@ SearchResult nextSelectedEclipse(SelectionContext& ctx);
 // any eclipse at the start point leaves nothing to test and the search reads on. kFound:
 // the eclipse to show is current; kMissingFile also when the start file cannot be opened.
 SearchResult searchEclipse(SelectionContext& ctx);
-
-// The texts the main loop shows for the two search messages.
-extern const char* const kEndOfCatalogueMessage;
-extern const char* const kSarosNotFoundMessage;
 
 }  // namespace saku

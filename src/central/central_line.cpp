@@ -68,7 +68,7 @@ bool iterate(LocalContext& ctx, double deltaT, double limitSign, double& t, doub
 double askCentralTableRange(ScreenLayer& screen, SiteSelection& site) {
   screen.gotoCell(1, 6);
   screen.setTextColour(kTextCyan);
-  screen.consoleWrite("     皆既食帯経路計算 ");
+  screen.consoleWrite(screen.text(TextId::kCentralTableTitle));
   screen.gotoCell(1, 10);
   const double firstEast = readNumber(screen, "     Enter longitude (East is Plus) : ");
   const double step = readNumber(screen, "     Caluculation Step (Degree)     : ");

@@ -12,12 +12,12 @@ namespace {
 // A view set from a damaged record must not put "nan" on the panel.
 double shown(double v) { return std::isfinite(v) ? v : 0.0; }
 
-// The fields of one coordinate as " %3.0f゜%4.1f'" prints them: the minutes rounded to a
-// tenth and carried into the degrees.
+// The fields of one coordinate as " %3.0f゜%4.1f'" prints them (the degree sign is the
+// screen language's): the minutes rounded to a tenth and carried into the degrees.
 void writeDegreesMinutes(ScreenLayer& screen, double degrees) {
   double d = 0, m = 0;
   degreesToShownDM(std::fabs(degrees), 1, d, m);
-  screen.outTextf(" %3.0f゜%4.1f'", d, m);
+  screen.outTextf(screen.text(TextId::kReadoutAngle), d, m);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ void panelTime(ScreenLayer& s, int column, int row, const char* format, double t
 void panelPlace(ScreenLayer& s, int row, const GeoPoint& p) {
   const double lon = wrapLongitude(shown(p.longitude)), lat = shown(p.latitude);
   s.moveToPanelCell(11, row);
-  s.outTextf("%5.1f゜ /%4.1f゜ ", std::fabs(lon), std::fabs(lat));
+  s.outTextf(s.text(TextId::kPanelPlace), std::fabs(lon), std::fabs(lat));
   s.moveToPanelCell(18, row);
   s.outText(lon < 0 ? "W" : "E");
   s.moveToPanelCell(26, row);
@@ -111,7 +111,7 @@ void drawPanel(PathMapContext& ctx) {
   s.drawRectangle(2, 2, 220, 375, kFrameColour);
   s.setColour(kTitleColour);
   s.moveToPanelCell(2, 2);
-  s.outText("     日蝕経路図");
+  s.outText(s.text(TextId::kPathMapTitle));
   s.setColour(kPanelTextColour);
 
   const EclipseDate date = eclipseDateUT(r);
