@@ -85,8 +85,8 @@ SearchResult nextSelectedEclipse(SelectionContext& ctx) {
       closeElementFile(ctx.reader);
       if (findFirstEclipse(ctx.reader, ctx.record, ctx.run.searchYear, ctx.run.searchMonth) != 1)
         return SearchResult::kMissingFile;
-      // A file without a single eclipse: go on to the one after it.
-      if (ctx.reader.eclipsesRead == 0) continue;
+      // A file without a single eclipse from its first year on: go on to the one after it.
+      if (!ctx.reader.startReached) continue;
     }
     ctx.run.searchYear = ctx.record.year;
     ctx.run.searchMonth = ctx.record.month;
@@ -104,9 +104,10 @@ SearchResult searchEclipse(SelectionContext& ctx) {
   if (!next) {
     if (findFirstEclipse(ctx.reader, ctx.record, run.searchYear, run.searchMonth) != 1)
       return SearchResult::kMissingFile;
-    // A file without any eclipse leaves the start point where it was typed, so the search
-    // moves on to the file that follows it.
-    if (ctx.reader.eclipsesRead > 0) {
+    // A file without any eclipse at or after the start (none at all, or a start month after
+    // its last one: 4000 12) leaves the start point where it was typed, so the search moves
+    // on to the file that follows it, or ends at the end of the catalogue.
+    if (ctx.reader.startReached) {
       run.searchYear = ctx.record.year;
       run.searchMonth = ctx.record.month;
     } else {
@@ -114,9 +115,9 @@ SearchResult searchEclipse(SelectionContext& ctx) {
     }
   }
   if (nothingFound) {
-    // The record still holds the eclipse of an earlier search (or nothing at all): it is not
-    // tested, and the search reads on. The Saros series is still taken up, its 400 years
-    // counted from the typed year.
+    // The record holds an eclipse before the start, that of an earlier search, or nothing at
+    // all: it is not tested, and the search reads on. The Saros series is still taken up, its
+    // 400 years counted from the typed year.
     if (ctx.settings.selectionMethod == 3) {
       passesSelection(ctx);
       run.selectionStartYear = run.searchYear;
