@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "app/program.h"
-#include "screen/headless_platform.h"
 #include "screen/screen_layer.h"
+#ifdef SAKU_WITH_WEB
+#include "screen/web/web_platform.h"
+#else
+#include "screen/headless_platform.h"
+#endif
 #ifdef SAKU_WITH_SDL
 #include "screen/sdl/sdl_platform.h"
 #endif
@@ -86,6 +90,16 @@ int main(int argc, char** argv) {
   settings.argumentCount = static_cast<int16_t>(1 + (words.size() > 30000 ? 30000 : words.size()));
   if (!words.empty()) settings.outputDirectory = words.front();
 
+#ifdef SAKU_WITH_WEB
+  // In the page there is only the canvas: the window and headless options have no effect.
+  (void)headless, (void)scale;
+  saku::WebPlatform web(settings.argumentCount == 2 ? settings.outputDirectory : "");
+  saku::dataFileSource() = &web;
+  saku::ScreenLayer webScreen(web);
+  const int webStatus = saku::runProgram(webScreen, settings);
+  web.finished(webStatus);
+  return webStatus;
+#else
   std::unique_ptr<saku::Platform> platform;
   saku::HeadlessPlatform* headlessPlatform = nullptr;
 #ifdef SAKU_WITH_SDL
@@ -117,4 +131,5 @@ int main(int argc, char** argv) {
   const int status = saku::runProgram(screen, settings);
   if (headlessPlatform) headlessPlatform->dumpFinal();
   return status;
+#endif
 }

@@ -3,8 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "common/data_files.h"
 
 namespace saku {
 
@@ -68,6 +71,7 @@ bool parseNumber(const std::string& text, std::size_t& pos, double& value) {
     if (p < n && (text[p] == '+' || text[p] == '-')) return false;
   }
   double v = 0;
+#if defined(__cpp_lib_to_chars)
   const auto res = std::from_chars(text.data() + p, text.data() + n, v,
                                    std::chars_format::general);
   if (res.ec == std::errc::invalid_argument) return false;
@@ -76,8 +80,26 @@ bool parseNumber(const std::string& text, std::size_t& pos, double& value) {
     std::string tmp(text.data() + p, res.ptr);
     v = std::strtod(tmp.c_str(), nullptr);
   }
+  const char* end = res.ptr;
+#else
+  // A C++ library without from_chars for doubles (the web build's): strtod, held to what
+  // from_chars takes: no blank or second sign first, and no hexadecimal ("0x1" is 0).
+  const char* start = text.c_str() + p;
+  const char c = *start;
+  if (!((c >= '0' && c <= '9') || c == '.' || c == 'i' || c == 'I' || c == 'n' || c == 'N'))
+    return false;
+  const char* end = start;
+  if (c == '0' && (start[1] == 'x' || start[1] == 'X')) {
+    end = start + 1;
+  } else {
+    char* stop = nullptr;
+    v = std::strtod(start, &stop);
+    end = stop;
+  }
+  if (end == start) return false;
+#endif
   value = negative ? -v : v;
-  pos = static_cast<std::size_t>(res.ptr - text.data());
+  pos = static_cast<std::size_t>(end - text.data());
   return true;
 }
 
@@ -167,6 +189,7 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
   const int index = elementFileIndex(startYear);
   if (index < 0) return -1;
   const std::string path = elementFilePath(reader, index);
+  bringInDataFile(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     // The console message names no file ("EC****.prn"); standard error says which one.
