@@ -146,8 +146,10 @@ std::string WebPlatform::readWord() {
   waiting(1);
   for (;;) {
     takeInputs();
-    // A box clicked while an answer is typed presses no key later on.
+    // A key pressed or a box clicked while an answer is typed presses nothing later on;
+    // a key still held is seen by the next poll, as in the window.
     clicked_ = {};
+    for (bool& p : pressed_) p = false;
     if (screen_)
       if (auto word = typed_.nextWord(*screen_)) {
         waitShown_ = 0;

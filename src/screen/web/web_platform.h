@@ -6,8 +6,8 @@
 // and ESC as keys held from their press to their release (a press let go again before the
 // next poll is still seen by it), a click or tap on a box of the function-key bar as that
 // key held for the next poll only, and typed characters, Backspace and Enter, edited as
-// TypedLine says. A click while an answer is typed, or before the keyboard is flushed, is
-// dropped.
+// TypedLine says. A key pressed (and let go) or a click while an answer is typed, or before
+// the keyboard is flushed, is dropped.
 //
 // The program's waits block as they do on a machine: while the program waits for a key, a
 // word or the clock, control goes back to the page (the build uses Asyncify) and comes back
