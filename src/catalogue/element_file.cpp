@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "catalogue/decimal_text.h"
 #include "common/data_files.h"
 
 namespace saku {
@@ -71,35 +71,15 @@ bool parseNumber(const std::string& text, std::size_t& pos, double& value) {
     if (p < n && (text[p] == '+' || text[p] == '-')) return false;
   }
   double v = 0;
-#if defined(__cpp_lib_to_chars)
-  const auto res = std::from_chars(text.data() + p, text.data() + n, v,
-                                   std::chars_format::general);
+  const auto res = decimalFromChars(text.data() + p, text.data() + n, v);
   if (res.ec == std::errc::invalid_argument) return false;
   if (res.ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: scanf gives +-HUGE_VAL or 0; so do we.
     std::string tmp(text.data() + p, res.ptr);
     v = std::strtod(tmp.c_str(), nullptr);
   }
-  const char* end = res.ptr;
-#else
-  // A C++ library without from_chars for doubles (the web build's): strtod, held to what
-  // from_chars takes: no blank or second sign first, and no hexadecimal ("0x1" is 0).
-  const char* start = text.c_str() + p;
-  const char c = *start;
-  if (!((c >= '0' && c <= '9') || c == '.' || c == 'i' || c == 'I' || c == 'n' || c == 'N'))
-    return false;
-  const char* end = start;
-  if (c == '0' && (start[1] == 'x' || start[1] == 'X')) {
-    end = start + 1;
-  } else {
-    char* stop = nullptr;
-    v = std::strtod(start, &stop);
-    end = stop;
-  }
-  if (end == start) return false;
-#endif
   value = negative ? -v : v;
-  pos = static_cast<std::size_t>(end - text.data());
+  pos = static_cast<std::size_t>(res.ptr - text.data());
   return true;
 }
 
@@ -164,6 +144,7 @@ void closeElementFile(ElementReader& reader) {
   reader.text.shrink_to_fit();
   reader.offset = 0;
   reader.eclipsesRead = 0;
+  reader.startReached = false;
   reader.damage.clear();
 }
 
@@ -205,7 +186,10 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
   reader.offset = 0;
   reader.fileIndex = index;
   while (readNextEclipse(reader, record) == 1)
-    if (takenAsStart(record, startYear, startMonth)) return 1;
+    if (takenAsStart(record, startYear, startMonth)) {
+      reader.startReached = true;
+      return 1;
+    }
   return 1;
 }
 

@@ -2,12 +2,9 @@
 
 #include <cmath>
 
-#include "catalogue/delta_t.h"
+#include "catalogue/eclipse_delta_t.h"
 
 namespace saku {
-
-const char* const kEndOfCatalogueMessage = "\n\n  ベッセル要素ファイルがおしまいです。　\n";
-const char* const kSarosNotFoundMessage = "このサロスは４００年の間にありませんでした。";
 
 namespace {
 
@@ -18,7 +15,7 @@ bool typeMatches(double filterValue, double type) {
 }
 
 SiteMagnitude magnitudeAtSite(SelectionContext& ctx) {
-  ctx.record.deltaT = deltaTSeconds((ctx.record.julianDay - 2451545.0) / 36525.0);
+  ctx.record.deltaT = eclipseDeltaT(ctx.record, ctx.settings);
   ctx.lastSite = ctx.siteMagnitude ? ctx.siteMagnitude(ctx.record) : SiteMagnitude{};
   return ctx.lastSite;
 }
@@ -88,8 +85,8 @@ SearchResult nextSelectedEclipse(SelectionContext& ctx) {
       closeElementFile(ctx.reader);
       if (findFirstEclipse(ctx.reader, ctx.record, ctx.run.searchYear, ctx.run.searchMonth) != 1)
         return SearchResult::kMissingFile;
-      // A file without a single eclipse: go on to the one after it.
-      if (ctx.reader.eclipsesRead == 0) continue;
+      // A file without a single eclipse from its first year on: go on to the one after it.
+      if (!ctx.reader.startReached) continue;
     }
     ctx.run.searchYear = ctx.record.year;
     ctx.run.searchMonth = ctx.record.month;

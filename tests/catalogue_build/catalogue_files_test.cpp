@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/catalogue/calendar.h"
+#include "catalogue/calendar.h"
 #include "../../tools/catalogue/eclipse_geometry.h"
 #include "../../tools/catalogue/element_file.h"
 #include "../../tools/catalogue/saros.h"

@@ -1,8 +1,7 @@
 // The catalogue builder lives in tools/catalogue and is built only on request (it needs the
-// Swiss Ephemeris). Its ephemeris-free parts, the file layout, calendar, Saros numbering,
-// eclipse geometry, the canon comparison and the count of usable CPUs, are compiled into this test from there, so the
-// test judges the very code that made the committed files.
-#include "../../tools/catalogue/calendar.cpp"
+// Swiss Ephemeris). Its ephemeris-free parts, the file layout, Saros numbering, eclipse
+// geometry, the canon comparison and the count of usable CPUs, are compiled into this test
+// from there, so the test judges the very code that made the committed files.
 #include "../../tools/catalogue/canon_comparison.cpp"
 #include "../../tools/catalogue/eclipse_geometry.cpp"
 #include "../../tools/catalogue/element_file.cpp"

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "calendar.h"
+#include "catalogue/calendar.h"
 #include "eclipse_builder.h"
 #include "element_file.h"
 #include "ephemeris.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "calendar.h"
+#include "catalogue/calendar.h"
 #include "eclipse_geometry.h"
 #include "element_file.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "calendar.h"
+#include "catalogue/calendar.h"
 #include "catalogue/delta_t.h"
 #include "eclipse_geometry.h"
 #include "ephemeris.h"

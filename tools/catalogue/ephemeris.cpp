@@ -85,4 +85,31 @@ bool newMoonNear(double jdGuess, double* jdTT, double* moonLatitudeDeg, std::str
   return true;
 }
 
+bool deltaTAt(double jdUT, double* seconds, std::string* error) {
+  char serr[AS_MAXCH] = "";
+  const double days = swe_deltat_ex(jdUT, SEFLG_SWIEPH, serr);
+  if (serr[0] != '\0') {
+    *error = std::string("Swiss Ephemeris Delta T at JD ") + std::to_string(jdUT) + ": " + serr;
+    return false;
+  }
+  *seconds = days * 86400.0;
+  return true;
+}
+
+std::string ephemerisDescription(std::string* error) {
+  double sun[6];
+  if (!callLibrary(2451545.0, SE_SUN, SEFLG_SWIEPH, sun, error)) return "";
+  double start = 0, end = 0;
+  int denum = 0;
+  swe_get_current_file_data(0, &start, &end, &denum);
+  char version[AS_MAXCH] = "";
+  swe_version(version);
+  double seconds = 0;
+  if (!deltaTAt(2451545.0, &seconds, error)) return "";  // sets the tidal acceleration
+  char text[160];
+  std::snprintf(text, sizeof text, "Swiss Ephemeris %s, DE%d, tidal acceleration %.2f", version,
+                denum, swe_get_tid_acc());
+  return text;
+}
+
 }  // namespace saku::builder

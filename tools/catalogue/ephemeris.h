@@ -30,4 +30,16 @@ bool sunMoonAt(double jdTT, EquatorialPlace* sun, EquatorialPlace* moon, double*
 //              the Moon's ecliptic latitude there in DEGREES; false with a message on failure.
 bool newMoonNear(double jdGuess, double* jdTT, double* moonLatitudeDeg, std::string* error);
 
+// Given:   jdUT  Julian Day, Universal Time.
+// Returned:    Delta T = TT - UT in SECONDS from swe_deltat_ex with SEFLG_SWIEPH: the library's
+//              own model (Stephenson, Morrison & Hohenkerk 2016, the IERS values since 1620
+//              and their extrapolation), adjusted to the tidal acceleration of the DE431
+//              files. false with the library's message when it warns.
+bool deltaTAt(double jdUT, double* seconds, std::string* error);
+
+// The library's version, the JPL ephemeris number of its files and the tidal acceleration
+// that Delta T is adjusted to, for the header of a table ("Swiss Ephemeris 2.10.03,
+// DE431, tidal acceleration -25.80"); empty with a message when no file can be used.
+std::string ephemerisDescription(std::string* error);
+
 }  // namespace saku::builder

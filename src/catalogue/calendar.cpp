@@ -1,10 +1,9 @@
 // Calendar conversions after J. Meeus, Astronomical Algorithms (2nd ed.), chapter 7.
-// Part of the catalogue builder (AGPL-3.0-or-later, see README.md).
-#include "calendar.h"
+#include "catalogue/calendar.h"
 
 #include <cmath>
 
-namespace saku::builder {
+namespace saku {
 
 CalendarDate calendarFromJd(double jd) {
   const double shifted = jd + 0.5;
@@ -45,4 +44,4 @@ double jdFromCalendar(int year, int month, double day) {
   return std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + day + b - 1524.5;
 }
 
-}  // namespace saku::builder
+}  // namespace saku

@@ -1,8 +1,8 @@
-// Julian Day <-> calendar date for the element files.
-// Part of the catalogue builder (AGPL-3.0-or-later, see README.md); this file uses no ephemeris.
+// Julian Day <-> calendar date: the dates of the element files (written by the catalogue
+// builder, which shares this file) and the date of an eclipse under another Delta T.
 #pragma once
 
-namespace saku::builder {
+namespace saku {
 
 // A calendar date with the time of day as a fraction of the day.
 struct CalendarDate {
@@ -21,4 +21,4 @@ CalendarDate calendarFromJd(double jd);
 // Returned:    Julian Day. Dates before 1582 Oct 15 are read as Julian calendar dates.
 double jdFromCalendar(int year, int month, double day);
 
-}  // namespace saku::builder
+}  // namespace saku

@@ -1,0 +1,96 @@
+#include "catalogue/delta_t_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+#include "catalogue/decimal_text.h"
+
+namespace saku {
+namespace {
+
+const char* const kMagic = "# saku Delta T table";
+
+// One number from the front of text (blanks skipped); false when there is none.
+bool takeNumber(const char*& p, const char* end, double& value) {
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  const auto r = decimalFromChars(p, end, value);
+  if (r.ec != std::errc{} || !std::isfinite(value)) return false;
+  p = r.ptr;
+  return true;
+}
+
+bool fail(DeltaTTable& table, std::string& message, const std::string& text) {
+  table = DeltaTTable{};
+  message = text;
+  return false;
+}
+
+}  // namespace
+
+bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& table,
+                      std::string& message) {
+  table = DeltaTTable{};
+  message.clear();
+  std::string line;
+  long lineNumber = 0;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (lineNumber == 1) {
+      if (line.rfind(kMagic, 0) != 0)
+        return fail(table, message, name + ": not a Delta T table (its first line must begin \"" +
+                                        kMagic + "\")");
+      continue;
+    }
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p == end || *p == '#') continue;
+    double year = 0, seconds = 0;
+    if (!takeNumber(p, end, year) || !takeNumber(p, end, seconds))
+      return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
+                                      ": a row is a year and a Delta T in seconds");
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    if (p != end)
+      return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
+                                      ": more than two numbers in a row");
+    if (!table.years.empty() && !(year > table.years.back()))
+      return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
+                                      ": the years must increase");
+    table.years.push_back(year);
+    table.seconds.push_back(seconds);
+  }
+  if (lineNumber == 0) return fail(table, message, name + ": empty file");
+  if (in.bad()) return fail(table, message, name + ": read error");
+  if (table.years.size() < 2 || table.years.front() > kFirstTableYear ||
+      table.years.back() < kLastTableYear)
+    return fail(table, message, name + " damaged: its rows do not reach from the year " +
+                                    std::to_string(static_cast<int>(kFirstTableYear)) + " to " +
+                                    std::to_string(static_cast<int>(kLastTableYear)));
+  return true;
+}
+
+bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    table = DeltaTTable{};
+    message = path + ": missing or unreadable";
+    return false;
+  }
+  return parseDeltaTTable(in, path, table, message);
+}
+
+double tableDeltaT(const DeltaTTable& table, double yearUT) {
+  const std::vector<double>& y = table.years;
+  const std::vector<double>& s = table.seconds;
+  if (y.size() < 2 || std::isnan(yearUT)) return std::nan("");
+  // The interval [y[i], y[i+1]] holding yearUT; the end intervals beyond the table.
+  const auto above = std::upper_bound(y.begin() + 1, y.end() - 1, yearUT);
+  const size_t i = static_cast<size_t>(above - y.begin()) - 1;
+  const double f = (yearUT - y[i]) / (y[i + 1] - y[i]);
+  return s[i] + (s[i + 1] - s[i]) * f;
+}
+
+}  // namespace saku

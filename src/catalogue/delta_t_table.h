@@ -1,0 +1,43 @@
+// The modern Delta T: a table of today's values (observed since 1620, the Stephenson,
+// Morrison and Hohenkerk 2016 model before, its extrapolation after), made by the catalogue
+// builder from the Swiss Ephemeris and read from the data file deltat.tab.
+//
+// File format (text, LF or CR LF line ends):
+//   line 1    "# saku Delta T table" and, after it, how the table was made;
+//   "#" lines comments, blank lines ignored;
+//   rows      "YEAR SECONDS": YEAR the UT instant as a year, 2000 + (JD(UT) - 2451545.0) /
+//             365.25, strictly increasing; SECONDS Delta T = TT - UT there.
+// Between rows Delta T is interpolated linearly; before the first and after the last row it
+// goes on along the two end rows. The table must reach from kFirstTableYear to
+// kLastTableYear, the UT span of the element catalogue.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace saku {
+
+inline constexpr double kFirstTableYear = -3001.0;
+inline constexpr double kLastTableYear = 4001.0;
+
+struct DeltaTTable {
+  std::vector<double> years;    // UT, 2000 + (JD(UT) - 2451545.0) / 365.25
+  std::vector<double> seconds;  // Delta T at each year, SECONDS
+};
+
+// Given:   in    the table text; name  the file's name, for the message.
+// Returned: true and the table; or false, the table emptied, and a message that names the
+//           file and the line at fault.
+bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& table,
+                      std::string& message);
+
+// Given:   path  the table file.
+// Returned: as parseDeltaTTable; a file that cannot be opened gives "...: missing or unreadable".
+bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message);
+
+// Given:   table  a table parseDeltaTTable accepted; yearUT  the instant as a UT year.
+// Returned: Delta T in SECONDS, linear between the rows around yearUT (NaN stays NaN).
+double tableDeltaT(const DeltaTTable& table, double yearUT);
+
+}  // namespace saku

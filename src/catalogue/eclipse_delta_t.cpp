@@ -1,0 +1,80 @@
+#include "catalogue/eclipse_delta_t.h"
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "catalogue/calendar.h"
+#include "catalogue/delta_t.h"
+#include "catalogue/delta_t_table.h"
+
+namespace saku {
+
+const char* const kDeltaTTableName = "deltat.tab";
+
+namespace {
+
+std::string tablePath(const RunSettings& settings) {
+  const std::string& dir = settings.dataDirectory;
+  if (dir.empty()) return kDeltaTTableName;
+  return dir + (dir.back() == '/' ? "" : "/") + kDeltaTTableName;
+}
+
+// The tables read so far, by path: each file is read once per run, and only when the modern
+// model is asked for.
+const DeltaTTable* modernTable(const RunSettings& settings, std::string& message) {
+  static std::mutex lock;
+  static std::map<std::string, DeltaTTable> tables;
+  const std::string path = tablePath(settings);
+  const std::lock_guard<std::mutex> hold(lock);
+  const auto known = tables.find(path);
+  if (known != tables.end()) return &known->second;
+  DeltaTTable table;
+  if (!readDeltaTTable(path, table, message)) return nullptr;
+  return &tables.emplace(path, std::move(table)).first->second;
+}
+
+double yearOfJulianDay(double jd) { return 2000.0 + (jd - 2451545.0) / 365.25; }
+
+double classicDeltaT(const EclipseRecord& record) {
+  return deltaTSeconds((record.julianDay - 2451545.0) / 36525.0);
+}
+
+}  // namespace
+
+bool prepareDeltaT(const RunSettings& settings, std::string& message) {
+  message.clear();
+  if (settings.deltaTModel != DeltaTModel::kModern) return true;
+  return modernTable(settings, message) != nullptr;
+}
+
+double eclipseDeltaT(const EclipseRecord& record, const RunSettings& settings) {
+  if (settings.deltaTModel != DeltaTModel::kModern) return classicDeltaT(record);
+  std::string message;
+  const DeltaTTable* table = modernTable(settings, message);
+  if (table == nullptr) throw DeltaTTableError(message);
+  // The table is in UT: start at the TD instant and move back by Delta T twice (the second
+  // step changes Delta T by well under a millisecond).
+  const double yearTD = yearOfJulianDay(record.julianDay);
+  double seconds = tableDeltaT(*table, yearTD);
+  for (int step = 0; step < 2; ++step)
+    seconds = tableDeltaT(*table, yearTD - seconds / (86400.0 * 365.25));
+  return seconds;
+}
+
+EclipseDate eclipseDateUT(const EclipseRecord& record) {
+  const EclipseDate fileDate{record.year, record.month, record.day};
+  const double jd = record.julianDay;
+  const double days = std::floor(jd - record.deltaT / 86400.0 + 0.5) -
+                      std::floor(jd - classicDeltaT(record) / 86400.0 + 0.5);
+  if (!std::isfinite(days) || days == 0.0 || !std::isfinite(record.year) ||
+      std::fabs(record.year) > 1e6)
+    return fileDate;
+  const double noon = jdFromCalendar(static_cast<int>(record.year), static_cast<int>(record.month),
+                                     static_cast<int>(record.day) + 0.5);
+  const CalendarDate moved = calendarFromJd(noon + days);
+  return EclipseDate{static_cast<double>(moved.year), static_cast<double>(moved.month),
+                     static_cast<double>(moved.day)};
+}
+
+}  // namespace saku

@@ -1,0 +1,53 @@
+// The Delta T of an eclipse under the model the run has chosen, and the Universal-Time date
+// it gives the eclipse. Every screen that needs Delta T for an eclipse (the path map with its
+// panel, the selection by magnitude at a site, and through the record PLACE, LINE and SAVE)
+// takes it from eclipseDeltaT, so the model is chosen in one place.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "common/run_state.h"
+#include "catalogue/eclipse_record.h"
+
+namespace saku {
+
+// The modern table's file name in the data directory.
+extern const char* const kDeltaTTableName;  // "deltat.tab"
+
+// The modern table could not be read; what() names the file and the fault.
+class DeltaTTableError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Given:   settings  deltaTModel and dataDirectory of the run.
+// Returned: true when Delta T can be given: at once for the classic model (nothing is read);
+//           for the modern one after reading dataDirectory/deltat.tab, once per run (later
+//           calls, and eclipseDeltaT, reuse the table). False with a message naming the file
+//           when it is missing or damaged: there is no fallback to the classic values.
+bool prepareDeltaT(const RunSettings& settings, std::string& message);
+
+// Given:   record    its julianDay, the Julian Day (TD) of greatest eclipse;
+//          settings  deltaTModel and dataDirectory.
+// Returned: Delta T in SECONDS for the eclipse:
+//           classic  deltaTSeconds((julianDay - 2451545.0) / 36525.0), the program's own;
+//           modern   the table at the UT instant of greatest eclipse (the TD instant moved
+//                    back by Delta T, in two steps).
+// Throws DeltaTTableError when the modern table cannot be read.
+double eclipseDeltaT(const EclipseRecord& record, const RunSettings& settings);
+
+// A date shown for an eclipse (Universal Time; astronomical year numbering; Julian calendar
+// before 1582 Oct 15).
+struct EclipseDate {
+  double year = 0, month = 0, day = 0;
+};
+
+// Given:   record  with its deltaT already set (eclipseDeltaT).
+// Returned: the UT date of greatest eclipse under that Delta T. The element files carry the
+//           date under the classic Delta T; another Delta T moves it by a day when midnight
+//           lies between the two UT instants of greatest eclipse. With the classic deltaT the
+//           file's date, unchanged.
+EclipseDate eclipseDateUT(const EclipseRecord& record);
+
+}  // namespace saku
