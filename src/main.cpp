@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/program.h"
+#ifndef SAKU_WITH_WEB
 #include "batch/batch.h"
+#endif
 #include "catalogue/data_directory.h"
 #include "screen/screen_layer.h"
 #include "screen/texts.h"
@@ -52,8 +54,12 @@ const char* const kUsage =
     "  --version       show the version\n";
 
 std::string usage() {
+#ifdef SAKU_WITH_WEB
+  return kUsage;  // the page runs the program only: the subcommands are for scripts
+#else
   return std::string(kUsage) + "\nsubcommands (saku SUBCOMMAND --help), for scripts:\n" +
          saku::batch::subcommandList();
+#endif
 }
 
 int usageError(const std::string& what) {
@@ -63,7 +69,7 @@ int usageError(const std::string& what) {
 
 // A first word made of small letters and hyphens only that names nothing on disk is taken
 // for a mistyped subcommand, not for an output directory still to be made.
-bool looksLikeSubcommand(const std::string& word) {
+[[maybe_unused]] bool looksLikeSubcommand(const std::string& word) {
   if (word.empty() || word[0] == '-') return false;
   for (char c : word)
     if (!((c >= 'a' && c <= 'z') || c == '-')) return false;
@@ -74,6 +80,7 @@ bool looksLikeSubcommand(const std::string& word) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef SAKU_WITH_WEB
   // A subcommand as the first word runs the batch front end instead of the program.
   if (argc > 1 && saku::batch::isSubcommand(argv[1]))
     return saku::batch::runSubcommand(argc - 1, argv + 1);
@@ -84,6 +91,7 @@ int main(int argc, char** argv) {
                  argv[1]);
     return 2;
   }
+#endif
   saku::RunSettings settings;
   std::string dataOption;
   bool headless = false;

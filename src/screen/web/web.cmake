@@ -11,6 +11,11 @@ get_target_property(screen_srcs saku_screen SOURCES)
 list(FILTER screen_srcs EXCLUDE REGEX "/(frame_png|headless_platform)\\.cpp$")
 set_target_properties(saku_screen PROPERTIES SOURCES "${screen_srcs}")
 
+# The subcommands of the batch front end are for scripts: the page runs the program only.
+get_target_property(saku_links saku LINK_LIBRARIES)
+list(REMOVE_ITEM saku_links saku_batch)
+set_target_properties(saku PROPERTIES LINK_LIBRARIES "${saku_links}")
+
 add_library(saku_web STATIC ${web_dir}/web_platform.cpp)
 target_include_directories(saku_web PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(saku_web PUBLIC saku_screen saku_common)
