@@ -150,9 +150,10 @@ bool eclipseCycle(Program& p) {
   bool nothingFound = false;
   if (!next) {
     if (findFirstEclipse(p.reader, p.record, run.searchYear, run.searchMonth) != 1) return false;
-    // A file without any eclipse leaves the start point where it was typed, so the search
-    // moves on to the file that follows it.
-    if (p.reader.eclipsesRead > 0) {
+    // A file without any eclipse at or after the start (none at all, or a start month after
+    // its last one: 4000 12) leaves the start point where it was typed, so the search moves
+    // on to the file that follows it, or ends at the end of the catalogue.
+    if (p.reader.startReached) {
       run.searchYear = p.record.year;
       run.searchMonth = p.record.month;
     } else {
@@ -160,8 +161,8 @@ bool eclipseCycle(Program& p) {
     }
   }
   if (nothingFound) {
-    // The record still holds the eclipse of an earlier search (or nothing at all): it is not
-    // tested, and the search reads on. The Saros series is still taken up, its 400 years
+    // The record holds an eclipse before the start, that of an earlier search, or nothing at
+    // all: it is not tested, and the search reads on. The Saros series is still taken up, its 400 years
     // counted from the typed year.
     if (p.settings.selectionMethod == 3) {
       passesSelection(p.selection);

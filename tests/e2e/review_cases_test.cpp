@@ -55,5 +55,33 @@ TEST_F(Catalogue, PanelValuesAreWrappedAndCarried) {
   }
 }
 
+// A start month after the last eclipse of an element file (1950-09-12 in ecad20.PRN) shows
+// the first eclipse of the following file, whatever the selection, never the eclipse before
+// the start; after the last eclipse of the catalogue the end message comes instead.
+TEST_F(Catalogue, AStartAfterTheLastEclipseOfAFileShowsNoEarlierEclipse) {
+  const struct {
+    const char* script;
+    const char* shown;  // "" for the end of the catalogue
+  } cases[] = {
+      {"0 60 0 0 1950 12 F10", "1951  3  7"},
+      {"0 60 0 1 7 1950 10 F10", "1951  3  7"},  // by type: every type but partial
+      {"0 60 0 0 1950 9 F10", "1950  9 12"},     // the start month itself still counts
+      {"0 60 0 0 4000 12 F10", ""},
+      {"0 60 0 1 7 4000 8.5 F10", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const SakuRun r = runSaku(std::string(c.script) + "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto waits = r.keyWaits();
+    ASSERT_EQ(waits.size(), 1u);
+    std::string date;
+    for (const auto& g : waits.front()->graphics)
+      if (g.rfind("8 39 15 DATE(UT) : ", 0) == 0) date = g.substr(19);
+    EXPECT_EQ(date, c.shown);
+    EXPECT_EQ(waits.front()->consoleHas("ベッセル要素ファイルがおしまいです。"), *c.shown == 0);
+  }
+}
+
 }  // namespace
 }  // namespace saku::e2e
