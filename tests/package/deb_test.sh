@@ -33,7 +33,9 @@ deb="$work/out/saku_2.32-1_$arch.deb"
 # Depends is computed from the program's libraries.
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
-for lib in libc6 libstdc++6 libpng16-16 libsdl2-2.0-0; do
+libs="libc6 libstdc++6 libpng16-16"
+grep -q '^SAKU_WITH_SDL:BOOL=ON$' "$build/CMakeCache.txt" && libs="$libs libsdl2-2.0-0"
+for lib in $libs; do
   echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib"
 done
 
