@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/program.h"
+#include "catalogue/data_directory.h"
 #include "screen/headless_platform.h"
 #include "screen/screen_layer.h"
+#include "screen/texts.h"
 #ifdef SAKU_WITH_SDL
 #include "screen/sdl/sdl_platform.h"
 #endif
@@ -29,13 +31,17 @@ const char* const kUsage =
     "  --screens DIR   headless: write DIR/NNN.png and DIR/NNN.txt at every wait\n"
     "  --scale N       window: enlarge the 640x400 screen N times (default 2)\n"
     "  --data DIR      read the element files, location.jpn and echead.prn from DIR\n"
-    "                  (default: the working directory)\n"
+    "                  (default: the working directory when it holds the element\n"
+    "                  files, else the installed data folder ../share/saku beside\n"
+    "                  the program's bin folder)\n"
     "  --delta-t MODEL where Delta T (TD - UT) comes from:\n"
     "                  classic  the program's own formula and 1620-1991 table (default;\n"
     "                           the original's numbers)\n"
     "                  modern   today's values: the Swiss Ephemeris' Delta T (Stephenson,\n"
     "                           Morrison & Hohenkerk 2016 with the IERS observations and\n"
     "                           their extrapolation), read from deltat.tab in the data folder\n"
+    "  --lang ja|en    the language of the screens: ja the original Japanese texts\n"
+    "                  (default), en English\n"
     "  --help          show this text\n"
     "  --version       show the version\n";
 
@@ -48,6 +54,7 @@ int usageError(const std::string& what) {
 
 int main(int argc, char** argv) {
   saku::RunSettings settings;
+  std::string dataOption;
   bool headless = false;
   std::string screens;
   int scale = 2;
@@ -70,13 +77,17 @@ int main(int argc, char** argv) {
     } else if (a == "--screens") {
       if (!value(screens)) return usageError("--screens needs a directory");
     } else if (a == "--data") {
-      if (!value(settings.dataDirectory)) return usageError("--data needs a directory");
+      if (!value(dataOption)) return usageError("--data needs a directory");
     } else if (a == "--delta-t") {
       std::string model;
       if (!value(model)) return usageError("--delta-t needs classic or modern");
       if (model == "classic") settings.deltaTModel = saku::DeltaTModel::kClassic;
       else if (model == "modern") settings.deltaTModel = saku::DeltaTModel::kModern;
       else return usageError("--delta-t takes classic or modern, not " + model);
+    } else if (a == "--lang") {
+      std::string word;
+      if (!value(word) || !saku::parseLanguage(word, settings.language))
+        return usageError("--lang takes ja or en");
     } else if (a == "--scale") {
       std::string n;
       if (!value(n)) return usageError("--scale needs a number");
@@ -97,6 +108,8 @@ int main(int argc, char** argv) {
   // when that count is 2, that is with exactly one output directory.
   settings.argumentCount = static_cast<int16_t>(1 + (words.size() > 30000 ? 30000 : words.size()));
   if (!words.empty()) settings.outputDirectory = words.front();
+  const saku::DataLookup data = saku::findDataDirectory(dataOption);
+  settings.dataDirectory = data.directory;
 
   std::unique_ptr<saku::Platform> platform;
   saku::HeadlessPlatform* headlessPlatform = nullptr;
@@ -128,5 +141,7 @@ int main(int argc, char** argv) {
   saku::ScreenLayer screen(*platform);
   const int status = saku::runProgram(screen, settings);
   if (headlessPlatform) headlessPlatform->dumpFinal();
+  // Status 1 is a missing data file: say where it was looked for.
+  if (status == 1) std::fputs(saku::describeDataLookup(data).c_str(), stderr);
   return status;
 }

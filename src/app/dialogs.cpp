@@ -5,20 +5,22 @@
 
 namespace saku {
 
-const char* const kTitleLine = "     日蝕経路プログラム　ＳＡＫＵ 　Ver.2.32  1996.04.08";
-
 namespace {
 
 void title(ScreenLayer& screen) {
   screen.setTextColour(kTextYellow);
   screen.gotoCell(8, 1);
-  screen.consoleWrite(kTitleLine);
+  screen.consoleWrite(screen.text(TextId::kTitleLine));
 }
 
 void prompt(ScreenLayer& screen, int column, int row, const char* text) {
   screen.setTextColour(kTextWhite);
   screen.gotoCell(column, row);
   screen.consoleWrite(text);
+}
+
+void prompt(ScreenLayer& screen, int column, int row, TextId id) {
+  prompt(screen, column, row, screen.text(id));
 }
 
 }  // namespace
@@ -50,30 +52,27 @@ bool settingsDialog(ScreenLayer& screen, RunSettings& s) {
     s.mapScale = readNumber(screen, "") * 513;
   }
 
-  prompt(screen, 9, 12, "日蝕選択方法 ( 全ての日蝕   = 0 )   ");
-  prompt(screen, 9, 13, "             ( 日蝕タイプ   = 1 )   ");
-  prompt(screen, 9, 14, "             ( 観測地食分   = 2 ) ");
-  prompt(screen, 9, 15, "             ( サロス番号   = 3 )            : ");
+  prompt(screen, 9, 12, TextId::kMethodAll);
+  prompt(screen, 9, 13, TextId::kMethodType);
+  prompt(screen, 9, 14, TextId::kMethodMagnitude);
+  prompt(screen, 9, 15, TextId::kMethodSaros);
   s.selectionMethod = readInteger(screen, "");
   if (s.selectionMethod < 0 || s.selectionMethod > 3) s.selectionMethod = 0;
 
   switch (s.selectionMethod) {
     case 1: {
-      static const char* const lines[7] = {
-          "日蝕タイプ　 ( 部分日蝕              = 1  ) ",
-          "             ( 皆既日蝕              = 2  ) ",
-          "             ( 金環日蝕              = 3  ) ",
-          "             ( 金環・皆既日蝕        = 4  ) ",
-          "             ( 中央線の無い皆既日蝕  = 5  ) ",
-          "             ( 中央線の無い金環日蝕  = 6  ) ",
-          "             ( 部分日蝕以外          = 7  )  : "};
+      static const TextId lines[7] = {
+          TextId::kTypePartial,          TextId::kTypeTotal,
+          TextId::kTypeAnnular,          TextId::kTypeAnnularTotal,
+          TextId::kTypeNonCentralTotal,  TextId::kTypeNonCentralAnnular,
+          TextId::kTypeAllButPartial};
       for (int i = 0; i < 7; ++i) prompt(screen, 9, 17 + i, lines[i]);
       s.filterValue = readNumber(screen, "");
       if (s.filterValue < 0.5 || s.filterValue > 7.5) s.filterValue = 1;
       break;
     }
     case 2:
-      prompt(screen, 9, 17, "観測地での食分　　　　　　　　　　　         : ");
+      prompt(screen, 9, 17, TextId::kMagnitudeAtSite);
       s.filterValue = readNumber(screen, "");
       if (s.filterValue < 0 || s.filterValue > 1.2) s.filterValue = 0;
       return true;

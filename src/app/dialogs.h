@@ -9,9 +9,8 @@ namespace saku {
 
 class ScreenLayer;
 
-// The title line of both dialogs.
-extern const char* const kTitleLine;
-
+// The texts are in the screen's language (ScreenLayer::language).
+//
 // Fills displayType, stepHours (typed in MINUTES), mapRegion, viewLongitude/viewLatitude
 // (degrees EAST/north) and mapScale (region 3), selectionMethod and filterValue. For the
 // selection by magnitude (method 2) it returns true: the caller then clears the console and

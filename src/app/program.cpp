@@ -21,9 +21,6 @@ namespace saku {
 
 namespace {
 
-const char* const kMissingElementFile1 = "\n\n  ベッセル要素ファイルがありません！　　　\n";
-const char* const kMissingElementFile2 = "  EC****.prnファイルのあるディレクトリで起動して下さい。\n";
-
 // Everything the run owns: one current instance of each record, wired together once.
 struct Program {
   explicit Program(ScreenLayer& s, const RunSettings& commandLine)
@@ -83,10 +80,12 @@ int missingElementFile(Program& p) {
   closeElementFile(p.reader);
   p.screen.closeScreen();
   p.screen.gotoCell(1, 1);
-  p.screen.consoleWrite(kMissingElementFile1);
-  p.screen.consoleWrite(kMissingElementFile2);
-  std::fputs(kMissingElementFile1, stdout);
-  std::fputs(kMissingElementFile2, stdout);
+  const char* const line1 = p.screen.text(TextId::kMissingElementFile1);
+  const char* const line2 = p.screen.text(TextId::kMissingElementFile2);
+  p.screen.consoleWrite(line1);
+  p.screen.consoleWrite(line2);
+  std::fputs(line1, stdout);
+  std::fputs(line2, stdout);
   std::fflush(stdout);
   return 1;
 }
@@ -108,12 +107,12 @@ int missingDeltaTTable(Program& p, const std::string& message) {
 void searchMessage(Program& p, SearchResult result) {
   if (result == SearchResult::kEndOfCatalogue) {
     p.screen.gotoCell(1, 1);
-    p.screen.consoleWrite(kEndOfCatalogueMessage);
+    p.screen.consoleWrite(p.screen.text(TextId::kEndOfCatalogue));
   } else {
     p.screen.clearGraphicsPage();
     p.screen.setTextColour(kTextYellow);
     p.screen.gotoCell(1, 1);
-    p.screen.consoleWrite(kSarosNotFoundMessage);
+    p.screen.consoleWrite(p.screen.text(TextId::kSarosNotFound));
     p.screen.setTextColour(kTextWhite);
   }
   p.run.autoAdvance = 0;
@@ -151,9 +150,10 @@ bool eclipseCycle(Program& p) {
   bool nothingFound = false;
   if (!next) {
     if (findFirstEclipse(p.reader, p.record, run.searchYear, run.searchMonth) != 1) return false;
-    // A file without any eclipse leaves the start point where it was typed, so the search
-    // moves on to the file that follows it.
-    if (p.reader.eclipsesRead > 0) {
+    // A file without any eclipse at or after the start (none at all, or a start month after
+    // its last one: 4000 12) leaves the start point where it was typed, so the search moves
+    // on to the file that follows it, or ends at the end of the catalogue.
+    if (p.reader.startReached) {
       run.searchYear = p.record.year;
       run.searchMonth = p.record.month;
     } else {
@@ -161,8 +161,8 @@ bool eclipseCycle(Program& p) {
     }
   }
   if (nothingFound) {
-    // The record still holds the eclipse of an earlier search (or nothing at all): it is not
-    // tested, and the search reads on. The Saros series is still taken up, its 400 years
+    // The record holds an eclipse before the start, that of an earlier search, or nothing at
+    // all: it is not tested, and the search reads on. The Saros series is still taken up, its 400 years
     // counted from the typed year.
     if (p.settings.selectionMethod == 3) {
       passesSelection(p.selection);
@@ -256,11 +256,13 @@ int mainLoop(Program& p) {
 }  // namespace
 
 int runProgram(ScreenLayer& screen, const RunSettings& commandLine) {
+  screen.setLanguage(commandLine.language);
   Program p(screen, commandLine);
   p.run.autoAdvance = 0;
   p.run.autoDelay = 2;
   std::string message;
-  if (loadCityTable(joinPath(p.settings.dataDirectory, "location.jpn"), p.cities, message) != 1) {
+  if (loadCityTable(joinPath(p.settings.dataDirectory, "location.jpn"), p.cities, message,
+                    screen.language()) != 1) {
     std::fputs(message.c_str(), stdout);
     std::fflush(stdout);
     return 1;

@@ -63,15 +63,23 @@ PointStatus centralPointDetails(BesselianCore& core, double t, double deltaT, in
   return kPointFound;
 }
 
-PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point) {
+PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point,
+                             double& radius) {
   const BesselianState& s = core.state;
   // Two passes: the first on the radius at the fundamental plane, the second on the radius at
   // the height of the first estimate. Enough for a dot on the map.
-  double phi1 = 0, H = 0;
-  if (!coneLimitPoint(s, ShadowCone{s.l2, core.record->tanF2, s.aUmb, s.cUmb}, side, 2, phi1, H))
+  double phi1 = 0, H = 0, L = 0;
+  if (!coneLimitPoint(s, ShadowCone{s.l2, core.record->tanF2, s.aUmb, s.cUmb}, side, 2, phi1, H,
+                      L))
     return kNoPoint;
   point = plotPathPoint(core, phi1, H, deltaT);
+  radius = L;
   return kPointFound;
+}
+
+PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point) {
+  double radius = 0;
+  return umbralLimitPoint(core, side, deltaT, point, radius);
 }
 
 }  // namespace saku

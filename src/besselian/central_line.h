@@ -55,4 +55,10 @@ PointStatus centralPointDetails(BesselianCore& core, double t, double deltaT, in
 //            an annular one (L2 > 0); side -1 the other way.
 PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point);
 
+// The same, also giving `radius`, L = l2 - zeta*tanF2 at the limit point (Earth radii):
+// negative where the eclipse is total there. The point lies north of the central line when
+// -L*side > 0. Untouched on kNoPoint.
+PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point,
+                             double& radius);
+
 }  // namespace saku

@@ -7,7 +7,7 @@
 namespace saku {
 
 bool coneLimitPoint(const BesselianState& s, const ShadowCone& cone, double side, int passes,
-                    double& phi1, double& hourAngle) {
+                    double& phi1, double& hourAngle, double& radius) {
   double L = cone.l;
   double Q = std::atan(s.b / cone.c);
   double sinQ = std::sin(Q), cosQ = std::cos(Q);
@@ -29,6 +29,7 @@ bool coneLimitPoint(const BesselianState& s, const ShadowCone& cone, double side
   }
   hourAngle = std::atan2(xi, -eta1 * s.sinD1 + zeta1 * s.cosD1) * kDegPerRad;
   phi1 = std::asin(eta1 * s.cosD1 + zeta1 * s.sinD1);
+  radius = L;
   return true;
 }
 

@@ -17,9 +17,11 @@ struct ShadowCone {
 
 // Given:    state, the cone, side (+1 or -1, picks one of the two limits) and the number of
 //           passes (the radius is re-taken at the height found by the previous pass).
-// Returned: phi1 (radians) and hourAngle (degrees) of the limit point; false when a pass
-//           finds the point off the Earth (then nothing is written).
+// Returned: phi1 (radians) and hourAngle (degrees) of the limit point, and radius, the cone's
+//           radius L (Earth radii, signed as l) of the last pass, with which the point lies at
+//           -L*side*(sin Q, cos Q) from the axis; false when a pass finds the point off the
+//           Earth (then nothing is written).
 bool coneLimitPoint(const BesselianState& state, const ShadowCone& cone, double side, int passes,
-                    double& phi1, double& hourAngle);
+                    double& phi1, double& hourAngle, double& radius);
 
 }  // namespace saku

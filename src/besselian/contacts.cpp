@@ -113,11 +113,17 @@ GreatestEclipse greatestEclipse(BesselianCore& core, double tStart, double delta
   return g;
 }
 
-double penumbralContact(BesselianCore& core, double tStart, double deltaT, int16_t side) {
+double penumbralContact(BesselianCore& core, double tStart, double deltaT, int16_t side,
+                        GeoPoint& place) {
   const double t =
       contactInstant(core, tStart, side, [](const BesselianState& s) { return s.l1; });
-  markContact(core, t, deltaT);
+  place = markContact(core, t, deltaT);
   return t;
+}
+
+double penumbralContact(BesselianCore& core, double tStart, double deltaT, int16_t side) {
+  GeoPoint ignored;
+  return penumbralContact(core, tStart, deltaT, side, ignored);
 }
 
 double umbralContact(BesselianCore& core, double deltaT, int16_t side, GeoPoint& place) {

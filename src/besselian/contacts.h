@@ -50,6 +50,10 @@ GreatestEclipse greatestEclipse(BesselianCore& core, double tStart, double delta
 // = 0, a damaged record) gives no prediction: the result is tStart itself.
 double penumbralContact(BesselianCore& core, double tStart, double deltaT, int16_t side);
 
+// The same, with the contact point on the limb in `place`.
+double penumbralContact(BesselianCore& core, double tStart, double deltaT, int16_t side,
+                        GeoPoint& place);
+
 // The same for the umbra (radius |l2|), always starting from t = 0, with the contact point on
 // the limb in `place` (always marked). Same clamping when the umbra cannot reach the Earth;
 // a shadow that does not move gives t = 0.

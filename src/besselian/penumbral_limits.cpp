@@ -7,17 +7,18 @@
 
 namespace saku {
 
-PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT) {
+PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point) {
   const BesselianState& s = core.state;
   // The penumbra is wide: its edge is far from the axis and needs one pass more than the umbra.
-  double phi1 = 0, H = 0;
-  if (!coneLimitPoint(s, ShadowCone{s.l1, core.record->tanF1, s.aPen, s.cPen}, side, 3, phi1, H))
+  double phi1 = 0, H = 0, L = 0;
+  if (!coneLimitPoint(s, ShadowCone{s.l1, core.record->tanF1, s.aPen, s.cPen}, side, 3, phi1, H,
+                      L))
     return kNoPoint;
-  plotPathPoint(core, phi1, H, deltaT);
+  point = plotPathPoint(core, phi1, H, deltaT);
   return kPointFound;
 }
 
-PointStatus sunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT) {
+PointStatus sunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point) {
   const BesselianState& s = core.state;
   const double m = std::sqrt(s.x * s.x + s.y * s.y);
   const double M = std::atan2(s.x, s.y) * kDegPerRad;  // from +eta towards +xi
@@ -35,11 +36,12 @@ PointStatus sunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT)
   if (std::fabs(xi) < 1e-6) return kNoPoint;
   double phi = std::acos(xi / std::sin(Hdeg * kRadPerDeg));
   if (eta < 0.0) phi = -phi;
-  plotLimbPoint(core, phi, Hdeg, deltaT);
+  point = plotLimbPoint(core, phi, Hdeg, deltaT);
   return kPointFound;
 }
 
-PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT) {
+PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT,
+                                    GeoPoint& point) {
   const BesselianState& s = core.state;
   double Q = std::atan2(s.b, s.cPen) * kDegPerRad;
   if (s.y < 0.0) Q += 180.0;
@@ -58,7 +60,7 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
   const double H = std::atan2(xi, u) * kDegPerRad;
   const double q = s.cosD * eta;
   if (std::fabs(q) > 1.0) return kNoPoint;
-  plotLimbPoint(core, std::asin(q), H, deltaT);
+  point = plotLimbPoint(core, std::asin(q), H, deltaT);
   return kPointFound;
 }
 

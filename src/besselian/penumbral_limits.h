@@ -1,10 +1,11 @@
 // The edges of the partial eclipse at one instant: the two limits of the penumbra, the curves
 // where the eclipse begins or ends at sunrise/sunset, and the curves of maximum eclipse at
-// sunrise/sunset. Each call plots at most one dot through core.plotter.
+// sunrise/sunset. Each call plots at most one dot through core.plotter and hands back the
+// point it plotted.
 //
 // Units: side +1 or -1 picks one of the two points of each construction; deltaT seconds
-// (only the longitude depends on it). Points are drawn, not returned: the path map uses only
-// the drawing.
+// (only the longitude depends on it); the point in degrees, longitude EAST positive (for the
+// sunrise/sunset curves a latitude on the sphere). On kNoPoint the point is untouched.
 //
 // ORDER OF CALLS: none of these evaluates the elements. They read core.state as left by
 // centralLinePoint (central_line.h) at the same instant; call them after it, and after the
@@ -20,18 +21,33 @@ namespace saku {
 
 // Limit of the penumbra on the ellipsoid, solved in exactly three passes (no convergence test).
 // kNoPoint when the edge of the cone misses the Earth on that side.
-PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT);
+PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point);
 
 // Where the penumbra's edge (radius l1 about the axis) cuts the Earth's limb, taken as the
 // unit circle; the latitude is found on a sphere. Side +1 and -1 are the two intersections
 // either side of the axis direction. kNoPoint when the circles do not cut (including a
 // penumbra lying wholly on the disc), or when the point is within 1e-6 of the limb's pole
 // (xi = 0) or sin d is within 1e-6 of zero.
-PointStatus sunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT);
+PointStatus sunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point);
 
 // The limb point on the line through the axis along the direction of the shadow's motion
 // relative to the Earth; on a sphere. kNoPoint when the line misses the limb, when that limb
 // point lies outside the penumbra, or when xi or -eta*sin d is within 1e-5 of zero.
-PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT);
+PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT,
+                                    GeoPoint& point);
+
+// For callers that only draw.
+inline PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT) {
+  GeoPoint ignored;
+  return penumbralLimitPoint(core, side, deltaT, ignored);
+}
+inline PointStatus sunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT) {
+  GeoPoint ignored;
+  return sunriseSunsetPoint(core, side, deltaT, ignored);
+}
+inline PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT) {
+  GeoPoint ignored;
+  return maxAtSunriseSunsetPoint(core, side, deltaT, ignored);
+}
 
 }  // namespace saku

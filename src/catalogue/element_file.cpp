@@ -142,6 +142,7 @@ void closeElementFile(ElementReader& reader) {
   reader.text.shrink_to_fit();
   reader.offset = 0;
   reader.eclipsesRead = 0;
+  reader.startReached = false;
   reader.damage.clear();
 }
 
@@ -182,7 +183,10 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
   reader.offset = 0;
   reader.fileIndex = index;
   while (readNextEclipse(reader, record) == 1)
-    if (takenAsStart(record, startYear, startMonth)) return 1;
+    if (takenAsStart(record, startYear, startMonth)) {
+      reader.startReached = true;
+      return 1;
+    }
   return 1;
 }
 

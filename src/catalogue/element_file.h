@@ -32,6 +32,9 @@ struct ElementReader {
   std::string text;        // the whole open file
   std::size_t offset = 0;  // where the next eclipse starts in `text`
   int eclipsesRead = 0;    // eclipses read from the open file so far
+  // True when findFirstEclipse found an eclipse at or after its start point in the file; false
+  // when the file ended first (the record then holds an eclipse before the start, or none).
+  bool startReached = false;
   // Set when the open file held something that is not an eclipse (a word that is not a
   // number, or an end inside an eclipse): the file is treated as ended there and this says
   // which file and which entry, for the console and standard error.
@@ -49,7 +52,8 @@ std::string elementFilePath(const ElementReader& reader, int fileIndex);
 // (a fraction of exactly 0.05 takes neither). Returns 1 with that eclipse in `record`, or -1
 // when no file could be opened (the record is then unchanged; a file that exists in the table
 // but cannot be opened is named on standard error). When the file ends before any
-// eclipse is taken, the result is still 1 with the file's last eclipse in `record`.
+// eclipse is taken, the result is still 1 with the file's last eclipse in `record`, and
+// reader.startReached is false: that eclipse lies before the start and is not to be shown.
 // Any file still open is closed first.
 int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double startYear,
                          double startMonth);

@@ -6,9 +6,6 @@
 
 namespace saku {
 
-const char* const kEndOfCatalogueMessage = "\n\n  ベッセル要素ファイルがおしまいです。　\n";
-const char* const kSarosNotFoundMessage = "このサロスは４００年の間にありませんでした。";
-
 namespace {
 
 bool typeMatches(double filterValue, double type) {
@@ -88,8 +85,8 @@ SearchResult nextSelectedEclipse(SelectionContext& ctx) {
       closeElementFile(ctx.reader);
       if (findFirstEclipse(ctx.reader, ctx.record, ctx.run.searchYear, ctx.run.searchMonth) != 1)
         return SearchResult::kMissingFile;
-      // A file without a single eclipse: go on to the one after it.
-      if (ctx.reader.eclipsesRead == 0) continue;
+      // A file without a single eclipse from its first year on: go on to the one after it.
+      if (!ctx.reader.startReached) continue;
     }
     ctx.run.searchYear = ctx.record.year;
     ctx.run.searchMonth = ctx.record.month;

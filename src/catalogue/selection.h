@@ -40,7 +40,7 @@ bool passesSelection(SelectionContext& ctx);
 
 enum class SearchResult {
   kFound,            // the eclipse passing the read-on test is current
-  kEndOfCatalogue,   // the last file has been read to its end ("...おしまいです。" shown by caller)
+  kEndOfCatalogue,   // the last file has been read to its end (the caller shows the message)
   kSarosNotFound,    // no member of the series within 400 years of the last one
   kMissingFile,      // the following file could not be opened: the run ends
 };
@@ -50,9 +50,5 @@ enum class SearchResult {
 // number, which also moves the 400-year window to its year). searchYear and searchMonth
 // follow the current eclipse, and the start of the following file at a file's end.
 SearchResult nextSelectedEclipse(SelectionContext& ctx);
-
-// The texts the main loop shows for the two search messages.
-extern const char* const kEndOfCatalogueMessage;
-extern const char* const kSarosNotFoundMessage;
 
 }  // namespace saku

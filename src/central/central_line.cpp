@@ -24,8 +24,8 @@ void placeAt(GroundPoint& g, double latitude) {
 
 // Newton passes on time and latitude together. limitSign 0 drives the site onto the shadow
 // axis (D = 0); +1 or -1 drives it to D = -limitSign |L2|, onto a limit of the umbral path.
-// Returns false on the 41st pass, when a number stops being finite, or when the latitude
-// reached lies beyond a pole; t and latitude then hold the last values reached.
+// Returns false on the 41st pass or when a number stops being finite; t and latitude then
+// hold the last values reached. A converged latitude is handed back within -90..90.
 bool iterate(LocalContext& ctx, double deltaT, double limitSign, double& t, double& latitude) {
   GroundPoint& g = ctx.ground;
   const LocalState& s = ctx.state;
@@ -58,9 +58,12 @@ bool iterate(LocalContext& ctx, double deltaT, double limitSign, double& t, doub
     // A NaN would end the loop as if it had converged.
     if (!std::isfinite(t) || !std::isfinite(latitude)) return false;
   }
-  // The geocentric terms repeat every 180 degrees of latitude, so the passes can settle on a
-  // "latitude" such as 454.9 that names no point of the Earth.
-  return std::fabs(latitude) <= 90;
+  // The passes see the latitude only through the geocentric terms of a point at sea level,
+  // which repeat every 180 degrees (tan of the latitude), so they can settle on a number such
+  // as 454.9 or 100.3: the same point of the Earth as 454.9 - 540 = -85.1 or -79.7. It is
+  // brought back instead of being thrown away, which would lose the central line near a pole.
+  latitude = std::remainder(latitude, 180.0);
+  return true;
 }
 
 }  // namespace
@@ -68,7 +71,7 @@ bool iterate(LocalContext& ctx, double deltaT, double limitSign, double& t, doub
 double askCentralTableRange(ScreenLayer& screen, SiteSelection& site) {
   screen.gotoCell(1, 6);
   screen.setTextColour(kTextCyan);
-  screen.consoleWrite("     皆既食帯経路計算 ");
+  screen.consoleWrite(screen.text(TextId::kCentralTableTitle));
   screen.gotoCell(1, 10);
   const double firstEast = readNumber(screen, "     Enter longitude (East is Plus) : ");
   const double step = readNumber(screen, "     Caluculation Step (Degree)     : ");

@@ -41,10 +41,12 @@ struct CentralPoint {
 double askCentralTableRange(ScreenLayer& screen, SiteSelection& site);
 
 // The central line on the meridian of ctx.ground: latitude, time, duration, width and the
-// Sun's altitude there. Starts from t = 0, latitude 0 and stops as soon as the time step is
-// 0.00001 h or less or the latitude step 0.001 degree or less. The 41st pass, any number
-// that stops being finite, or a latitude beyond +-90 degrees fails: latitude kNoLatitude, altitude kNoAltitude, the other
-// fields unset. A point where the shadow axis misses the Earth comes back with widthSet false.
+// Sun's altitude there. Starts from t = 0, latitude 0 and stops when the time step is
+// 0.00001 h or less and the latitude step 0.001 degree or less. The 41st pass or any number
+// that stops being finite fails: latitude kNoLatitude, altitude kNoAltitude, the other
+// fields unset. A latitude the passes carry beyond a pole names the same point as its
+// value brought back into -90..90 (the passes see it only through terms that repeat every
+// 180 degrees), and that is the latitude returned. A point where the shadow axis misses the Earth comes back with widthSet false.
 // Leaves ctx.ground at the last latitude tried (with its geocentric terms) and ctx.state at
 // the last instant evaluated.
 CentralPoint solveCentralPoint(LocalContext& ctx, double deltaT);
@@ -52,8 +54,9 @@ CentralPoint solveCentralPoint(LocalContext& ctx, double deltaT);
 // The latitude (degrees) where the limit of the umbral path crosses the meridian of
 // ctx.ground: sign +1 the northern limit, -1 the southern one (for the usual eastward motion
 // of the shadow). The same passes as solveCentralPoint, driving the site's distance from the
-// shadow axis to |L2| on the chosen side. Returns kNoLatitude when it fails (41st pass,
-// numbers that stop being finite, a latitude beyond +-90 degrees). Leaves ctx.ground and ctx.state as solveCentralPoint does.
+// shadow axis to |L2| on the chosen side; the latitude lies in -90..90. Returns kNoLatitude
+// when it fails (41st pass, numbers that stop being finite). Leaves ctx.ground and
+// ctx.state as solveCentralPoint does.
 double solveLimitLatitude(LocalContext& ctx, double deltaT, int16_t sign);
 
 }  // namespace saku

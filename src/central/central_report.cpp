@@ -109,8 +109,9 @@ bool shown(const CentralPoint& p) {
   return p.latitude != kNoLatitude && p.altitude > kLowestSun && p.widthSet;
 }
 
-// East longitude of a meridian for the table; never "-0.00".
-double eastOf(double westLongitude) { return -westLongitude + 0.0; }
+// East longitude of a meridian for the table, within 180 degrees of Greenwich however far
+// the steps have gone; never "-0.00".
+double eastOf(double westLongitude) { return wrapLongitude(-westLongitude) + 0.0; }
 
 // The message when central.prn could not be written: the reason on one row, the path on the
 // next, cut from the left so that it stays on that row.
@@ -145,13 +146,7 @@ std::string formatCentralRow(const EclipseRecord& record, double deltaT, double 
   double lmtH, lmtM, lmtS;
   hoursToHMS(ut - westLongitude / 15.0, lmtH, lmtM, lmtS);
   double durH, durM, durS;
-  hoursToHMS(std::fabs(p.duration), durH, durM, durS);
-  // The seconds are shown to a tenth: 59.96 s would read "60.0", so it is carried into the
-  // minutes instead.
-  if (durS >= 59.95) {
-    durM += 1;
-    durS = 0;
-  }
+  hoursToShownHMS(std::fabs(p.duration), 1, durH, durM, durS);  // 59.96 s reads 1: 0.0
   return strprintf(" %8.2f  %6.2f  %6.2f  %6.2f  %2.0f:%2.0f  %2.0f:%2.0f  %2.0f:%4.1f  %6.1f  %5.1f\n",
                    eastOf(westLongitude), north, p.latitude, south, utH, utM, lmtH, lmtM, durM, durS,
                    p.width, p.altitude);

@@ -14,6 +14,9 @@ enum MapRegion : int16_t { kRegionEarth = 0, kRegionAsia = 1, kRegionEurope = 2,
 // computed it), or today's values tabulated from the Swiss Ephemeris (data file deltat.tab).
 enum class DeltaTModel : int16_t { kClassic = 0, kModern = 1 };
 
+// The language of the screens' texts: the original's (Japanese, the default) or English.
+enum Language : int16_t { kLanguageJapanese = 0, kLanguageEnglish = 1 };
+
 struct RunSettings {
   int16_t displayType = 0;     // 0 colour, 1 black and white, 2-4 further map variants
   double stepHours = 1.0 / 60; // plotting step of the path map, HOURS (typed in minutes)
@@ -27,6 +30,7 @@ struct RunSettings {
   int16_t argumentCount = 1;   // command-line words counted as the original did (name included)
   std::string dataDirectory;   // where element files, location.jpn and echead.prn are read ("" = .)
   DeltaTModel deltaTModel = DeltaTModel::kClassic;  // --delta-t classic|modern
+  Language language = kLanguageJapanese;  // --lang ja|en
 };
 
 // Command codes of the keys.

@@ -51,7 +51,6 @@ const char* const kSunsetRow =
 const char* const kSunriseRow =
     " Magnitude at Sun Rise   %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %2.0f:%2.0f:%2.0f  %5.1f %6.3f %5.1f %5.1f";
 
-const char* const kNotVisible = " ===== ここでは日食は見られません。 ===== ";
 const char* const kNote = " Note:  LMT = UT + Longitude/15.0     ";
 
 bool allFinite(std::initializer_list<double> values) {
@@ -261,11 +260,11 @@ void showLocalCircumstances(LocalReportContext& ctx, double t0, double deltaT) {
   if (observer.cityNumber >= 1 && observer.cityNumber <= ctx.cities.count &&
       observer.cityNumber <= static_cast<int>(ctx.cities.entries.size())) {
     const CityEntry& city = ctx.cities.entries[observer.cityNumber - 1];
-    out.text(3, strprintf(" Location : %s Lon: %7.2f゜ Lat: %7.2f゜", city.name.c_str(),
+    out.text(3, strprintf(screen.text(TextId::kLocationOfTableSite), city.name.c_str(),
                           city.eastLongitude, city.latitude));
   } else {
-    out.text(3, strprintf(" Location : 特定都市　　　　　　Lon:%7.2f°Lat:%7.2f°",
-                          -observer.westLongitude, observer.latitude));
+    out.text(3, strprintf(screen.text(TextId::kLocationOfTypedSite), -observer.westLongitude,
+                          observer.latitude));
   }
   out.text(5, kHeading1);
   out.text(6, kHeading2);
@@ -334,7 +333,7 @@ void showLocalCircumstances(LocalReportContext& ctx, double t0, double deltaT) {
   }
 
   if (!(magMax > 0) || (alt1 < kHorizon && alt4 < kHorizon)) {
-    out.text(16, kNotVisible);
+    out.text(16, screen.text(TextId::kNotVisible));
   } else {
     start = animationStart(start, tMax);
     ctx.keys.drawFunctionKeyBar();

@@ -59,7 +59,8 @@ CityEntry parseEntry(std::string_view line) {
 
 }  // namespace
 
-int16_t loadCityTable(const std::string& path, CityTable& table, std::string& message) {
+int16_t loadCityTable(const std::string& path, CityTable& table, std::string& message,
+                      Language language) {
   message.clear();
   std::FILE* file = std::fopen(path.c_str(), "rb");
   std::string text;
@@ -72,9 +73,7 @@ int16_t loadCityTable(const std::string& path, CityTable& table, std::string& me
     std::fclose(file);
   }
   if (failed) {
-    message =
-        "\n\n  都市情報ファイルがありません！　　　\n"
-        "  LOCATION.JPNファイルのあるディレクトリで起動して下さい。\n";
+    message = saku::text(TextId::kMissingSiteFile, language);
     return -1;
   }
 
@@ -116,19 +115,20 @@ void selectObserver(ScreenLayer& screen, const CityTable& table, SiteSelection& 
                     int16_t mode) {
   screen.gotoCell(1, 1);
   screen.setTextColour(kTextCyan);
-  screen.consoleWrite(mode == 0 ? "　局地日食計算\n" : "　観測地設定\n");
+  screen.consoleWrite(
+      screen.text(mode == 0 ? TextId::kSiteListTitleReport : TextId::kSiteListTitleSettings));
 
   const int count = static_cast<int>(table.entries.size());
   screen.gotoCell(1, 3);
   for (int i = 1; i <= count && i <= 20; ++i) {
     const CityEntry& e = table.entries[i - 1];
-    screen.consolePrintf("  %2d: %s %4.0f゜/%4.0f゜\n", i, e.name.c_str(), e.eastLongitude,
+    screen.consolePrintf(screen.text(TextId::kSiteListLeft), i, e.name.c_str(), e.eastLongitude,
                          e.latitude);
   }
   for (int i = 21; i <= count; ++i) {
     const CityEntry& e = table.entries[i - 1];
     screen.gotoCell(42, i - 18);
-    screen.consolePrintf("%2d: %s %4.0f゜/%4.0f゜\n", i, e.name.c_str(), e.eastLongitude,
+    screen.consolePrintf(screen.text(TextId::kSiteListRight), i, e.name.c_str(), e.eastLongitude,
                          e.latitude);
   }
 
@@ -146,7 +146,8 @@ void selectObserver(ScreenLayer& screen, const CityTable& table, SiteSelection& 
     screen.clearConsole();
     screen.gotoCell(1, 6);
     screen.setTextColour(kTextCyan);
-    screen.consoleWrite(mode == 0 ? "      局地日食計算\n\n" : "      観測地設定\n\n");
+    screen.consoleWrite(
+        screen.text(mode == 0 ? TextId::kTypedSiteTitleReport : TextId::kTypedSiteTitleSettings));
     screen.gotoCell(1, 10);
     eastLongitude = readNumber(screen, "      Enter longitude (East is Plus) : ");
     // The second prompt stands on the row below, where the Enter of the first answer leaves it.

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/texts.h"
+
 namespace saku {
 
 class ScreenLayer;
@@ -78,13 +80,16 @@ struct SiteSelection {
 // Given:     path     the site file (location.jpn)
 // Returned:  table    the sites in file order (replaced entirely on success)
 //            message  UTF-8 console text for the caller to show when the file cannot be opened
-//                     (the screen is not open yet at that moment); empty on success
+//                     (the screen is not open yet at that moment), in `language`; empty on
+//                     success
 // Result:    1 the table was read; -1 the file could not be opened (table left unchanged).
-int16_t loadCityTable(const std::string& path, CityTable& table, std::string& message);
+int16_t loadCityTable(const std::string& path, CityTable& table, std::string& message,
+                      Language language = kLanguageJapanese);
 
 // The site dialog on the text console: the numbered list (one column up to 20 sites, a second
 // column from site 21 on), then "SELECT CITY" until the answer, cut toward zero, is 99 or a
 // site number. 99 asks for an east longitude and a latitude (degrees; any numbers accepted).
+// The titles are in the screen's language; the site names stand as the file gives them.
 // Given:     mode  0 titled for the local circumstances report, 1 for the settings dialog
 // Returned:  site  observer and ground point set to the chosen site with its geocentric terms
 //                  (height 0). The text screen is cleared afterwards.

@@ -1,6 +1,7 @@
 #include "map/path_export.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "screen/paths.h"
 #include "screen/time_format.h"
@@ -12,11 +13,12 @@ constexpr const char* kCurveNames[3] = {"north.prn", "center.prn", "south.prn"};
 constexpr const char* kBlockHeaders[3] = {"poly 90 * * \r\n", "poly 91 * * \r\n",
                                           "poly 90 * * \r\n"};
 
-// The value in degrees-and-minutes notation: 135.5 -> 135.30, -135.5 -> -135.30. The minutes
-// are not limited: 35.999 (35 deg 59.94 min) becomes 35.5994, printed 35.60.
+// The value in degrees-and-minutes notation as " %8.2f" prints it: 135.5 -> 135.30,
+// -135.5 -> -135.30. The minutes are rounded to whole ones and carried: 35.999 (35 deg
+// 59.94 min) becomes 36.00, never 35.60.
 double degreesMinutes(double v) {
   double d = 0, m = 0;
-  degreesToDM(v, d, m);
+  degreesToShownDM(v, 0, d, m);
   return d + m / 100.0;
 }
 
@@ -94,6 +96,15 @@ void appendCurvePoint(PathExport& ex, CurveFile which, double longitude, double 
   ++c.pointNumber;
 }
 
+void appendPathInstant(PathExport& ex, const PathInstant& instant) {
+  const std::pair<const CurveSample&, CurveFile> curves[3] = {
+      {instant.central, CurveFile::kCentral},
+      {instant.umbral[0], CurveFile::kNorth},
+      {instant.umbral[1], CurveFile::kSouth}};
+  for (const auto& [sample, file] : curves)
+    if (sample.found) appendCurvePoint(ex, file, sample.point.longitude, sample.point.latitude);
+}
+
 void closeCurveFiles(PathExport& ex) {
   for (CurveFileState& c : ex.curves) {
     if (c.file == nullptr) continue;
@@ -140,7 +151,7 @@ int16_t writeLlmFile(PathExport& ex, const std::string& headerPath, int32_t year
   bool ok = copyText(header, out);
   double labelLatitude = point.latitude;
   if (labelLatitude + 5.0 < 90.0) labelLatitude += 5.0;
-  std::fprintf(out, " %8.2f %6.2f %6d.%2d.%2d ;\r\n", point.longitude, labelLatitude,
+  std::fprintf(out, " %8.2f %6.2f %6d.%2d.%2d ;\r\n", wrapLongitude(point.longitude), labelLatitude,
                static_cast<int>(static_cast<int16_t>(year)),
                static_cast<int>(static_cast<int16_t>(month)),
                static_cast<int>(static_cast<int16_t>(day)));

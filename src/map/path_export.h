@@ -20,6 +20,7 @@
 #include <string>
 
 #include "besselian/besselian_state.h"
+#include "map/path_curves.h"
 
 namespace saku {
 
@@ -57,6 +58,10 @@ int16_t openCurveFiles(PathExport& ex, const std::string& directory);
 // the date line) closes the block with "; " and starts a new one with the file's header.
 // Four points fill a line. Does nothing when the file is not open.
 void appendCurvePoint(PathExport& ex, CurveFile which, double longitude, double latitude);
+
+// The points of one instant of the path map that the curve files keep: the central line, and
+// the umbral limits of side +1 (north.prn) and side -1 (south.prn), whichever way they lie.
+void appendPathInstant(PathExport& ex, const PathInstant& instant);
 
 // Closes the three files (the last block is left open, as the combined file closes it).
 // A write error found here sets ex.error.

@@ -3,13 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "besselian/central_line.h"
-#include "besselian/contacts.h"
-#include "besselian/penumbral_limits.h"
+#include "besselian/plotter.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "local/sites.h"
 #include "map/location_readout.h"
 #include "map/map_view.h"
+#include "map/path_curves.h"
 #include "map/path_export.h"
 #include "screen/paths.h"
 #include "screen/screen_layer.h"
@@ -28,31 +27,73 @@ constexpr int kSiteColour = 10;
 // a damaged one must not put "nan" or "inf" on the screen.
 double shown(double v) { return std::isfinite(v) ? v : 0.0; }
 
-void keepGreatest(PathMapState& st, EclipseRecord& record, const GreatestEclipse& g) {
+void keepFrame(PathMapState& st, const PathFrame& f) {
+  const GreatestEclipse& g = f.greatest;
   st.greatestTime = g.t;
   st.greatestPoint = g.place;
   st.greatestRatio = g.magnitude;
   st.centralDuration = g.duration;
   st.pathWidth = g.width;
   st.gamma = g.gamma;
-  record.magnitude = g.magnitude;
+  st.firstPenumbralContact = f.firstPenumbralContact;
+  st.lastPenumbralContact = f.lastPenumbralContact;
+  if (f.umbralContacts) {
+    st.firstUmbralContact = f.firstUmbralContact;
+    st.firstUmbralPoint = f.firstUmbralPoint;
+    st.lastUmbralContact = f.lastUmbralContact;
+    st.lastUmbralPoint = f.lastUmbralPoint;
+  }
+}
+
+// A small circle in the drawing colour, as the solvers mark what they find.
+void markPoint(Plotter& plotter, const GeoPoint& p) {
+  plotter.plotMarker(p.longitude, p.latitude, plotter.currentColour(), 3);
+}
+
+// The markers of greatest eclipse and of the contacts.
+void markFrame(Plotter& plotter, const PathFrame& f) {
+  markPoint(plotter, f.greatest.place);
+  markPoint(plotter, f.firstPenumbralPoint);
+  markPoint(plotter, f.lastPenumbralPoint);
+  if (f.umbralContacts) {
+    markPoint(plotter, f.firstUmbralPoint);
+    markPoint(plotter, f.lastUmbralPoint);
+  }
+}
+
+void dot(Plotter& plotter, const CurveSample& c) {
+  if (c.found) plotter.plotDot(c.point.longitude, c.point.latitude);
+}
+
+// One instant's dots, each family in its colour, in the order the curves were always drawn.
+void drawInstant(ScreenLayer& s, Plotter& plotter, const PathMapState& st, const PathInstant& in) {
+  s.setColour(st.centralColour);
+  dot(plotter, in.central);
+  s.setColour(in.annularLimits ? st.annularColour : st.totalColour);
+  for (const CurveSample& c : in.umbral) dot(plotter, c);
+  s.setColour(st.penumbralColour);
+  for (const CurveSample& c : in.penumbral) dot(plotter, c);
+  s.setColour(st.horizonColour);
+  for (const CurveSample& c : in.riseSet) dot(plotter, c);
+  s.setColour(st.horizonMaxColour);
+  for (const CurveSample& c : in.maxRiseSet) dot(plotter, c);
 }
 
 // "hh:mm:ss.s UT" of an instant (hours from t0) at a panel cell.
-// `format` takes the hours, minutes and seconds.
+// `format` takes the hours, minutes and seconds (one decimal).
 void panelTime(ScreenLayer& s, int column, int row, const char* format, double t,
                const EclipseRecord& record) {
   double h = 0, m = 0, sec = 0;
-  hoursToHMS(shown(t + record.t0 - record.deltaT / 3600.0), h, m, sec);
+  hoursToShownHMS(shown(t + record.t0 - record.deltaT / 3600.0), 1, h, m, sec);
   s.moveToPanelCell(column, row);
   s.outTextf(format, h, m, sec);
 }
 
 // A place as decimal degrees with its hemisphere letters, on one panel row.
 void panelPlace(ScreenLayer& s, int row, const GeoPoint& p) {
-  const double lon = shown(p.longitude), lat = shown(p.latitude);
+  const double lon = wrapLongitude(shown(p.longitude)), lat = shown(p.latitude);
   s.moveToPanelCell(11, row);
-  s.outTextf("%5.1f゜ /%4.1f゜ ", std::fabs(lon), std::fabs(lat));
+  s.outTextf(s.text(TextId::kPanelPlace), std::fabs(lon), std::fabs(lat));
   s.moveToPanelCell(18, row);
   s.outText(lon < 0 ? "W" : "E");
   s.moveToPanelCell(26, row);
@@ -70,7 +111,7 @@ void drawPanel(PathMapContext& ctx) {
   s.drawRectangle(2, 2, 220, 375, kFrameColour);
   s.setColour(kTitleColour);
   s.moveToPanelCell(2, 2);
-  s.outText("     日蝕経路図");
+  s.outText(s.text(TextId::kPathMapTitle));
   s.setColour(kPanelTextColour);
 
   const EclipseDate date = eclipseDateUT(r);
@@ -97,7 +138,7 @@ void drawPanel(PathMapContext& ctx) {
   if (!partial) s.outTextf("Ratio: %6.4f r:%8.5f", shown(st.greatestRatio), shown(st.gamma));
   if (!partial && !nonCentralKind) {
     double h = 0, m = 0, sec = 0;
-    hoursToHMS(std::fabs(shown(st.centralDuration)), h, m, sec);
+    hoursToShownHMS(std::fabs(shown(st.centralDuration)), 1, h, m, sec);
     s.moveToPanelCell(3, 15);
     s.outTextf("Dura.:%2.0f:%4.1f w: %5.1fkm ", m, sec, shown(st.pathWidth));
   }
@@ -148,15 +189,6 @@ void chooseCurveColours(PathMapState& st, int16_t displayType) {
   }
 }
 
-// The umbral limits are coloured by the kind of eclipse at this instant: a hybrid is annular
-// wherever the umbra radius kept from the last central point is positive.
-int16_t limitColour(const PathMapState& st, const BesselianCore& core, double type) {
-  const int code = static_cast<int>(type);
-  if (code == 3 || code == 6 || (code == 4 && centralUmbraRadius(core) > 0.0))
-    return st.annularColour;
-  return st.totalColour;
-}
-
 // The failure of an export, on the top console row over the map, where it stays until the
 // next screen clears the console. A long path is cut from the left to fit the 51 cells
 // there, so the message and the file name at its end stay readable.
@@ -196,28 +228,23 @@ void showPathMap(PathMapContext& ctx, int16_t exportRun) {
 
   record.deltaT = eclipseDeltaT(record, set);
   const EclipseDate date = eclipseDateUT(record);
-  const double deltaT = record.deltaT;
+  // Greatest eclipse is solved twice: first to centre the Earth view, then again from the
+  // instant found for the values shown; the contacts start from the first.
+  const PathFrame frame = solvePathFrame(core, record, st.currentInstant);
+  const double deltaT = frame.deltaT;
   const double deltaTHours = deltaT / 3600.0;
-
-  // Greatest eclipse once without drawing, to centre the Earth view on it.
-  keepGreatest(st, record, greatestEclipse(core, st.currentInstant, deltaT, record.type, 0));
-  st.currentInstant = st.greatestTime;
+  st.currentInstant = frame.centre.t;
 
   switch (set.mapRegion) {
-    case kRegionEarth: setMapView(ctx.map, st.greatestPoint.longitude, st.greatestPoint.latitude); break;
+    case kRegionEarth: setMapView(ctx.map, frame.centre.place.longitude, frame.centre.place.latitude); break;
     case kRegionAsia: setMapView(ctx.map, 125.0, 36.0); break;
     case kRegionEurope: setMapView(ctx.map, 25.0, 40.0); break;
     default: setMapView(ctx.map, set.viewLongitude, set.viewLatitude); break;
   }
 
   s.setColour(kMarkerColour);
-  keepGreatest(st, record, greatestEclipse(core, st.currentInstant, deltaT, record.type, 1));
-  st.firstPenumbralContact = penumbralContact(core, st.currentInstant, deltaT, -1);
-  st.lastPenumbralContact = penumbralContact(core, st.currentInstant, deltaT, +1);
-  if (record.type != 1.0) {
-    st.firstUmbralContact = umbralContact(core, deltaT, -1, st.firstUmbralPoint);
-    st.lastUmbralContact = umbralContact(core, deltaT, +1, st.lastUmbralPoint);
-  }
+  markFrame(*core.plotter, frame);
+  keepFrame(st, frame);
 
   drawPanel(ctx);
   drawMap(ctx.map);
@@ -240,33 +267,19 @@ void showPathMap(PathMapContext& ctx, int16_t exportRun) {
 
   // p4 itself is never plotted; a step that does not divide p4 - p1 ends at the last instant
   // before it. The time accumulates by addition, as the curves have always been sampled.
-  for (double t = st.firstPenumbralContact; t < st.lastPenumbralContact;) {
+  // Each instant is solved, drawn and shown before the stop keys are polled, so STOP acts
+  // between instants as it always has.
+  double t = st.firstPenumbralContact;
+  for (bool more = t < st.lastPenumbralContact; more;
+       more = nextPathInstant(t, set.stepHours, st.lastPenumbralContact)) {
     st.currentInstant = t;
-    GeoPoint p;
-
-    s.setColour(st.centralColour);
-    if (centralLinePoint(core, t, deltaT, p) == kPointFound && exportRun == 1)
-      appendCurvePoint(exportFiles, CurveFile::kCentral, p.longitude, p.latitude);
-
-    s.setColour(limitColour(st, core, record.type));
-    if (umbralLimitPoint(core, +1, deltaT, p) == kPointFound && exportRun == 1)
-      appendCurvePoint(exportFiles, CurveFile::kNorth, p.longitude, p.latitude);
-    if (umbralLimitPoint(core, -1, deltaT, p) == kPointFound && exportRun == 1)
-      appendCurvePoint(exportFiles, CurveFile::kSouth, p.longitude, p.latitude);
-
-    s.setColour(st.penumbralColour);
-    penumbralLimitPoint(core, +1, deltaT);
-    penumbralLimitPoint(core, -1, deltaT);
-    s.setColour(st.horizonColour);
-    sunriseSunsetPoint(core, +1, deltaT);
-    sunriseSunsetPoint(core, -1, deltaT);
-    s.setColour(st.horizonMaxColour);
-    maxAtSunriseSunsetPoint(core, +1, deltaT);
-    maxAtSunriseSunsetPoint(core, -1, deltaT);
+    const PathInstant instant = solvePathInstant(core, t, deltaT);
+    drawInstant(s, *core.plotter, st, instant);
+    if (exportRun == 1) appendPathInstant(exportFiles, instant);
 
     double h = 0, m = 0;
     s.setTextColour(kTextWhite);
-    hoursToHM(t + record.t0 - deltaTHours, h, m);
+    hoursToShownHM(t + record.t0 - deltaTHours, 1, h, m);
     s.gotoCell(30, 3);
     s.consolePrintf("%2.0f:%4.1f", h, m);
 
@@ -283,10 +296,6 @@ void showPathMap(PathMapContext& ctx, int16_t exportRun) {
         break;
       }
     }
-
-    const double next = t + set.stepHours;
-    if (!(next > t)) break;  // a step too small to move t on would never end the loop
-    t = next;
   }
 
   if (set.argumentCount == 1) ctx.keys.drawFunctionKeyBar();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "screen/platform.h"
+#include "screen/texts.h"
 
 namespace saku {
 
@@ -146,6 +147,11 @@ class ScreenLayer {
   // double-width character cut by the range are blanked whole.
   void blankCells(int column, int row, int count);
 
+  // ---- Language of the texts (Japanese unless the command line chose English) ----------
+  void setLanguage(Language language) { language_ = language; }
+  Language language() const { return language_; }
+  const char* text(TextId id) const { return saku::text(id, language_); }
+
   // ---- Input and time (through the platform) ------------------------------------------
   HeldKeys pollKeys(PollKind kind) { return platform_.pollKeys(kind); }
   void flushKeyboard() { platform_.flushKeyboard(); }
@@ -182,6 +188,7 @@ class ScreenLayer {
   Surface surface_;
   Console console_;
   bool open_ = false;
+  Language language_ = kLanguageJapanese;
 };
 
 }  // namespace saku

@@ -1,22 +1,27 @@
-// The splitting of times and angles that every report shares, so that all of them cut and
-// wrap values the same way. The callers print with their own formats.
+// The splitting of times and angles that every report shares, so that all of them cut, carry
+// and wrap values the same way. The callers print with their own formats.
 //
 // Units: hours are hours of a day (Universal Time unless the caller says otherwise); angles
-// are degrees. Nothing is rounded: the last field keeps its fraction.
+// are degrees; longitudes are east positive.
+//
+// Two kinds of split: the plain ones (hoursToHMS, hoursToHM, degreesToDM) round nothing, the
+// last field keeps its fraction; the shown ones (...Shown...) give the fields exactly as a
+// format with the given number of decimals prints them, rounded once at that place and
+// carried, so that no field ever reads 60.
 #pragma once
 
 namespace saku {
 
-// Given:     x  hours.
-// Returned:  h  whole hours, wrapped once each way: 24 is taken off when h > 23.9, then 24 is
-//               added when h < 0 (so 48.25 gives 24, not 0);
+// Given:     x  hours (any number of days either way).
+// Returned:  h  whole hours of the day, 0..23: whole days are taken off or added, however
+//               many (48.25 gives 0, -25.75 gives 22);
 //            m  whole minutes, s seconds with fraction, both taken from x before the wrap
 //               (24.5 gives 0 h 30 m 0 s; -0.5 gives 23 h 30 m 0 s, since floor(-0.5) = -1).
 // Notes:     12.999999 gives 12 h 59 m and s just under 60: nothing rounds up.
 void hoursToHMS(double x, double& h, double& m, double& s);
 
 // Given:     x  hours.
-// Returned:  h  whole hours with the same single wrap; m  minutes with fraction (not rounded).
+// Returned:  h  whole hours with the same wrap; m  minutes with fraction (not rounded).
 //            -1.25 gives 22 h 45 m.
 void hoursToHM(double x, double& h, double& m);
 
@@ -24,5 +29,29 @@ void hoursToHM(double x, double& h, double& m);
 // Returned:  d  whole degrees of |x|, m  minutes with fraction of |x|; both carry the sign of
 //               x (-12.5 gives -12 and -30).
 void degreesToDM(double x, double& d, double& m);
+
+// Given:     x  hours; secondDigits  decimals of the seconds as printed (0..6).
+// Returned:  h 0..23, m 0..59 whole, s 0 up to below 60 rounded to secondDigits decimals:
+//            x rounded to that place first, then split and wrapped into the day, so a carry
+//            reaches the minutes, the hours and the day (6:53:59.96 with one decimal gives
+//            6 h 54 m 0.0 s; 23:59:59.97 gives 0 h 0 m 0.0 s). A value that is no number
+//            gives 0 h 0 m 0 s.
+void hoursToShownHMS(double x, int secondDigits, double& h, double& m, double& s);
+
+// Given:     x  hours; minuteDigits  decimals of the minutes as printed (0..6).
+// Returned:  h 0..23 and m below 60, rounded and carried the same way (12:59.97 with one
+//            decimal gives 13 h 0.0 m).
+void hoursToShownHM(double x, int minuteDigits, double& h, double& m);
+
+// Given:     x  degrees; minuteDigits  decimals of the minutes as printed (0..6).
+// Returned:  d  whole degrees, m  minutes below 60 rounded to minuteDigits decimals, both of
+//            |x| rounded at that place and both with the sign of x (22.99999 with one decimal
+//            gives 23 and 0.0; -35.999 with none gives -36 and 0). No number gives 0 and 0.
+void degreesToShownDM(double x, int minuteDigits, double& d, double& m);
+
+// Given:     x  a longitude in degrees east, any number of turns either way.
+// Returned:  the same meridian in -180..180 (182.36 gives -177.64; 180 and -180 stay).
+//            No number gives 0.
+double wrapLongitude(double x);
 
 }  // namespace saku

@@ -168,7 +168,7 @@ TEST(SettingsDialog, PromptsStandWhereTheyBelong) {
   const auto& at = platform.consoleAtWord();
   ASSERT_GE(at.size(), 5u);
   // The title in yellow at (8, 1), the display type prompt at (9, 5).
-  EXPECT_EQ(at[0][0], std::string(7, ' ') + kTitleLine);
+  EXPECT_EQ(at[0][0], std::string(7, ' ') + "     日蝕経路プログラム　ＳＡＫＵ 　Ver.2.32  1996.04.08");
   EXPECT_EQ(at[0][4], "        Display Type ( Color = 0/ B/W = 1)           :");
   EXPECT_EQ(screen.console().cells[0][7].attr, kTextYellow);
   EXPECT_EQ(screen.console().cells[4][8].attr, kTextWhite);

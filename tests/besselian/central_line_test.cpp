@@ -154,8 +154,13 @@ TEST(CentralLine, SidesAndSignsForTotalAndAnnular) {
     CentralDetails details;
     ASSERT_EQ(centralPointDetails(f.core, 0.3, 60, 0, centre, details), kPointFound);
     ASSERT_EQ(centralLinePoint(f.core, 0.3, 60, centre), kPointFound);
-    ASSERT_EQ(umbralLimitPoint(f.core, +1, 60, plus), kPointFound);
-    ASSERT_EQ(umbralLimitPoint(f.core, -1, 60, minus), kPointFound);
+    double plusRadius = 0, minusRadius = 0;
+    ASSERT_EQ(umbralLimitPoint(f.core, +1, 60, plus, plusRadius), kPointFound);
+    ASSERT_EQ(umbralLimitPoint(f.core, -1, 60, minus, minusRadius), kPointFound);
+    // The radius at each limit tells which way it lies: north where -L * side > 0.
+    EXPECT_EQ(-plusRadius > 0, c.plusIsNorth) << c.kind;
+    EXPECT_EQ(minusRadius > 0, c.plusIsNorth == false) << c.kind;
+    EXPECT_NEAR(plusRadius, centralUmbraRadius(f.core), 0.001) << c.kind;
     if (c.plusIsNorth) {
       EXPECT_GT(plus.latitude, centre.latitude) << c.kind;
       EXPECT_LT(minus.latitude, centre.latitude) << c.kind;

@@ -23,13 +23,16 @@ TEST(Contacts, ExampleRecord) {
 
   // Each contact marks its place on the limb; keep the markers to read the penumbral ones.
   f.plotter.clear();
-  const double firstPen = penumbralContact(f.core, fromZero.t, 60, -1);
-  const double lastPen = penumbralContact(f.core, fromZero.t, 60, +1);
+  GeoPoint firstPenPlace, lastPenPlace;
+  const double firstPen = penumbralContact(f.core, fromZero.t, 60, -1, firstPenPlace);
+  const double lastPen = penumbralContact(f.core, fromZero.t, 60, +1, lastPenPlace);
   GeoPoint firstUmbPlace, lastUmbPlace;
   const double firstUmb = umbralContact(f.core, 60, -1, firstUmbPlace);
   const double lastUmb = umbralContact(f.core, 60, +1, lastUmbPlace);
   ASSERT_EQ(f.plotter.markers.size(), 4u);
   const auto& m = f.plotter.markers;
+  EXPECT_EQ(m[0].longitude, firstPenPlace.longitude);
+  EXPECT_EQ(m[1].latitude, lastPenPlace.latitude);
   EXPECT_EQ(m[2].longitude, firstUmbPlace.longitude);
   EXPECT_EQ(m[3].latitude, lastUmbPlace.latitude);
 

@@ -17,13 +17,19 @@ using testing::CoreFixture;
 
 enum class Curve { kPenumbral, kSunriseSunset, kMaxAtSunriseSunset };
 
-PointStatus solve(Curve curve, BesselianCore& core, int16_t side, double deltaT) {
+PointStatus solve(Curve curve, BesselianCore& core, int16_t side, double deltaT,
+                  GeoPoint& point) {
   switch (curve) {
-    case Curve::kPenumbral: return penumbralLimitPoint(core, side, deltaT);
-    case Curve::kSunriseSunset: return sunriseSunsetPoint(core, side, deltaT);
-    case Curve::kMaxAtSunriseSunset: return maxAtSunriseSunsetPoint(core, side, deltaT);
+    case Curve::kPenumbral: return penumbralLimitPoint(core, side, deltaT, point);
+    case Curve::kSunriseSunset: return sunriseSunsetPoint(core, side, deltaT, point);
+    case Curve::kMaxAtSunriseSunset: return maxAtSunriseSunsetPoint(core, side, deltaT, point);
   }
   return kNoPoint;
+}
+
+PointStatus solve(Curve curve, BesselianCore& core, int16_t side, double deltaT) {
+  GeoPoint ignored;
+  return solve(curve, core, side, deltaT, ignored);
 }
 
 TEST(PenumbralLimits, ExampleRecordAfterTheCentralPoint) {
@@ -51,16 +57,23 @@ TEST(PenumbralLimits, ExampleRecordAfterTheCentralPoint) {
     GeoPoint centre;
     centralLinePoint(f.core, c.t, 60, centre);
     f.plotter.clear();
-    const PointStatus status = solve(c.curve, f.core, c.side, 60);
+    const GeoPoint untouched{123.0, -45.0};
+    GeoPoint returned = untouched;
+    const PointStatus status = solve(c.curve, f.core, c.side, 60, returned);
     SCOPED_TRACE(::testing::Message() << "t " << c.t << " curve " << static_cast<int>(c.curve)
                                       << " side " << c.side);
     if (!c.found) {
       EXPECT_EQ(status, kNoPoint);
       EXPECT_TRUE(f.plotter.dots.empty());
+      EXPECT_EQ(returned.longitude, untouched.longitude);
+      EXPECT_EQ(returned.latitude, untouched.latitude);
       continue;
     }
     ASSERT_EQ(status, kPointFound);
     ASSERT_EQ(f.plotter.dots.size(), 1u);
+    // The point handed back is the one plotted.
+    EXPECT_EQ(returned.longitude, f.plotter.dots[0].longitude);
+    EXPECT_EQ(returned.latitude, f.plotter.dots[0].latitude);
     EXPECT_NEAR(f.plotter.dots[0].longitude, c.longitude, 0.5e-6);
     EXPECT_NEAR(f.plotter.dots[0].latitude, c.latitude, 0.5e-6);
     worst = std::fmax(worst, std::fabs(f.plotter.dots[0].longitude - c.longitude));

@@ -125,8 +125,9 @@ TEST_F(CentralLine2024, PassesGiveUpWithoutACentralLine) {
 
 // The geocentric terms repeat every 180 degrees of latitude; the southern limit of the
 // annular eclipse of 1212 October 26 near the South Pole settles at "454.91" on 45 E, which
-// is no latitude: it counts as failed. The centre and the northern limit there are ordinary.
-TEST_F(CentralLine2024, LatitudeBeyondThePoleIsAFailure) {
+// is the point at -85.09: it is brought back into -90..90 and lies beyond the centre, as a
+// southern limit should.
+TEST_F(CentralLine2024, LatitudeBeyondThePoleIsBroughtBack) {
   EclipseRecord annular;
   ElementReader r;
   r.directory = reader.directory;
@@ -139,7 +140,45 @@ TEST_F(CentralLine2024, LatitudeBeyondThePoleIsAFailure) {
   EXPECT_NEAR(p.latitude, -81.6, 0.2);
   EXPECT_GT(p.altitude, 20);
   EXPECT_NEAR(solveLimitLatitude(local, dt, +1), -78.66, 0.05);
-  EXPECT_EQ(solveLimitLatitude(local, dt, -1), kNoLatitude);
+  const double south = solveLimitLatitude(local, dt, -1);
+  EXPECT_NEAR(south, -85.1, 0.2);
+  EXPECT_EQ(site.ground.latitude, south);  // the ground point is left on the limit found
+}
+
+// The total eclipse of 2008 August 1 crosses 30-50 E near 80 N. The passes reach the centre
+// and the northern limit there through "latitudes" beyond the pole; every meridian now has
+// its three points, north of each other, and they move smoothly from one meridian to the next
+// (38-48 E once read "No Central", 34-36 E a northern limit of 100.00).
+TEST_F(CentralLine2024, CentralLineNearTheNorthPoleIsKept) {
+  EclipseRecord total;
+  ElementReader r;
+  r.directory = reader.directory;
+  ASSERT_EQ(findFirstEclipse(r, total, 2008, 8), 1);
+  ASSERT_EQ(total.day, 1);
+  core.record = &total;
+  const double dt = deltaTSeconds((total.julianDay - 2451545.0) / 36525.0);
+  double previous[3] = {0, 0, 0};
+  for (int east = 30; east <= 50; east += 2) {
+    SCOPED_TRACE(east);
+    onMeridian(east);
+    const CentralPoint p = solveCentralPoint(local, dt);
+    const double north = solveLimitLatitude(local, dt, +1);
+    const double south = solveLimitLatitude(local, dt, -1);
+    ASSERT_NE(p.latitude, kNoLatitude);
+    ASSERT_NE(north, kNoLatitude);
+    ASSERT_NE(south, kNoLatitude);
+    EXPECT_TRUE(p.widthSet);
+    EXPECT_GT(p.altitude, 20);
+    EXPECT_LT(north, 90);
+    EXPECT_GT(north, p.latitude);
+    EXPECT_GT(p.latitude, south);
+    EXPECT_GT(south, 75);
+    const double now[3] = {north, p.latitude, south};
+    if (east > 30) {
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(now[i], previous[i], 0.7) << "curve " << i;
+    }
+    for (int i = 0; i < 3; ++i) previous[i] = now[i];
+  }
 }
 
 // Elements without motion make n = 0: the passes would divide by zero and a NaN would end

@@ -231,7 +231,7 @@ TEST(LineTableDegenerate, NonFiniteResultsAreNoCentralRows) {
   for (int i = 0; i < 11; ++i) EXPECT_EQ(t.line(10 + i), noCentralRow(-30 + 10 * i)) << i;
 }
 
-TEST(CentralRowFormat, TimesWrapOnceAndDurationsPad) {
+TEST(CentralRowFormat, TimesWrapIntoTheDayAndDurationsPad) {
   struct Case {
     const char* what;
     double t0, time, deltaT, east, duration, north, latitude, south, width, altitude;
@@ -248,6 +248,13 @@ TEST(CentralRowFormat, TimesWrapOnceAndDurationsPad) {
       {"a failed limit shows as 100.00", 12, -0.01, 0, 0, -(59.97 / 3600), 100, 89.5, 88.75,
        1500.5, -0.5,
        "     0.00  100.00   89.50   88.75  11:59  11:59   1: 0.0  1500.5   -0.5\n"},
+      {"a meridian stepped past 180 E is the same meridian west", 12, 0, 0, 190, m4s10_5, 1, 0,
+       -1, 100, 10,
+       "  -170.00    1.00    0.00   -1.00  12: 0   0:39   4:10.5   100.0   10.0\n"},
+      {"and one turn further", 12, 0, 0, -550, m4s10_5, 1, 0, -1, 100, 10,
+       "   170.00    1.00    0.00   -1.00  12: 0  23:20   4:10.5   100.0   10.0\n"},
+      {"a Delta T of nearly a day", 1, 0, 86000, 0, m4s10_5, 1, 0, -1, 100, 10,
+       "     0.00    1.00    0.00   -1.00   1: 6   1: 6   4:10.5   100.0   10.0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -195,7 +195,11 @@ TEST_F(BadInput, YearAndMonthAtAndBeyondTheirLimitsAndWordsThatAreNoNumbers) {
     const char* month;
     std::string shown;  // the first path map
   } cases[] = {
-      {"4000", "12.5", date(4000, 8, 13)},   // after the last eclipse: the last one is shown
+      // After the last eclipse (4000-08-13): no map, the end-of-catalogue message instead.
+      {"4000", "12.5", ""},
+      {"4000", "12", ""},
+      {"4000", "8.5", ""},
+      {"4000", "8", date(4000, 8, 13)},
       {"4000.5", "1", date(1, 6, 10)},       // beyond 4000: year 1
       {"-3001", "6", date(1, 6, 10)},        // at -3001: year 1
       {"-3000", "0.5", "DATE(UT) : -3000  4 10"},
@@ -214,6 +218,9 @@ TEST_F(BadInput, YearAndMonthAtAndBeyondTheirLimitsAndWordsThatAreNoNumbers) {
     const SakuRun r = runScript(kSettings + c.year + " " + c.month + "\nF10\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(mapDates(r), std::vector<std::string>{c.shown});
+    const auto waits = r.keyWaits();
+    ASSERT_FALSE(waits.empty());
+    EXPECT_EQ(waits.front()->consoleHas("ベッセル要素ファイルがおしまいです。"), c.shown.empty());
   }
 }
 

@@ -57,14 +57,15 @@ TEST(AnimationStart, FallsOnTheQuarterHourGridThroughTheMaximum) {
     EXPECT_NEAR(animationStart(c.start, tMax), c.expected, 1e-12) << "start " << c.start;
 }
 
-TEST(SplitReportTime, FloorsAndWrapsOnce) {
+TEST(SplitReportTime, FloorsAndWrapsIntoTheDay) {
   struct Case { double value; double h, m, s; };
   const Case cases[] = {
       {18.5, 18, 30, 0},
       {12.999999, 12, 59, 59},  // never rounded up to 13:00:00
       {24.5, 0, 30, 0},
       {-0.5, 23, 30, 0},
-      {48.25, 24, 15, 0},       // only one 24 is taken off
+      {48.25, 0, 15, 0},        // whole days are taken off, however many
+      {-24.0 - 1.0 - 22.0 / 60 - 57.5 / 3600, 22, 37, 2},  // far past: never "-1:22:57"
       {23.9999, 23, 59, 59},
       {5.0 + 7.0 / 60 + 9.5 / 3600, 5, 7, 9},
   };

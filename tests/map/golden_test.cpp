@@ -4,7 +4,6 @@
 // After a deliberate change to the drawing or the coastline data, look at the new pictures
 // and rewrite them with
 //   SAKU_UPDATE_GOLDEN=1 ./test_map --gtest_filter='*GoldenMap*'
-// A mismatch leaves the picture drawn now in the test temporary folder as <name>_actual.png.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +12,7 @@
 
 #include "map/map_view.h"
 #include "map_fixture.h"
-#include "screen/frame_png.h"
+#include "../support/golden_frame.h"
 
 namespace saku {
 namespace {
@@ -32,11 +31,6 @@ const GoldenCase kGoldenCases[] = {
     {"map_earth_type1", kRegionEarth, 185.0, -90.0, -30.0, 1},  // west and south centre
 };
 
-bool updating() {
-  const char* v = std::getenv("SAKU_UPDATE_GOLDEN");
-  return v && std::string(v) == "1";
-}
-
 class GoldenMap : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenMap, MatchesTheCommittedPicture) {
@@ -45,38 +39,7 @@ TEST_P(GoldenMap, MatchesTheCommittedPicture) {
   b.showRegion(c.region, c.radius, c.lon, c.lat, c.displayType);
   std::vector<uint8_t> rgb;
   b.screen.composeFrame(rgb);
-
-  const std::string path = std::string(SAKU_SOURCE_DIR) + "/tests/golden/" + c.name + ".png";
-  std::string error;
-  if (updating()) {
-    ASSERT_TRUE(writeFramePng(path, rgb, error)) << error;
-    GTEST_SKIP() << "rewrote " << path;
-  }
-
-  std::vector<uint8_t> golden;
-  int width = 0, height = 0;
-  ASSERT_TRUE(readFramePng(path, golden, width, height, error))
-      << error << " (make it with SAKU_UPDATE_GOLDEN=1)";
-  ASSERT_EQ(width, kScreenWidth);
-  ASSERT_EQ(height, kScreenHeight);
-  ASSERT_EQ(golden.size(), rgb.size());
-  int differing = 0, firstX = -1, firstY = -1;
-  for (std::size_t i = 0; i < rgb.size(); i += 3) {
-    if (rgb[i] != golden[i] || rgb[i + 1] != golden[i + 1] || rgb[i + 2] != golden[i + 2]) {
-      if (differing++ == 0) {
-        firstX = static_cast<int>(i / 3 % kScreenWidth);
-        firstY = static_cast<int>(i / 3 / kScreenWidth);
-      }
-    }
-  }
-  std::string actual;
-  if (differing > 0) {
-    actual = ::testing::TempDir() + c.name + "_actual.png";
-    std::string ignored;
-    if (!writeFramePng(actual, rgb, ignored)) actual = "(not written: " + ignored + ")";
-  }
-  EXPECT_EQ(differing, 0) << "first at (" << firstX << ", " << firstY << "); drawn now: "
-                          << actual;
+  testing::expectGoldenFrame(rgb, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, GoldenMap, ::testing::ValuesIn(kGoldenCases),

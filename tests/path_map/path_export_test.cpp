@@ -37,7 +37,7 @@ TEST(PathExport, PointsAreDegreesAndMinutesFourToALine) {
             "poly 91 * * \r\n"
             "  -135.30   -35.12 "
             "    -0.30    89.45 "
-            "    35.60     0.15 "
+            "    36.00     0.15 "  // 35 deg 59.94 min: the whole minutes carry, never 35.60
             "   135.30    35.12 \r\n");
 
   const std::string five =

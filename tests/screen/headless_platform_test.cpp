@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "screen/frame_png.h"
 #include "screen/screen_layer.h"
 
@@ -132,8 +134,10 @@ TEST(HeadlessScript, VirtualClockRunsAnEighthOfASecondPerReading) {
 class HeadlessDump : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps test runs of other build folders on this machine apart.
     dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("saku_dump_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("saku_dump_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the Debian package saku_<version>-1_<arch>.deb (Release, with Debian's hardening
+# build flags) and checks it with lintian.
+#
+#   scripts/package.sh [OUTPUT-DIRECTORY]     default: the repository's folder
+#
+# Environment: SAKU_PACKAGE_BUILD_DIR (default build-package), SAKU_JOBS (parallel build jobs;
+# default all cores). Install the result with: sudo apt install ./saku_2.32-1_amd64.deb
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$(mkdir -p "${1:-$root}" && cd "${1:-$root}" && pwd)"
+"$root/scripts/ensure-packages.sh" build-essential cmake pkg-config libsdl2-dev libpng-dev \
+  dpkg-dev fakeroot lintian file
+build="${SAKU_PACKAGE_BUILD_DIR:-$root/build-package}"
+jobs="${SAKU_JOBS:-$(nproc)}"
+# The flags Debian builds its packages with (optimisation, fortify, stack protector, relro,
+# bindnow); CMAKE_BUILD_TYPE None adds nothing of its own to them.
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
+CFLAGS="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export CFLAGS CXXFLAGS LDFLAGS
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+  -DSAKU_BUILD_TESTS=OFF -DSAKU_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$jobs" >/dev/null
+(cd "$build" && fakeroot cpack -G DEB -B "$out" >"$build/cpack.log" 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
+deb="$out/saku_$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")-1_$(dpkg --print-architecture).deb"
+rm -rf "$out/_CPack_Packages"
+echo "lintian:" >&2
+lintian --fail-on error --tag-display-limit 0 "$deb" >&2
+echo "$deb"

@@ -1,0 +1,57 @@
+// Where the data files are read: the element files, location.jpn, echead.prn (and any other
+// table shipped beside them). Every front end asks here, so they all look in the same places
+// in the same order:
+//   1. the folder given on the command line (--data DIR), taken as it is;
+//   2. else the working directory, when it holds an element file of the table (the way the
+//      program was always used: started in the folder of its files);
+//   3. else the installed data folder, found from the running executable: <bin>/../share/saku
+//      (the relative path is fixed when the program is built), so an installation under any
+//      prefix, moved or not, finds its own files;
+//   4. else none: the working directory is used, and the missing-file messages follow.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace saku {
+
+// One place looked at, in the order they were tried.
+struct DataPlace {
+  std::string directory;  // as looked at ("" is never stored: the working directory is absolute)
+  std::string role;       // "--data", "working directory" or "installed data"
+  bool holdsElementFiles = false;
+};
+
+struct DataLookup {
+  // The folder to read from: "" for the working directory (the files are then opened by their
+  // bare names, as they always were), else the folder given or found.
+  std::string directory;
+  bool found = false;             // false when no place held an element file
+  std::vector<DataPlace> places;  // every place looked at
+};
+
+// True when `directory` holds at least one element file of the table ("" = working directory).
+bool holdsElementFiles(const std::string& directory);
+
+// The lookup on given places: dataOption is --data's value ("" when not given);
+// workingDirectory the absolute working directory (named in the messages); executable the
+// path of the running program ("" when unknown: the installed folder is then not looked at).
+DataLookup findDataDirectory(const std::string& dataOption, const std::string& workingDirectory,
+                             const std::string& executable);
+
+// The same for the running program: its working directory and its executable.
+DataLookup findDataDirectory(const std::string& dataOption);
+
+// The installed data folder for an executable: its folder, then the path from the binary
+// folder to the data folder of the installation ("../share/saku" by default).
+std::string installedDataDirectory(const std::string& executable);
+
+// The running executable's path with links resolved, from /proc/self/exe; "" where there is
+// no such file (other systems, a browser build).
+std::string runningExecutablePath();
+
+// Lines for standard error after a missing-file message: every place looked at and what it
+// held, then how to name another. Each line starts with "saku: " and ends with '\n'.
+std::string describeDataLookup(const DataLookup& lookup);
+
+}  // namespace saku

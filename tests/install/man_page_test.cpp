@@ -1,0 +1,59 @@
+// The manual page describes every option that saku --help prints.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "../e2e/saku_run.h"
+
+namespace saku {
+namespace {
+
+std::string helpText() {
+  std::string text;
+  FILE* p = ::popen((std::string("'") + SAKU_BINARY + "' --help").c_str(), "r");
+  if (!p) return text;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+  ::pclose(p);
+  return text;
+}
+
+// The man page as text: roff's escaped hyphen "\-" is a hyphen, font changes are dropped.
+std::string manPageText() {
+  std::string roff = e2e::slurp(std::string(SAKU_SOURCE_DIR) + "/docs/saku.1");
+  roff = std::regex_replace(roff, std::regex(R"(\\f[BIRP])"), "");
+  return std::regex_replace(roff, std::regex(R"(\\-)"), "-");
+}
+
+// Every "--word" and "-x" option named in a text.
+std::set<std::string> optionsIn(const std::string& text) {
+  std::set<std::string> found;
+  const std::regex option(R"((^|[\s\[|(,])(--?[A-Za-z][A-Za-z0-9-]*))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
+    found.insert((*it)[2].str());
+  return found;
+}
+
+TEST(ManPage, NamesEveryOptionOfTheHelpText) {
+  const std::string help = helpText();
+  const std::set<std::string> options = optionsIn(help);
+  // The help text is what it should be: a failed run would make this test pass on nothing.
+  ASSERT_TRUE(options.count("--headless")) << help;
+  ASSERT_TRUE(options.count("--data")) << help;
+  const std::set<std::string> documented = optionsIn(manPageText());
+  for (const std::string& o : options)
+    EXPECT_TRUE(documented.count(o)) << o << " is printed by saku --help but not in docs/saku.1";
+}
+
+TEST(ManPage, OptionFinderSeesOptionsOnlyWhereTheyStand) {
+  // "-3000" is a year, "built-in" a word; "[--scale N]" and "(--data)" options.
+  EXPECT_EQ(optionsIn("from -3000 to 4000, built-in maps [--scale N] (--data) -h, --help"),
+            (std::set<std::string>{"--data", "--help", "--scale", "-h"}));
+}
+
+}  // namespace
+}  // namespace saku

@@ -1,0 +1,80 @@
+#!/bin/sh
+# The Debian package, end to end: cpack builds saku_<version>-1_<arch>.deb from the build
+# folder, dpkg-deb unpacks it into a temporary root, and the unpacked usr/bin/saku, started
+# headless from an unrelated folder without --data, must find its installed data and draw
+# the 2024 April 8 path map exactly as the build's own saku does on data/. lintian must report
+# no error; its warnings are printed.
+#
+#   tests/package/deb_test.sh BUILD-DIR SOURCE-DIR
+#
+# Exit status 0 passed, 1 failed, 77 skipped (a Debian tool is missing; scripts/test.sh
+# installs them).
+set -eu
+build="$(cd "$1" && pwd)"
+source="$(cd "$2" && pwd)"
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian file; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed (scripts/test.sh installs it)"
+    exit 77
+  fi
+done
+work="$(mktemp -d "${TMPDIR:-/tmp}/saku-deb-test.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")"
+[ "$version" = 2.32 ] || fail "package version is '$version', not 2.32"
+arch="$(dpkg --print-architecture)"
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+deb="$work/out/saku_2.32-1_$arch.deb"
+[ -f "$deb" ] || { ls "$work/out"; fail "no $deb"; }
+
+# Depends is computed from the program's libraries.
+depends="$(dpkg-deb -f "$deb" Depends)"
+echo "Depends: $depends"
+libs="libc6 libstdc++6 libpng16-16"
+grep -q '^SAKU_WITH_SDL:BOOL=ON$' "$build/CMakeCache.txt" && libs="$libs libsdl2-2.0-0"
+for lib in $libs; do
+  echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib"
+done
+
+dpkg-deb -x "$deb" "$work/root"
+for f in usr/bin/saku usr/share/saku/ecbc28.PRN usr/share/saku/ecad22.PRN usr/share/saku/ecad40.PRN \
+    usr/share/saku/location.jpn usr/share/saku/echead.prn usr/share/man/man1/saku.1.gz \
+    usr/share/applications/saku.desktop usr/share/icons/hicolor/16x16/apps/saku.png \
+    usr/share/icons/hicolor/48x48/apps/saku.png usr/share/icons/hicolor/256x256/apps/saku.png \
+    usr/share/doc/saku/copyright usr/share/doc/saku/changelog.Debian.gz \
+    usr/share/doc/saku/README.md usr/share/doc/saku/LICENSE usr/share/doc/saku/NOTICE; do
+  [ -f "$work/root/$f" ] || fail "$f is not in the package"
+done
+# Every data file of data/ is installed, byte for byte (a Delta T table added later too).
+for f in "$source"/data/*; do
+  n="$(basename "$f")"
+  cmp -s "$f" "$work/root/usr/share/saku/$n" || fail "usr/share/saku/$n differs from data/$n"
+done
+file "$work/root/usr/bin/saku" | grep -q "stripped" || fail "usr/bin/saku is not an ELF program"
+file "$work/root/usr/bin/saku" | grep -q "not stripped" && fail "usr/bin/saku is not stripped"
+
+# From an unrelated folder, without --data.
+mkdir "$work/elsewhere" "$work/reference"
+printf '0 1 0 0\n2024 4\nF10\n' >"$work/script.txt"
+(cd "$work/elsewhere" && "$work/root/usr/bin/saku" --headless --screens screens \
+  <"$work/script.txt" >stdout.txt 2>stderr.txt) || { cat "$work/elsewhere/stderr.txt"; fail "saku's status"; }
+map="$(grep -l '^8 39 15 DATE(UT) : 2024  4  8$' "$work"/elsewhere/screens/*.txt | head -n 1)"
+[ -n "$map" ] || { cat "$work/elsewhere/stdout.txt"; fail "no path map of 2024 April 8"; }
+grep -q '^8 54 15 CENTRAL TOTAL ECLIPSE$' "$map" || fail "the map is not of the total eclipse"
+# The same picture as the build's own saku on the source data.
+(cd "$work/reference" && "$build/saku" --headless --screens screens --data "$source/data" \
+  <"$work/script.txt" >/dev/null 2>&1) || fail "the build's saku"
+png="${map%.txt}.png"
+cmp -s "$png" "$work/reference/screens/$(basename "$png")" ||
+  fail "the packaged program's path map differs from the build's"
+
+# lintian: no error (warnings are listed in the README and printed here).
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
+  { cat "$work/lintian.txt"; fail "lintian reports an error"; }
+grep -q '^E:' "$work/lintian.txt" && { cat "$work/lintian.txt"; fail "lintian reports an error"; }
+echo "lintian:"
+cat "$work/lintian.txt"
+echo "passed: $(basename "$deb")"
