@@ -2,6 +2,7 @@
 // headless on a script) and hands over to the main loop.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "batch/batch.h"
 #include "catalogue/data_directory.h"
 #include "screen/headless_platform.h"
 #include "screen/screen_layer.h"
@@ -45,14 +47,39 @@ const char* const kUsage =
     "  --help          show this text\n"
     "  --version       show the version\n";
 
+std::string usage() {
+  return std::string(kUsage) + "\nsubcommands (saku SUBCOMMAND --help), for scripts:\n" +
+         saku::batch::subcommandList();
+}
+
 int usageError(const std::string& what) {
-  std::fprintf(stderr, "saku: %s\n\n%s", what.c_str(), kUsage);
+  std::fprintf(stderr, "saku: %s\n\n%s", what.c_str(), usage().c_str());
   return 2;
+}
+
+// A first word made of small letters and hyphens only that names nothing on disk is taken
+// for a mistyped subcommand, not for an output directory still to be made.
+bool looksLikeSubcommand(const std::string& word) {
+  if (word.empty() || word[0] == '-') return false;
+  for (char c : word)
+    if (!((c >= 'a' && c <= 'z') || c == '-')) return false;
+  std::error_code ec;
+  return !std::filesystem::exists(word, ec);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A subcommand as the first word runs the batch front end instead of the program.
+  if (argc > 1 && saku::batch::isSubcommand(argv[1]))
+    return saku::batch::runSubcommand(argc - 1, argv + 1);
+  if (argc > 1 && looksLikeSubcommand(argv[1])) {
+    std::fprintf(stderr,
+                 "saku: unknown subcommand \"%s\" (see saku --help; an output directory "
+                 "must exist)\n",
+                 argv[1]);
+    return 2;
+  }
   saku::RunSettings settings;
   std::string dataOption;
   bool headless = false;
@@ -67,7 +94,7 @@ int main(int argc, char** argv) {
       return true;
     };
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(usage().c_str(), stdout);
       return 0;
     } else if (a == "--version") {
       std::puts("saku 2.32 (日蝕経路プログラム ＳＡＫＵ, rebuilt)");

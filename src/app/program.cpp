@@ -10,6 +10,7 @@
 #include "catalogue/selection.h"
 #include "central/central_report.h"
 #include "local/local_circumstances.h"
+#include "local/local_events.h"
 #include "local/local_report.h"
 #include "local/sites.h"
 #include "map/map_view.h"
@@ -38,9 +39,7 @@ struct Program {
     core.record = &record;
     core.plotter = &plotter;
     selection.siteMagnitude = [this](const EclipseRecord& r) {
-      restoreObserver(site);
-      const LocalMaximum m = findLocalMaximum(local, 0.0, r.deltaT);
-      return SiteMagnitude{m.magnitude, m.altitude, m.converged};
+      return observerMagnitude(site, local, r.deltaT);
     };
     keys.setExportRun([this] { showPathMap(pathMap, 1); });
   }
@@ -146,37 +145,9 @@ bool eclipseCycle(Program& p) {
   }
   run.showMap = 0;
   p.pathMap.state.currentInstant = 0;
-  run.selectionStartYear = run.searchYear;
-  bool nothingFound = false;
-  if (!next) {
-    if (findFirstEclipse(p.reader, p.record, run.searchYear, run.searchMonth) != 1) return false;
-    // A file without any eclipse at or after the start (none at all, or a start month after
-    // its last one: 4000 12) leaves the start point where it was typed, so the search moves
-    // on to the file that follows it, or ends at the end of the catalogue.
-    if (p.reader.startReached) {
-      run.searchYear = p.record.year;
-      run.searchMonth = p.record.month;
-    } else {
-      nothingFound = true;
-    }
-  }
-  if (nothingFound) {
-    // The record holds an eclipse before the start, that of an earlier search, or nothing at
-    // all: it is not tested, and the search reads on. The Saros series is still taken up, its 400 years
-    // counted from the typed year.
-    if (p.settings.selectionMethod == 3) {
-      passesSelection(p.selection);
-      run.selectionStartYear = run.searchYear;
-    }
-    run.command = kCommandNext;
-  } else if (!passesSelection(p.selection)) {
-    run.command = kCommandNext;
-  }
-  if (run.command == kCommandNext) {
-    const SearchResult r = nextSelectedEclipse(p.selection);
-    if (r == SearchResult::kMissingFile) return false;
-    if (r != SearchResult::kFound) searchMessage(p, r);
-  }
+  const SearchResult r = searchEclipse(p.selection);
+  if (r == SearchResult::kMissingFile) return false;
+  if (r != SearchResult::kFound) searchMessage(p, r);
   if (run.showMap >= 0) showPathMap(p.pathMap, 0);
   showDamageNotice(p);
   if (run.autoAdvance == 1) {

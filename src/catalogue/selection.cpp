@@ -6,13 +6,13 @@
 
 namespace saku {
 
-namespace {
-
-bool typeMatches(double filterValue, double type) {
+bool typeMatchesFilter(double filterValue, double type) {
   const int filter = static_cast<int>(filterValue);
   const int code = static_cast<int>(type);
   return filter == code || (filter == kTypeAllButPartial && code != kTypePartial);
 }
+
+namespace {
 
 SiteMagnitude magnitudeAtSite(SelectionContext& ctx) {
   ctx.record.deltaT = eclipseDeltaT(ctx.record, ctx.settings);
@@ -25,7 +25,7 @@ bool passesReadOn(SelectionContext& ctx) {
     case 0:
       return true;
     case 1:
-      return typeMatches(ctx.settings.filterValue, ctx.record.type);
+      return typeMatchesFilter(ctx.settings.filterValue, ctx.record.type);
     case 2: {
       const SiteMagnitude s = magnitudeAtSite(ctx);
       return s.valid && ctx.settings.filterValue < s.magnitude && s.altitude > -15.0;
@@ -48,7 +48,7 @@ bool passesSelection(SelectionContext& ctx) {
     case 0:
       return !(ctx.run.selectionStartYear > ctx.record.year);
     case 1:
-      return typeMatches(ctx.settings.filterValue, ctx.record.type);
+      return typeMatchesFilter(ctx.settings.filterValue, ctx.record.type);
     case 2: {
       const SiteMagnitude s = magnitudeAtSite(ctx);
       if (!s.valid) return false;
@@ -94,6 +94,40 @@ SearchResult nextSelectedEclipse(SelectionContext& ctx) {
     if (ctx.settings.selectionMethod == 3 && ctx.run.selectionStartYear + 400.0 < ctx.record.year)
       return SearchResult::kSarosNotFound;
   }
+}
+
+SearchResult searchEclipse(SelectionContext& ctx) {
+  RunState& run = ctx.run;
+  const bool next = run.command == kCommandNext;
+  run.selectionStartYear = run.searchYear;
+  bool nothingFound = false;
+  if (!next) {
+    if (findFirstEclipse(ctx.reader, ctx.record, run.searchYear, run.searchMonth) != 1)
+      return SearchResult::kMissingFile;
+    // A file without any eclipse at or after the start (none at all, or a start month after
+    // its last one: 4000 12) leaves the start point where it was typed, so the search moves
+    // on to the file that follows it, or ends at the end of the catalogue.
+    if (ctx.reader.startReached) {
+      run.searchYear = ctx.record.year;
+      run.searchMonth = ctx.record.month;
+    } else {
+      nothingFound = true;
+    }
+  }
+  if (nothingFound) {
+    // The record holds an eclipse before the start, that of an earlier search, or nothing at
+    // all: it is not tested, and the search reads on. The Saros series is still taken up, its
+    // 400 years counted from the typed year.
+    if (ctx.settings.selectionMethod == 3) {
+      passesSelection(ctx);
+      run.selectionStartYear = run.searchYear;
+    }
+    run.command = kCommandNext;
+  } else if (!passesSelection(ctx)) {
+    run.command = kCommandNext;
+  }
+  if (run.command == kCommandNext) return nextSelectedEclipse(ctx);
+  return SearchResult::kFound;
 }
 
 }  // namespace saku

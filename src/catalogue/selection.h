@@ -31,6 +31,10 @@ struct SelectionContext {
   SiteMagnitude lastSite;               // of the last eclipse tested by method 2
 };
 
+// The type filter of the selection: int(filterValue) = int(type), or filter 7 (every type
+// but partial) and a type that is not 1.
+bool typeMatchesFilter(double filterValue, double type);
+
 // The start test, for the eclipse findFirstEclipse has just made current:
 //   0 fails when the search started after the eclipse's year (the file ended before the
 //     start month); 1 by type (filter 7: every type but partial), no year test;
@@ -50,5 +54,14 @@ enum class SearchResult {
 // number, which also moves the 400-year window to its year). searchYear and searchMonth
 // follow the current eclipse, and the start of the following file at a file's end.
 SearchResult nextSelectedEclipse(SelectionContext& ctx);
+
+// One search of the main loop. When run.command is kCommandNext it reads on from the current
+// eclipse (NEXT; the start test still runs first, for its Saros step, and its result is
+// ignored); otherwise it starts from run.searchYear and searchMonth: findFirstEclipse, the
+// start test, and the read-on when the test fails (run.command is then kCommandNext).
+// selectionStartYear is taken from searchYear first, as each search begins. A file without
+// any eclipse at the start point leaves nothing to test and the search reads on. kFound:
+// the eclipse to show is current; kMissingFile also when the start file cannot be opened.
+SearchResult searchEclipse(SelectionContext& ctx);
 
 }  // namespace saku

@@ -75,10 +75,14 @@ double askCentralTableRange(ScreenLayer& screen, SiteSelection& site) {
   screen.gotoCell(1, 10);
   const double firstEast = readNumber(screen, "     Enter longitude (East is Plus) : ");
   const double step = readNumber(screen, "     Caluculation Step (Degree)     : ");
-  site.ground.westLongitude = -firstEast;
-  site.ground.height = 0;
-  placeAt(site.ground, 0);
+  placeOnMeridian(site.ground, firstEast);
   return step;
+}
+
+void placeOnMeridian(GroundPoint& ground, double eastLongitude) {
+  ground.westLongitude = -eastLongitude;
+  ground.height = 0;
+  placeAt(ground, 0);
 }
 
 CentralPoint solveCentralPoint(LocalContext& ctx, double deltaT) {

@@ -19,6 +19,7 @@ namespace saku {
 
 class ScreenLayer;
 struct SiteSelection;
+struct GroundPoint;
 struct LocalContext;
 
 // The marks of a point that could not be solved.
@@ -39,6 +40,10 @@ struct CentralPoint {
 // on the first meridian (westLongitude = -first longitude) at latitude 0, height 0, with its
 // geocentric terms. Returns the step in degrees (positive walks eastward).
 double askCentralTableRange(ScreenLayer& screen, SiteSelection& site);
+
+// Puts the ground point on a meridian (eastLongitude degrees EAST) at latitude 0, height 0,
+// with its geocentric terms: where the table's first row starts.
+void placeOnMeridian(GroundPoint& ground, double eastLongitude);
 
 // The central line on the meridian of ctx.ground: latitude, time, duration, width and the
 // Sun's altitude there. Starts from t = 0, latitude 0 and stops when the time step is

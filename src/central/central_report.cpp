@@ -1,7 +1,5 @@
 #include "central/central_report.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "catalogue/eclipse_delta_t.h"
 #include "central/central_line.h"
 #include "screen/paths.h"
+#include "screen/replacing_file.h"
 #include "local/local_circumstances.h"
 #include "local/sites.h"
 #include "screen/screen_layer.h"
@@ -35,66 +34,31 @@ const char* const kDashesScreen =
 const char* const kDashesFile =
     " --------  ------  ------  ------  -----  -----  -------  ------  -----\n";
 
-// central.prn, written under a temporary name in the same directory and renamed over the
-// old file only once it is complete, so that a failed run never leaves half a table behind.
-// Lines end in CR LF whatever the platform, as the file has always been read on DOS.
+// central.prn replaces an earlier table only once it is complete. Lines end in CR LF
+// whatever the platform, as the file has always been read on DOS.
 class TableFile {
  public:
-  // path: the file to replace.
-  explicit TableFile(std::string path) : path_(std::move(path)) {
-    temp_ = path_ + "." + std::to_string(static_cast<long>(::getpid())) + ".tmp";
-    file_ = std::fopen(temp_.c_str(), "wbx");  // never over an existing file of that name
-    if (file_ == nullptr) error_ = errno;
-  }
-  ~TableFile() {
-    if (file_ != nullptr) {
-      std::fclose(file_);
-      std::remove(temp_.c_str());
-    }
-  }
-  TableFile(const TableFile&) = delete;
-  TableFile& operator=(const TableFile&) = delete;
+  explicit TableFile(std::string path) : file_(std::move(path)) {}
 
-  bool open() const { return file_ != nullptr; }
+  bool open() const { return file_.open(); }
 
   void write(std::string_view text) {
-    if (file_ == nullptr || error_ != 0) return;
     std::size_t start = 0;
     while (start < text.size()) {
       const std::size_t nl = text.find('\n', start);
       const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-      put(text.substr(start, end - start));
+      file_.write(text.substr(start, end - start));
       if (nl == std::string_view::npos) break;
-      put("\r\n");
+      file_.write("\r\n");
       start = nl + 1;
     }
   }
 
-  // Closes the file and puts it in place. Returns 0, or the errno of the first failure (the
-  // temporary file is then removed and any earlier central.prn stays as it was).
-  int finish() {
-    if (file_ == nullptr) return error_;
-    if (std::fflush(file_) != 0 && error_ == 0) error_ = errno;
-    if (std::fclose(file_) != 0 && error_ == 0) error_ = errno;
-    file_ = nullptr;
-    if (error_ == 0 && std::rename(temp_.c_str(), path_.c_str()) != 0) error_ = errno;
-    if (error_ != 0) std::remove(temp_.c_str());
-    return error_;
-  }
-
-  int error() const { return error_; }
+  int finish() { return file_.finish(); }
+  int error() const { return file_.error(); }
 
  private:
-  void put(std::string_view bytes) {
-    if (error_ != 0 || bytes.empty()) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-      error_ = errno != 0 ? errno : EIO;
-  }
-
-  std::string path_;
-  std::string temp_;
-  std::FILE* file_ = nullptr;
-  int error_ = 0;
+  ReplacingFile file_;
 };
 
 // The same text on the console and, when it is open, in the file.
@@ -137,6 +101,18 @@ void showFileFailure(ScreenLayer& screen, const std::string& path, int error) {
 }
 
 }  // namespace
+
+CentralTableRow solveCentralTableRow(LocalContext& local, double deltaT) {
+  CentralTableRow r;
+  r.westLongitude = local.ground.westLongitude;
+  r.point = solveCentralPoint(local, deltaT);
+  r.shown = shown(r.point);
+  if (r.shown) {
+    r.north = solveLimitLatitude(local, deltaT, +1);
+    r.south = solveLimitLatitude(local, deltaT, -1);
+  }
+  return r;
+}
 
 std::string formatCentralRow(const EclipseRecord& record, double deltaT, double westLongitude,
                              const CentralPoint& p, double north, double south) {
@@ -191,11 +167,9 @@ void writeCentralTable(CentralTableContext& ctx, double deltaT) {
 
   for (int row = 0; row < kRows; ++row) {
     const double west = ground.westLongitude;
-    const CentralPoint p = solveCentralPoint(ctx.local, deltaT);
-    if (shown(p)) {
-      const double north = solveLimitLatitude(ctx.local, deltaT, +1);
-      const double south = solveLimitLatitude(ctx.local, deltaT, -1);
-      both(screen, file, formatCentralRow(record, deltaT, west, p, north, south));
+    const CentralTableRow r = solveCentralTableRow(ctx.local, deltaT);
+    if (r.shown) {
+      both(screen, file, formatCentralRow(record, deltaT, west, r.point, r.north, r.south));
     } else {
       both(screen, file,
            strprintf(" %8.2f  =========  No Central Calculation Availabel   =========  \n",

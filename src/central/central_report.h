@@ -31,6 +31,17 @@ struct CentralTableContext {
 // deltaT: the current record's Delta T, seconds.
 void writeCentralTable(CentralTableContext& ctx, double deltaT);
 
+// One meridian of the table, solved on the meridian of local.ground:
+struct CentralTableRow {
+  double westLongitude = 0;        // the meridian, degrees WEST positive
+  CentralPoint point;              // the central line there
+  double north = kNoLatitude;      // limit latitudes, degrees (kNoLatitude: not found);
+  double south = kNoLatitude;      //   solved only for a row that is shown
+  bool shown = false;              // solved, with a width, and the Sun above -0.9 degrees
+};
+// Leaves local.ground on that meridian (at the last latitude tried). deltaT seconds.
+CentralTableRow solveCentralTableRow(LocalContext& local, double deltaT);
+
 // The table's row (with its line end) for a central point that is shown:
 //   westLongitude  the meridian, degrees WEST positive (the row shows it east positive)
 //   p              the central point there (p.time hours TD from record.t0, p.duration hours)

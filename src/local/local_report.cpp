@@ -6,6 +6,7 @@
 
 #include "catalogue/eclipse_delta_t.h"
 #include "local/local_circumstances.h"
+#include "local/local_events.h"
 #include "local/sites.h"
 #include "screen/screen_layer.h"
 #include "screen/time_format.h"
@@ -14,13 +15,10 @@ namespace saku {
 
 namespace {
 
-// The Sun counts as risen while its centre stands above -0.8 degrees: refraction and the
-// semi-diameter still show its upper limb there.
-constexpr double kHorizon = -0.8;
 // Pixels per Earth radius of the pictures: the Moon (0.2723 Earth radii) is 30 pixels.
 constexpr double kPixelsPerEarthRadius = 110.17260374586853;
 constexpr double kMoonRadiusEarthRadii = 0.2723;
-constexpr double kFrameHours = 0.25;
+constexpr double kFrameHours = 0.25;  // the animation steps a quarter hour a frame
 
 // Picture positions: the maximum, sunset or sunrise, and the animation.
 constexpr int16_t kMaximumViewX = 120;
@@ -75,14 +73,6 @@ struct ClockOffsets {
   double lmt = 0;
 };
 
-// One contact, the maximum or the sunrise/sunset instant as a row shows it.
-struct RowValues {
-  double t = 0;         // hours TD from t0
-  double altitude = 0;  // degrees
-  double magnitude = 0;
-  double P = 0, Z = 0;  // degrees, from the LocalState at t
-};
-
 class ReportWriter {
  public:
   ReportWriter(LocalReportContext& ctx, double t0, double deltaT, ClockOffsets offsets)
@@ -95,7 +85,8 @@ class ReportWriter {
 
   // A row with or without the magnitude; nothing is drawn (and false returned) when any
   // value is not finite.
-  bool row(int row, const char* format, const RowValues& v, bool withMagnitude) {
+  bool row(int row, const char* format, const LocalEvent& v, bool withMagnitude) {
+    if (!v.present) return false;
     const double ut = t0_ + v.t - deltaT_ / 3600.0;
     if (!allFinite({ut, ut - offsets_.zone, ut - offsets_.lmt, v.altitude, v.P, v.Z}) ||
         (withMagnitude && !std::isfinite(v.magnitude)))
@@ -121,39 +112,6 @@ class ReportWriter {
   ClockOffsets offsets_;
 };
 
-// A contact of the site, solved from the maximum; false when the solution fails or gives
-// numbers that are not finite. On success the LocalState is that of the contact.
-bool contactAt(LocalContext& local, double tMax, double deltaT, int16_t sign, ContactKind kind,
-               RowValues& out) {
-  double t = 0, altitude = 0;
-  if (!solveContact(local, tMax, deltaT, sign, kind, t, altitude)) return false;
-  if (!allFinite({t, altitude})) return false;
-  out.t = t;
-  out.altitude = altitude;
-  out.P = local.state.P;
-  out.Z = local.state.Z;
-  return true;
-}
-
-// The maximum of the report is searched from the value of t0, as the report always has.
-LocalMaximum reportMaximum(LocalContext& local, double t0, double deltaT) {
-  return findLocalMaximum(local, t0, deltaT);
-}
-
-// The instant where the Sun's altitude crosses the horizon between `from` and the maximum
-// (or the maximum and `to`), by the slope k of the altitude between the two known instants
-// and one correction with the same slope. False when the numbers are not finite.
-bool horizonCrossing(LocalContext& local, double deltaT, double tKnown, double altKnown,
-                     double k, RowValues& out) {
-  double t = tKnown + k * (kHorizon - altKnown);
-  double magnitude = 0, altitude = 0;
-  magnitudeAndAltitude(local, t, deltaT, magnitude, altitude);
-  t = t + k * (kHorizon - altitude);
-  magnitudeAndAltitude(local, t, deltaT, magnitude, altitude);
-  out = RowValues{t, altitude, magnitude, local.state.P, local.state.Z};
-  return allFinite({t, altitude, magnitude, out.P, out.Z});
-}
-
 // The one-second pause of an animation frame on the platform clock. Holding ESC, STOP or
 // END freezes the animation until AT/STR is pressed. The stop keys are looked at before the
 // clock, so every frame sees them at least once.
@@ -175,11 +133,6 @@ void waitOneSecond(LocalReportContext& ctx) {
 double zoneHours(double westLongitude) {
   const double hours = westLongitude / 15.0;
   return westLongitude > 0 ? std::trunc(hours + 0.5) : std::trunc(hours - 0.5);
-}
-
-double animationStart(double start, double tMax) {
-  if (start < tMax) start = tMax - kFrameHours * std::trunc((tMax - start) / kFrameHours + 1.0);
-  return start;
 }
 
 ReportTime splitReportTime(double value) {
@@ -244,7 +197,8 @@ void showLocalCircumstances(LocalReportContext& ctx, double t0, double deltaT) {
   selectObserver(screen, ctx.cities, ctx.site, 0);
   const double westLongitude = ctx.site.ground.westLongitude;
   const ClockOffsets offsets{zoneHours(westLongitude), westLongitude / 15.0};
-  LocalMaximum max = reportMaximum(local, t0, deltaT);
+  // The maximum of the report is searched from the value of t0, as the report always has.
+  const LocalEvents events = computeLocalEvents(local, t0, t0, deltaT);
 
   screen.setColour(0);
   screen.clearGraphicsPage();
@@ -270,72 +224,22 @@ void showLocalCircumstances(LocalReportContext& ctx, double t0, double deltaT) {
   out.text(6, kHeading2);
   out.text(7, kHeading3);
 
-  const double tMax = max.t;
-  const double altMax = max.altitude;
-  const double magMax = max.magnitude;
-  const int central = max.central;
-  // A contact that cannot be solved although the maximum says it exists gets no row; the
-  // animation then starts or ends at the maximum and the horizon tests use its altitude.
-  RowValues first{tMax, altMax}, last{tMax, altMax};
-  bool haveFirst = false, haveLast = false;
-  double start = tMax, end = tMax;
+  const double tMax = events.maximum.t;
+  const bool seenAtMaximum = events.maximum.altitude > kVisibleHorizon && events.maximum.magnitude > 0;
+  const int central = events.maximum.central;
+  out.row(8, kFirstPenumbraRow, events.firstPenumbra, false);
+  out.row(9, kFirstUmbraRow, events.firstUmbra, false);
+  out.row(9 + central, kMaximumRow, events.greatest, true);
+  if (seenAtMaximum) drawEclipseView(ctx, kMaximumViewX, kViewY, tMax, t0, deltaT, kLabelInGraphics);
+  out.row(11, kLastUmbraRow, events.lastUmbra, false);
+  out.row(10 + 2 * central, kLastPenumbraRow, events.lastPenumbra, false);
+  if (out.row(13, events.horizonIsSunset ? kSunsetRow : kSunriseRow, events.horizon, true))
+    drawEclipseView(ctx, kHorizonViewX, kViewY, events.horizon.t, t0, deltaT, kLabelInGraphics);
 
-  if (magMax > 0) {
-    haveFirst = contactAt(local, tMax, deltaT, -1, ContactKind::kPenumbra, first) &&
-                out.row(8, kFirstPenumbraRow, first, false);
-    if (!haveFirst) first = RowValues{tMax, altMax};
-    start = first.t;
-  }
-  if (central == 1) {
-    RowValues second;
-    if (contactAt(local, tMax, deltaT, -1, ContactKind::kUmbra, second))
-      out.row(9, kFirstUmbraRow, second, false);
-  }
-
-  // The contacts have moved the LocalState; the maximum is found again for its P and Z.
-  max = reportMaximum(local, t0, deltaT);
-  if (max.converged)
-    out.row(9 + central, kMaximumRow,
-            RowValues{max.t, max.altitude, max.magnitude, local.state.P, local.state.Z}, true);
-  if (altMax > kHorizon && magMax > 0)
-    drawEclipseView(ctx, kMaximumViewX, kViewY, tMax, t0, deltaT, kLabelInGraphics);
-
-  if (central == 1) {
-    RowValues third;
-    if (contactAt(local, tMax, deltaT, +1, ContactKind::kUmbra, third))
-      out.row(11, kLastUmbraRow, third, false);
-  }
-  if (magMax > 0) {
-    haveLast = contactAt(local, tMax, deltaT, +1, ContactKind::kPenumbra, last) &&
-               out.row(10 + 2 * central, kLastPenumbraRow, last, false);
-    if (!haveLast) last = RowValues{tMax, altMax};
-    end = last.t;
-  }
-
-  const double alt1 = first.altitude, alt4 = last.altitude;
-  if (magMax > 0 && haveLast && alt4 < kHorizon && alt1 > kHorizon) {
-    const double k = (last.t - tMax) / (alt4 - altMax);
-    RowValues sunset;
-    if (horizonCrossing(local, deltaT, tMax, altMax, k, sunset) &&
-        out.row(13, kSunsetRow, sunset, true)) {
-      end = sunset.t;
-      drawEclipseView(ctx, kHorizonViewX, kViewY, sunset.t, t0, deltaT, kLabelInGraphics);
-    }
-  }
-  if (magMax > 0 && haveFirst && alt1 < kHorizon && alt4 > kHorizon) {
-    const double k = (tMax - first.t) / (altMax - alt1);
-    RowValues sunrise;
-    if (horizonCrossing(local, deltaT, first.t, alt1, k, sunrise) &&
-        out.row(13, kSunriseRow, sunrise, true)) {
-      start = sunrise.t;
-      drawEclipseView(ctx, kHorizonViewX, kViewY, sunrise.t, t0, deltaT, kLabelInGraphics);
-    }
-  }
-
-  if (!(magMax > 0) || (alt1 < kHorizon && alt4 < kHorizon)) {
+  if (!events.visible) {
     out.text(16, screen.text(TextId::kNotVisible));
   } else {
-    start = animationStart(start, tMax);
+    const double start = events.animationStart, end = events.animationEnd;
     ctx.keys.drawFunctionKeyBar();
     for (int frame = 0;; ++frame) {
       const double t = start + kFrameHours * frame;

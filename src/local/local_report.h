@@ -15,6 +15,7 @@
 #include "common/command_keys.h"
 #include "common/run_state.h"
 #include "catalogue/eclipse_record.h"
+#include "local/local_events.h"  // animationStart, the rows the report shows
 
 namespace saku {
 
@@ -55,11 +56,6 @@ void drawEclipseView(LocalReportContext& ctx, int16_t x, int16_t y, double t, do
 // zero; zone time = UT - zone. westLongitude degrees WEST positive; result hours.
 // (139.77 E gives -9, 142.5 E gives -10, 7.5 W gives +1.)
 double zoneHours(double westLongitude);
-
-// First instant of the animation: a start before the maximum is moved back onto the
-// quarter-hour grid through tMax, to the frame at or before it (a start exactly on the grid
-// goes one quarter further back); a start at or after the maximum is kept. Hours from t0.
-double animationStart(double start, double tMax);
 
 // The parts of a time as the report shows them: hours = floor(value) with one wrap into
 // 0..23 (24 taken off once, or added once when negative), minutes and seconds floored.

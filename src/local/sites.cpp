@@ -159,14 +159,19 @@ void selectObserver(ScreenLayer& screen, const CityTable& table, SiteSelection& 
     latitude = e.latitude;
   }
 
+  setObserver(site, static_cast<int16_t>(choice), eastLongitude, latitude);
+  screen.clearConsole();
+}
+
+void setObserver(SiteSelection& site, int16_t cityNumber, double eastLongitude,
+                 double latitude) {
   ObserverSite& o = site.observer;
-  o.cityNumber = static_cast<int16_t>(choice);
+  o.cityNumber = cityNumber;
   o.westLongitude = -eastLongitude;
   o.latitude = latitude;
   geocentricTerms(latitude, 0.0, o.rhoSinPhi, o.rhoCosPhi);
   site.ground.height = 0;
   restoreObserver(site);
-  screen.clearConsole();
 }
 
 }  // namespace saku

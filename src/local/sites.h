@@ -96,6 +96,12 @@ int16_t loadCityTable(const std::string& path, CityTable& table, std::string& me
 void selectObserver(ScreenLayer& screen, const CityTable& table, SiteSelection& site,
                     int16_t mode);
 
+// Makes a site the observer, as the site dialog does once it has its answer: cityNumber
+// 1..count for a table site or kTypedSite, eastLongitude degrees EAST, latitude degrees
+// geodetic; the geocentric terms for height 0; the ground point restored to it.
+void setObserver(SiteSelection& site, int16_t cityNumber, double eastLongitude,
+                 double latitude);
+
 // Copies the observer's westLongitude, latitude, rhoSinPhi and rhoCosPhi into the ground point.
 void restoreObserver(SiteSelection& site);
 

@@ -51,6 +51,11 @@ struct PathFrame {
   bool umbralContacts = false;  // false for a partial eclipse (type 1.0)
   double firstUmbralContact = 0, lastUmbralContact = 0;  // hours from t0
   GeoPoint firstUmbralPoint, lastUmbralPoint;
+  // Universal Time of t = 0 in hours from 0h UT of the eclipse's date (eclipseDateUT), so
+  // that an instant t is utHoursAtT0 + t hours after that midnight (below 0 or beyond 24 on
+  // the days before and after). t0 - deltaT/3600, moved by whole days where the record's
+  // t0 belongs to another day than its date.
+  double utHoursAtT0 = 0;
 };
 
 // The whole path at one plotting step.

@@ -17,7 +17,7 @@
 namespace saku {
 namespace {
 
-constexpr int kMarkerColour = 6;
+constexpr int kMarkerColour = kPathMarkerColour;
 constexpr int kFrameColour = 6;
 constexpr int kTitleColour = 3;
 constexpr int kPanelTextColour = 15;
@@ -168,26 +168,6 @@ void drawPanel(PathMapContext& ctx) {
   }
 }
 
-void chooseCurveColours(PathMapState& st, int16_t displayType) {
-  if (displayType == 1) {
-    st.centralColour = st.totalColour = st.annularColour = st.penumbralColour =
-        st.horizonColour = st.horizonMaxColour = 14;
-  } else if (displayType == 2) {
-    st.centralColour = 4;
-    st.totalColour = 5;
-    st.annularColour = 4;
-    st.penumbralColour = 6;
-    st.horizonColour = 2;
-    st.horizonMaxColour = 2;
-  } else {
-    st.centralColour = 4;
-    st.totalColour = 12;
-    st.annularColour = 4;
-    st.penumbralColour = 14;
-    st.horizonColour = 2;
-    st.horizonMaxColour = 10;
-  }
-}
 
 // The failure of an export, on the top console row over the map, where it stays until the
 // next screen clears the console. A long path is cut from the left to fit the 51 cells
@@ -212,6 +192,27 @@ void showExportError(ScreenLayer& s, const PathExport& ex) {
 }
 
 }  // namespace
+
+void chooseCurveColours(PathMapState& st, int16_t displayType) {
+  if (displayType == 1) {
+    st.centralColour = st.totalColour = st.annularColour = st.penumbralColour =
+        st.horizonColour = st.horizonMaxColour = 14;
+  } else if (displayType == 2) {
+    st.centralColour = 4;
+    st.totalColour = 5;
+    st.annularColour = 4;
+    st.penumbralColour = 6;
+    st.horizonColour = 2;
+    st.horizonMaxColour = 2;
+  } else {
+    st.centralColour = 4;
+    st.totalColour = 12;
+    st.annularColour = 4;
+    st.penumbralColour = 14;
+    st.horizonColour = 2;
+    st.horizonMaxColour = 10;
+  }
+}
 
 void showPathMap(PathMapContext& ctx, int16_t exportRun) {
   ScreenLayer& s = ctx.screen;

@@ -51,6 +51,12 @@ struct PathMapContext {
   PathMapState state;
 };
 
+// Colour of the markers of greatest eclipse and of the contacts.
+constexpr int16_t kPathMarkerColour = 6;
+
+// The six curve colours of a display type (palette numbers), into st.
+void chooseCurveColours(PathMapState& st, int16_t displayType);
+
 // exportRun 1: also write the curve files and the combined file (only with an output
 // directory). Returns without waiting for a key.
 void showPathMap(PathMapContext& ctx, int16_t exportRun);

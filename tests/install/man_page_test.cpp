@@ -5,15 +5,17 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../e2e/saku_run.h"
 
 namespace saku {
 namespace {
 
-std::string helpText() {
+// What `saku <arguments>` prints on standard output.
+std::string helpText(const std::string& arguments = "--help") {
   std::string text;
-  FILE* p = ::popen((std::string("'") + SAKU_BINARY + "' --help").c_str(), "r");
+  FILE* p = ::popen((std::string("'") + SAKU_BINARY + "' " + arguments + " 2>/dev/null").c_str(), "r");
   if (!p) return text;
   char buf[4096];
   std::size_t n;
@@ -49,7 +51,33 @@ TEST(ManPage, NamesEveryOptionOfTheHelpText) {
     EXPECT_TRUE(documented.count(o)) << o << " is printed by saku --help but not in docs/saku.1";
 }
 
+// The subcommands a help text lists, as lines "  saku NAME  what it does".
+std::vector<std::string> subcommandsIn(const std::string& text) {
+  std::vector<std::string> found;
+  const std::regex line(R"((^|\n)\s+saku ([a-z][a-z-]*)(\s|$))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
+    found.push_back((*it)[2].str());
+  return found;
+}
+
+TEST(ManPage, NamesEverySubcommandAndItsOptions) {
+  const std::string man = manPageText();
+  const std::set<std::string> documented = optionsIn(man);
+  for (const std::string& sub : subcommandsIn(helpText())) {
+    SCOPED_TRACE(sub);
+    EXPECT_NE(man.find("saku " + sub), std::string::npos)
+        << "saku --help lists the subcommand " << sub << ", docs/saku.1 does not";
+    const std::string help = helpText(sub + " --help");
+    const std::set<std::string> options = optionsIn(help);
+    EXPECT_FALSE(options.empty()) << "saku " << sub << " --help printed no option:\n" << help;
+    for (const std::string& o : options)
+      EXPECT_TRUE(documented.count(o)) << o << " of saku " << sub << " is not in docs/saku.1";
+  }
+}
+
 TEST(ManPage, OptionFinderSeesOptionsOnlyWhereTheyStand) {
+  EXPECT_EQ(subcommandsIn("usage: saku [options]\n  saku eclipses  list\n  saku line  table\n"),
+            (std::vector<std::string>{"eclipses", "line"}));
   // "-3000" is a year, "built-in" a word; "[--scale N]" and "(--data)" options.
   EXPECT_EQ(optionsIn("from -3000 to 4000, built-in maps [--scale N] (--data) -h, --help"),
             (std::set<std::string>{"--data", "--help", "--scale", "-h"}));

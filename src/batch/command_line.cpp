@@ -1,0 +1,156 @@
+#include "batch/command_line.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace saku::batch {
+namespace {
+
+const OptionSpec* findOption(const std::vector<OptionSpec>& options, const std::string& name) {
+  for (const OptionSpec& o : options)
+    if (name == o.name) return &o;
+  return nullptr;
+}
+
+std::string joined(const std::vector<std::string>& words, const char* separator) {
+  std::string s;
+  for (const std::string& w : words) s += (s.empty() ? "" : separator) + w;
+  return s;
+}
+
+void appendOptionLines(std::string& text, const std::vector<OptionSpec>& options) {
+  for (const OptionSpec& o : options) {
+    std::string left = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+    if (left.size() < 24) left.resize(24, ' ');
+    else left += "\n" + std::string(24, ' ');
+    text += left + o.help + "\n";
+  }
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& commonOptions() {
+  static const std::vector<OptionSpec> options = {
+      {"--data", "DIR", "read the element files and location.jpn from DIR (default: the working\n"
+       "                        directory when it holds them, else the installed data)"},
+      {"--format", "F", "output format (see above)"},
+      {"-o", "FILE", "write to FILE (replaced only once complete) instead of standard output"},
+      {"--delta-t", "MODEL", "Delta T: classic (the program's own, default) or modern (deltat.tab)"},
+      {"--help", nullptr, "show this text"},
+  };
+  return options;
+}
+
+double parseNumber(const std::string& word, const std::string& what) {
+  const char* begin = word.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(begin, &end);
+  if (word.empty() || end == begin || *end != '\0' || !std::isfinite(v) || errno == ERANGE ||
+      std::isspace(static_cast<unsigned char>(word[0])))
+    throw badInput(what + " \"" + word + "\" is not a number");
+  return v;
+}
+
+double Invocation::number(const std::string& option, double fallback) const {
+  const auto it = values.find(option);
+  if (it == values.end()) return fallback;
+  return parseNumber(it->second, option);
+}
+
+long Invocation::wholeNumber(const std::string& option, long fallback, long low, long high) const {
+  const auto it = values.find(option);
+  if (it == values.end()) return fallback;
+  const double v = parseNumber(it->second, option);
+  if (v != std::trunc(v)) throw badInput(option + " \"" + it->second + "\" is not a whole number");
+  if (v < static_cast<double>(low) || v > static_cast<double>(high))
+    throw badInput(option + " " + it->second + " is out of range (" + std::to_string(low) +
+                   " to " + std::to_string(high) + ")");
+  return static_cast<long>(v);
+}
+
+Invocation parseCommandLine(const CommandSpec& command, const std::vector<std::string>& args,
+                            bool& help) {
+  Invocation inv{command, {}, {}, "", "", ""};
+  help = false;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-' ||
+        (a[1] != '-' && !std::isalpha(static_cast<unsigned char>(a[1])))) {
+      // A word, or a negative number such as -0584-05-28 or -110.
+      inv.positionals.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = a, value;
+    bool inlineValue = false;
+    if (const auto eq = a.find('='); eq != std::string::npos && a.rfind("--", 0) == 0) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      inlineValue = true;
+    }
+    const OptionSpec* spec = findOption(command.options, name);
+    if (spec == nullptr) spec = findOption(commonOptions(), name);
+    if (spec == nullptr) throw badInput("unknown option " + name);
+    if (name == "--help") {
+      help = true;
+      return inv;
+    }
+    if (spec->value == nullptr) {
+      if (inlineValue) throw badInput("option " + name + " takes no value");
+    } else if (!inlineValue) {
+      // The next option is no value (a value of its own with "--" is given after "=").
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+        throw badInput("option " + name + " needs " + spec->value);
+      value = args[++i];
+    }
+    inv.values[name] = value;
+  }
+
+  if (inv.positionals.size() > static_cast<std::size_t>(command.positionalCount))
+    throw badInput("unexpected word \"" + inv.positionals[command.positionalCount] + "\"");
+  if (inv.positionals.size() < static_cast<std::size_t>(command.positionalCount))
+    throw badInput(std::string("missing ") + command.arguments);
+
+  if (inv.has("--data")) inv.dataDirectory = inv.values["--data"];
+  if (inv.has("-o")) {
+    inv.outputPath = inv.values["-o"];
+    if (inv.outputPath.empty()) throw badInput("-o needs a file name");
+  }
+  if (inv.has("--delta-t")) {
+    const std::string& model = inv.values["--delta-t"];
+    if (model == "classic") inv.deltaTModel = DeltaTModel::kClassic;
+    else if (model == "modern") inv.deltaTModel = DeltaTModel::kModern;
+    else throw badInput("--delta-t takes classic or modern, not \"" + model + "\"");
+  }
+  inv.format = command.formats.empty() ? "" : command.formats.front();
+  if (inv.has("--format")) {
+    inv.format = inv.values["--format"];
+    bool known = false;
+    for (const std::string& f : command.formats) known = known || f == inv.format;
+    if (!known)
+      throw badInput("unknown format \"" + inv.format + "\" (" + joined(command.formats, ", ") + ")");
+  }
+  return inv;
+}
+
+std::string helpText(const CommandSpec& command) {
+  std::string text = std::string("usage: saku ") + command.name;
+  if (*command.arguments) text += std::string(" ") + command.arguments;
+  text += " [options]\n\n" + std::string(command.summary) + "\n";
+  if (*command.details) text += "\n" + std::string(command.details);
+  if (!command.formats.empty())
+    text += "\nformats (--format): " + joined(command.formats, ", ") + " (default " +
+            command.formats.front() + ")\n";
+  text += "\noptions:\n";
+  appendOptionLines(text, command.options);
+  appendOptionLines(text, commonOptions());
+  return text;
+}
+
+}  // namespace saku::batch

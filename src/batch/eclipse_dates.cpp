@@ -1,0 +1,136 @@
+#include "batch/eclipse_dates.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "batch/command_line.h"
+#include "batch/session.h"
+#include "catalogue/calendar.h"
+
+namespace saku::batch {
+namespace {
+
+// The day count of the catalogue's calendar (Julian before 1582 October 15): the Julian Day
+// at noon of the date.
+double noonOf(const CivilDate& d) { return jdFromCalendar(d.year, d.month, d.day + 0.5); }
+
+CivilDate dateAtNoon(double jd) {
+  const CalendarDate c = calendarFromJd(jd);
+  return CivilDate{c.year, c.month, c.day};
+}
+
+// Reads digits [from, to) of word as a number; false when there are none or another char.
+bool digits(const std::string& word, std::size_t from, std::size_t to, int& value) {
+  if (from >= to || to > word.size()) return false;
+  value = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    if (word[i] < '0' || word[i] > '9') return false;
+    value = value * 10 + (word[i] - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+CivilDate dateOf(const EclipseRecord& record) {
+  return CivilDate{static_cast<int>(record.year), static_cast<int>(record.month),
+                   static_cast<int>(record.day)};
+}
+
+std::string formatDate(const CivilDate& date) {
+  char buf[32];
+  if (date.day == 0)
+    std::snprintf(buf, sizeof buf, "%s%04d-%02d", date.year < 0 ? "-" : "", std::abs(date.year),
+                  date.month);
+  else
+    std::snprintf(buf, sizeof buf, "%s%04d-%02d-%02d", date.year < 0 ? "-" : "",
+                  std::abs(date.year), date.month, date.day);
+  return buf;
+}
+
+CivilDate shiftDays(CivilDate d, int days) { return dateAtNoon(noonOf(d) + days); }
+
+std::string formatInstant(const CivilDate& date, double utHours) {
+  if (!std::isfinite(utHours) || std::fabs(utHours) > 1e6) return "";
+  constexpr long long kTenthsPerDay = 864000;
+  const long long tenths = std::llround(utHours * 36000.0);
+  long long days = tenths / kTenthsPerDay;
+  long long rest = tenths % kTenthsPerDay;
+  if (rest < 0) {
+    rest += kTenthsPerDay;
+    --days;
+  }
+  const CivilDate d = shiftDays(date, static_cast<int>(days));
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%sT%02lld:%02lld:%02lld.%lldZ", formatDate(d).c_str(),
+                rest / 36000, rest / 600 % 60, rest / 10 % 60, rest % 10);
+  return buf;
+}
+
+CivilDate parseDateArgument(const std::string& word) {
+  const auto bad = [&](const std::string& why) {
+    return badInput("\"" + word + "\" is not a DATE (" + why + ")");
+  };
+  const std::size_t start = !word.empty() && word[0] == '-' ? 1 : 0;
+  const std::size_t dash1 = word.find('-', start);
+  CivilDate d;
+  int month = 0, day = 0;
+  if (dash1 == std::string::npos || dash1 - start > 5 || !digits(word, start, dash1, d.year))
+    throw bad("YYYY-MM-DD or YYYY-MM");
+  const std::size_t dash2 = word.find('-', dash1 + 1);
+  const std::size_t monthEnd = dash2 == std::string::npos ? word.size() : dash2;
+  if (monthEnd - dash1 != 3 || !digits(word, dash1 + 1, monthEnd, month))
+    throw bad("YYYY-MM-DD or YYYY-MM");
+  if (dash2 != std::string::npos && (word.size() - dash2 != 3 || !digits(word, dash2 + 1, word.size(), day)))
+    throw bad("YYYY-MM-DD or YYYY-MM");
+  if (start == 1) d.year = -d.year;
+  if (month < 1 || month > 12) throw bad("no month " + std::to_string(month));
+  d.month = month;
+  d.day = day;
+  if (d.year < kFirstYear || d.year > kLastYear)
+    throw bad("the catalogue spans the years " + std::to_string(kFirstYear) + " to " +
+              std::to_string(kLastYear));
+  // A day that the calendar does not have (the 31st of a short month, February 29 of a common
+  // year, October 5-14 of 1582) comes back from the day count as another date.
+  if (dash2 != std::string::npos && (day < 1 || shiftDays(d, 0) != d))
+    throw bad("there is no such day in the calendar");
+  return d;
+}
+
+void findEclipse(Session& session, const CivilDate& date) {
+  session.settings.selectionMethod = 0;
+  if (date.day == 0) {
+    requireElementFiles(session, date.year, date.year);
+    if (search(session, date.year, date.month, false) != SearchResult::kFound)
+      throw badInput("no eclipse at or after " + formatDate(date) + " in the catalogue");
+    setDeltaT(session);
+    return;
+  }
+  // A year earlier there is always an eclipse before the date (but at the catalogue's start).
+  const int startYear = date.year - 1 < kFirstYear ? kFirstYear : date.year - 1;
+  requireElementFiles(session, startYear, date.year);
+  SearchResult r = search(session, startYear, date.month, false);
+  bool haveBefore = false;
+  CivilDate before;
+  // The eclipse's DATE is its UT date under the session's Delta T.
+  auto day = [&] {
+    setDeltaT(session);
+    return eclipseDay(session.record);
+  };
+  CivilDate found;
+  while (r == SearchResult::kFound && (found = day()) < date) {
+    before = found;
+    haveBefore = true;
+    r = search(session, 0, 0, true);
+  }
+  if (r == SearchResult::kFound && found == date) return;
+  std::string message = "no eclipse on " + formatDate(date) + ";";
+  if (haveBefore) message += " the one before is " + formatDate(before);
+  if (haveBefore && r == SearchResult::kFound) message += " and";
+  if (r == SearchResult::kFound) message += " the one after is " + formatDate(found);
+  if (!haveBefore) message += " it is the first of the catalogue";
+  if (r != SearchResult::kFound) message += ", the last of the catalogue";
+  throw badInput(message);
+}
+
+}  // namespace saku::batch

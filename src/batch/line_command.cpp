@@ -1,0 +1,101 @@
+// saku line: the central line and the limits of the umbral path meridian by meridian, the
+// table LINE shows.
+#include <cmath>
+#include <string>
+
+#include "batch/commands.h"
+#include "batch/eclipse_dates.h"
+#include "batch/session.h"
+#include "batch/table_output.h"
+#include "central/central_line.h"
+#include "central/central_report.h"
+
+namespace saku::batch {
+namespace {
+
+const char* const kDetails =
+    "DATE: YYYY-MM-DD, the UT date of the eclipse as the path map shows it (astronomical\n"
+    "years, the Julian calendar before 1582-10-15), or YYYY-MM for the first eclipse at or\n"
+    "after the start of that month.\n"
+    "\n"
+    "One row per meridian, from --from eastward by --step degrees. Without --from the\n"
+    "meridians are centred on greatest eclipse, on whole multiples of the step.\n"
+    "columns: longitude north_limit central_line south_limit ut ut_hours lmt_hours\n"
+    "  duration_s width_km sun_altitude\n"
+    "  Latitudes in degrees; ut the instant of central eclipse on the meridian, ut_hours and\n"
+    "  lmt_hours hours of the eclipse's UT date; duration_s the central phase in seconds.\n"
+    "  A meridian without a central point (or with the Sun at -0.9 degrees or lower) has\n"
+    "  only its longitude; a limit that cannot be found has no value.\n";
+
+Cell limitCell(double latitude) {
+  return latitude == kNoLatitude ? nullCell() : numberCell(latitude, 2);
+}
+
+int run(Invocation& inv) {
+  const CivilDate date = parseDateArgument(inv.positionals[0]);
+  const double step = inv.number("--step", 10.0);
+  const long count = inv.wholeNumber("--count", 11, 1, 3600);
+  const bool fromGiven = inv.has("--from");
+  const double fromGivenValue = inv.number("--from", 0.0);
+  if (std::fabs(fromGivenValue) > 360) throw badInput("--from is a longitude, -360 to 360");
+  if (std::fabs(step) > 360) throw badInput("--step is taken from -360 to 360 degrees");
+  Session s(inv);
+  findEclipse(s, date);
+  const EclipseRecord& r = s.record;
+
+  double first = fromGivenValue;
+  if (!fromGiven) {
+    const GreatestEclipse g = greatestAsShown(s);
+    const double unit = step != 0 ? std::fabs(step) : 1.0;
+    first = std::round(g.place.longitude / unit) * unit - step * std::floor((count - 1) / 2.0);
+  }
+
+  Table table;
+  table.columns = {"longitude", "north_limit", "central_line", "south_limit", "ut", "ut_hours",
+                   "lmt_hours", "duration_s", "width_km", "sun_altitude"};
+  placeOnMeridian(s.site.ground, first);
+  for (long i = 0; i < count; ++i) {
+    const CentralTableRow row = solveCentralTableRow(s.local, r.deltaT);
+    const double east = -row.westLongitude + 0.0;
+    std::vector<Cell> cells(table.columns.size(), nullCell());
+    cells[0] = numberCell(east, 2);
+    if (row.shown) {
+      const double ut = utHours(r, row.point.time);
+      cells[1] = limitCell(row.north);
+      cells[2] = numberCell(row.point.latitude, 2);
+      cells[3] = limitCell(row.south);
+      cells[4] = textCell(formatInstant(dateOf(r), ut));
+      cells[5] = numberCell(ut, 5);
+      cells[6] = numberCell(ut - row.westLongitude / 15.0, 5);
+      cells[7] = numberCell(std::fabs(row.point.duration) * 3600.0, 1);
+      cells[8] = numberCell(row.point.width, 1);
+      cells[9] = numberCell(row.point.altitude, 1);
+    }
+    table.rows.push_back(std::move(cells));
+    s.site.ground.westLongitude = row.westLongitude - step;
+  }
+  deliver(formatTable(table, inv.format), inv.outputPath);
+  return 0;
+}
+
+}  // namespace
+
+const CommandSpec& lineCommand() {
+  static const CommandSpec spec{
+      "line",
+      "DATE",
+      1,
+      "The central line table of an eclipse, as LINE shows it.",
+      {
+          {"--from", "LON", "first meridian, degrees east positive (default: see below)"},
+          {"--step", "DEG", "degrees from one meridian to the next, eastward (default 10)"},
+          {"--count", "N", "number of meridians (default 11)"},
+      },
+      {"table", "csv", "json"},
+      kDetails,
+      run,
+  };
+  return spec;
+}
+
+}  // namespace saku::batch

@@ -1,0 +1,105 @@
+#include "batch/session.h"
+
+#include <unistd.h>
+
+#include <cmath>
+
+#include "batch/command_line.h"
+#include "catalogue/data_directory.h"
+#include "catalogue/eclipse_delta_t.h"
+#include "local/local_events.h"
+#include "screen/paths.h"
+
+namespace saku::batch {
+
+Session::Session(const Invocation& invocation)
+    : dataDirectory(findDataDirectory(invocation.dataDirectory).directory),
+      local{core, site.ground, LocalState{}},
+      selection{reader, record, settings, run, nullptr, SiteMagnitude{}} {
+  reader.directory = dataDirectory;
+  settings.dataDirectory = dataDirectory;
+  settings.deltaTModel = invocation.deltaTModel;
+  std::string message;
+  if (!prepareDeltaT(settings, message)) throw BatchError(kMissingData, message);
+  core.record = &record;
+  core.plotter = &plotter;
+  selection.siteMagnitude = [this](const EclipseRecord& r) {
+    return observerMagnitude(site, local, r.deltaT);
+  };
+}
+
+void requireElementFiles(const Session& session, int fromYear, int toYear) {
+  std::string missing;
+  for (int i = 0; i < kElementFileCount; ++i) {
+    const ElementFileSpan& f = kElementFiles[i];
+    if (!(fromYear <= f.upper && toYear > f.lower)) continue;
+    const std::string path = elementFilePath(session.reader, i);
+    if (::access(path.c_str(), R_OK) != 0) missing += (missing.empty() ? "" : ", ") + path;
+  }
+  if (!missing.empty()) throw BatchError(kMissingData, "element files missing: " + missing);
+}
+
+SearchResult search(Session& session, double year, double month, bool next, double stopYear) {
+  RunState& run = session.run;
+  if (next) {
+    run.command = kCommandNext;
+  } else {
+    run.command = 0;
+    run.searchYear = year;
+    run.searchMonth = month;
+  }
+  const SearchResult r = searchEclipse(session.selection);
+  if (r == SearchResult::kMissingFile) {
+    if (run.searchYear > stopYear) return SearchResult::kEndOfCatalogue;
+    const int index = elementFileIndex(run.searchYear);
+    throw BatchError(kMissingData, "element file missing: " +
+                                       (index >= 0 ? elementFilePath(session.reader, index)
+                                                   : std::string("(no file for the year)")));
+  }
+  return r;
+}
+
+GreatestEclipse greatestAsShown(Session& session) {
+  EclipseRecord& r = session.record;
+  const GreatestEclipse first = greatestEclipse(session.core, 0.0, r.deltaT, r.type, 0);
+  return greatestEclipse(session.core, first.t, r.deltaT, r.type, 0);
+}
+
+void setDeltaT(Session& session) {
+  session.record.deltaT = eclipseDeltaT(session.record, session.settings);
+}
+
+CivilDate eclipseDay(const EclipseRecord& record) {
+  const EclipseDate d = eclipseDateUT(record);
+  return CivilDate{static_cast<int>(d.year), static_cast<int>(d.month), static_cast<int>(d.day)};
+}
+
+double utHours(const EclipseRecord& record, double t) {
+  return record.t0 + t - record.deltaT / 3600.0;
+}
+
+std::string chooseSite(Session& session, const std::string& argument) {
+  if (const auto comma = argument.find(','); comma != std::string::npos) {
+    const double lon = parseNumber(argument.substr(0, comma), "--site longitude");
+    const double lat = parseNumber(argument.substr(comma + 1), "--site latitude");
+    if (std::fabs(lat) > 90) throw badInput("--site latitude " + argument.substr(comma + 1) + " is beyond +-90");
+    if (std::fabs(lon) > 180) throw badInput("--site longitude " + argument.substr(0, comma) + " is beyond +-180");
+    setObserver(session.site, kTypedSite, lon, lat);
+    return argument;
+  }
+  const std::string path = joinPath(session.dataDirectory, "location.jpn");
+  CityTable table;
+  std::string message;
+  if (loadCityTable(path, table, message) != 1)
+    throw BatchError(kMissingData, "site file missing: " + path);
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    const CityEntry& e = table.entries[i];
+    if (e.name == argument) {
+      setObserver(session.site, static_cast<int16_t>(i + 1), e.eastLongitude, e.latitude);
+      return argument;
+    }
+  }
+  throw badInput("no site named \"" + argument + "\" in " + path + " (or give LON,LAT)");
+}
+
+}  // namespace saku::batch

@@ -1,0 +1,141 @@
+#include "batch/table_output.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "batch/command_line.h"
+#include "screen/replacing_file.h"
+#include "screen/screen_layer.h"  // textCells: the width of a text on the console
+
+namespace saku::batch {
+namespace {
+
+std::string csvField(const Cell& c) {
+  if (c.kind == Cell::Kind::kNull) return "";
+  const std::string& s = c.exact;
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char ch : s) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+  return q + "\"";
+}
+
+std::string jsonString(const std::string& s) {
+  std::string q = "\"";
+  for (unsigned char ch : s) {
+    if (ch == '"' || ch == '\\') {
+      q += '\\';
+      q += static_cast<char>(ch);
+    } else if (ch < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+      q += buf;
+    } else {
+      q += static_cast<char>(ch);
+    }
+  }
+  return q + "\"";
+}
+
+std::string jsonValue(const Cell& c) {
+  switch (c.kind) {
+    case Cell::Kind::kNull: return "null";
+    case Cell::Kind::kNumber: return c.exact;
+    default: return jsonString(c.exact);
+  }
+}
+
+std::string padded(const std::string& s, std::size_t width, bool right) {
+  const std::size_t cells = static_cast<std::size_t>(textCells(s));
+  if (cells >= width) return s;
+  const std::string pad(width - cells, ' ');
+  return right ? pad + s : s + pad;
+}
+
+}  // namespace
+
+std::string exactNumber(double value) {
+  if (value == 0) value = 0;  // never "-0"
+  // Plain decimals where they stay short, the exponent form for the very large or small.
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  if (r.ec == std::errc() && r.ptr - buf <= 24) return std::string(buf, r.ptr);
+  r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+Cell numberCell(double value, int decimals) {
+  if (!std::isfinite(value)) return nullCell();
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  std::string shown = buf;
+  if (shown[0] == '-' && shown.find_first_not_of("-0.") == std::string::npos) shown.erase(0, 1);
+  return Cell{Cell::Kind::kNumber, exactNumber(value), shown};
+}
+
+Cell integerCell(long value) {
+  const std::string s = std::to_string(value);
+  return Cell{Cell::Kind::kNumber, s, s};
+}
+
+Cell textCell(const std::string& text) { return Cell{Cell::Kind::kText, text, text}; }
+
+Cell nullCell() { return Cell{Cell::Kind::kNull, "", "-"}; }
+
+std::string formatTable(const Table& table, const std::string& format) {
+  std::string out;
+  const std::size_t n = table.columns.size();
+  if (format == "csv") {
+    for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + table.columns[i];
+    out += "\n";
+    for (const auto& row : table.rows) {
+      for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + csvField(row[i]);
+      out += "\n";
+    }
+  } else if (format == "json") {
+    out += "[";
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      out += r ? ",\n  {" : "\n  {";
+      for (std::size_t i = 0; i < n; ++i)
+        out += (i ? ", " : "") + jsonString(table.columns[i]) + ": " + jsonValue(table.rows[r][i]);
+      out += "}";
+    }
+    out += table.rows.empty() ? "]\n" : "\n]\n";
+  } else {
+    std::vector<std::size_t> width(n);
+    std::vector<bool> right(n, true);
+    for (std::size_t i = 0; i < n; ++i) width[i] = table.columns[i].size();
+    for (const auto& row : table.rows)
+      for (std::size_t i = 0; i < n; ++i) {
+        width[i] = std::max(width[i], static_cast<std::size_t>(textCells(row[i].shown)));
+        if (row[i].kind == Cell::Kind::kText) right[i] = false;
+      }
+    auto line = [&](auto cellText) {
+      std::string l;
+      for (std::size_t i = 0; i < n; ++i) l += (i ? "  " : "") + padded(cellText(i), width[i], right[i]);
+      while (!l.empty() && l.back() == ' ') l.pop_back();
+      out += l + "\n";
+    };
+    line([&](std::size_t i) { return table.columns[i]; });
+    line([&](std::size_t i) { return std::string(width[i], '-'); });
+    for (const auto& row : table.rows) line([&](std::size_t i) { return row[i].shown; });
+  }
+  return out;
+}
+
+void deliver(const std::string& text, const std::string& outputPath) {
+  if (outputPath.empty()) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+      throw BatchError(kMissingData, std::string("standard output could not be written (") +
+                                         std::strerror(errno) + ")");
+    return;
+  }
+  ReplacingFile file(outputPath);
+  file.write(text);
+  if (const int error = file.finish(); error != 0)
+    throw BatchError(kMissingData,
+                     outputPath + " could not be written (" + std::strerror(error) + ")");
+}
+
+}  // namespace saku::batch

@@ -1,0 +1,130 @@
+// Bad input of the batch front end through the real binary: one line on standard error,
+// exit status 2; missing data files exit 1 after naming them; nothing half-written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "batch_run.h"
+
+namespace saku::batch_test {
+namespace {
+
+class BatchBadInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!catalogueBundled()) GTEST_SKIP() << "no element catalogue in data/";
+  }
+};
+
+TEST_F(BatchBadInput, EachGetsOneLineOnStandardErrorAndStatusTwo) {
+  const std::string d = " --data '" + dataDir() + "'";
+  struct Case {
+    std::string args;
+    std::string says;  // a part of the message
+  } cases[] = {
+      {"eclipsez", "unknown subcommand \"eclipsez\""},
+      {"eclipses --frm 2000" + d, "unknown option --frm"},
+      {"eclipses --from 20x0" + d, "--from \"20x0\" is not a number"},
+      {"eclipses --from 2000.5" + d, "not a whole number"},
+      {"eclipses --from 2001 --to 2000" + d, "empty span"},
+      {"eclipses --from 5000" + d, "empty span"},
+      {"eclipses --type totl" + d, "unknown --type \"totl\""},
+      {"eclipses --type 8" + d, "unknown --type \"8\""},
+      {"eclipses --saros -3" + d, "--saros -3 is out of range"},
+      {"eclipses --site 139.77,95" + d, "latitude 95 is beyond +-90"},
+      {"eclipses --site 139.77,-90.5" + d, "beyond +-90"},
+      {"eclipses --site 200,35" + d, "beyond +-180"},
+      {"eclipses --site abc,35" + d, "longitude \"abc\" is not a number"},
+      {"eclipses --site 大坂" + d, "no site named \"大坂\""},
+      {"eclipses --min-magnitude 0.5" + d, "--min-magnitude needs --site"},
+      {"eclipses --visible" + d, "--visible needs --site"},
+      {"eclipses --site 0,0 --min-magnitude x" + d, "not a number"},
+      {"eclipses --format xml" + d, "unknown format \"xml\""},
+      {"local 2024-04-09 --site 0,0" + d,
+       "no eclipse on 2024-04-09; the one before is 2024-04-08 and the one after is 2024-10-02"},
+      {"local 2024-04-08" + d, "--site is needed"},
+      {"local 2024-13-08 --site 0,0" + d, "is not a DATE"},
+      {"local 2024/04/08 --site 0,0" + d, "is not a DATE"},
+      {"local --site 0,0" + d, "missing DATE"},
+      {"local 2024-04-08 2024-04-09 --site 0,0" + d, "unexpected word"},
+      {"local -3000-01-01 --site 0,0" + d, "it is the first of the catalogue"},
+      {"line 2024-04-08 --step five" + d, "--step \"five\" is not a number"},
+      {"line 2024-04-08 --count 0" + d, "--count 0 is out of range"},
+      {"line 2024-04-08 --from" + d, "--from needs LON"},  // "--data" is no value
+  };
+  for (const auto& c : cases) {
+    const BatchRun r = runBatch(c.args);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_EQ(lines(r.err).size(), 1u) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.args;
+  }
+}
+
+TEST_F(BatchBadInput, MissingDataFilesAreNamedWithStatusOne) {
+  const auto empty = std::filesystem::temp_directory_path() / ("saku-batch-empty-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty);
+  const std::string d = " --data '" + empty.string() + "'";
+  struct Case {
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"eclipses --from 1900 --to 2010" + d, "ecad20.PRN, " + empty.string() + "/ecad22.PRN"},
+      {"local 2024-04-08 --site 東京" + d, empty.string() + "/location.jpn"},
+      {"line 2024-04-08" + d, empty.string() + "/ecad22.PRN"},
+  };
+  for (const auto& c : cases) {
+    const BatchRun r = runBatch(c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.args;
+  }
+  std::filesystem::remove_all(empty);
+}
+
+TEST_F(BatchBadInput, OutputFileIsWrittenWholeOrNotAtAll) {
+  const auto dir = std::filesystem::temp_directory_path() / ("saku-batch-out-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string d = " --data '" + dataDir() + "'";
+  // A failing run leaves an earlier file as it was and nothing else.
+  { std::ofstream(dir / "old.csv") << "earlier\n"; }
+  BatchRun r = runBatch("line 2024-04-09 --format csv -o old.csv" + d, dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(slurpFile(dir / "old.csv"), "earlier\n");
+  // A good run replaces it, with the same bytes standard output gets.
+  r = runBatch("line 2024-04-08 --format csv -o old.csv" + d, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  const BatchRun toStdout = runBatch("line 2024-04-08 --format csv" + d, dir);
+  EXPECT_EQ(slurpFile(dir / "old.csv"), toStdout.out);
+  EXPECT_EQ(lines(toStdout.out).size(), 12u);
+  // A file that cannot be made is named, status 1.
+  r = runBatch("line 2024-04-08 -o no/such/dir/x.csv" + d, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no/such/dir/x.csv could not be written"), std::string::npos) << r.err;
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);  // no temporary file left anywhere
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(BatchBadInput, HelpAndTheInteractiveProgramStayAsTheyWere) {
+  for (const char* c : {"eclipses", "local", "line"}) {
+    const BatchRun r = runBatch(std::string(c) + " --help");
+    EXPECT_EQ(r.status, 0) << c;
+    EXPECT_EQ(r.out.rfind(std::string("usage: saku ") + c, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("--data DIR"), std::string::npos);
+  }
+  // A directory named like a subcommand is reached as ./NAME: the interactive program runs
+  // (here headless on an empty script, which ends it at once).
+  const auto dir = std::filesystem::temp_directory_path() / ("saku-batch-dir-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "eclipses");
+  const BatchRun r = runBatch("--headless --data '" + dataDir() + "' ./eclipses", dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("eclipses"), std::string::npos) << r.err;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace saku::batch_test

@@ -1,0 +1,307 @@
+// The path as GeoJSON and KML, read back by GDAL (ogrinfo, Debian gdal-bin): the layers, the
+// kinds of feature and their geometry types for eclipses of every kind, across the
+// antimeridian and over Antarctica, with no vertex off the Earth.
+#include "map/path_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "besselian/plotter.h"
+#include "catalogue/calendar.h"
+#include "catalogue/eclipse_delta_t.h"
+#include "catalogue/element_file.h"
+#include "screen/screen_layer.h"
+#include "map/path_curves.h"
+#include "map/path_features.h"
+#include "temp_dir.h"
+
+namespace saku {
+namespace {
+
+struct SolvedPath {
+  EclipseRecord record;
+  PathCurves curves;
+  double midnightJd = 0;  // 0h UT of the eclipse's date
+};
+
+bool solveCatalogueEclipse(int year, int month, SolvedPath& out) {
+  ElementReader reader;
+  reader.directory = std::string(SAKU_SOURCE_DIR) + "/data";
+  if (findFirstEclipse(reader, out.record, year, month) != 1) return false;
+  closeElementFile(reader);
+  out.record.deltaT = eclipseDeltaT(out.record, RunSettings{});
+  BesselianCore core;
+  NullPlotter null;
+  core.record = &out.record;
+  core.plotter = &null;
+  out.curves = solvePathCurves(core, out.record, 0.0, 1.0 / 60);
+  const EclipseDate d = eclipseDateUT(out.record);
+  out.midnightJd = jdFromCalendar(static_cast<int>(d.year), static_cast<int>(d.month),
+                                  static_cast<int>(d.day));
+  return true;
+}
+
+// "YYYY-MM-DDTHH:MM:SS.sZ" of an instant, from the Julian Day of its UT.
+InstantText instantTextOf(const SolvedPath& p) {
+  return [&p](double t) {
+    const double jd = p.midnightJd + (p.curves.frame.utHoursAtT0 + t) / 24.0;
+    const long long tenths = std::llround((jd - std::floor(jd - 0.5) - 0.5) * 864000.0);
+    const CalendarDate d = calendarFromJd(std::floor(jd - 0.5) + 0.5 + tenths / 864000 * 1.0);
+    const long long rest = tenths % 864000;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02lld:%02lld:%02lld.%lldZ", d.year, d.month,
+                  d.day, rest / 36000, rest / 600 % 60, rest / 10 % 60, rest % 10);
+    return std::string(text);
+  };
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
+  return out;
+}
+
+bool haveOgrinfo() { return std::system("ogrinfo --version > /dev/null 2>&1") == 0; }
+
+// What ogrinfo sees in a file: its layers, the geometry type of each feature kind, the
+// points and instants of each single line, and the extent.
+struct GdalView {
+  std::set<std::string> layers;
+  std::map<std::string, std::string> geometryOfKind;
+  std::map<std::string, int> pointsOfKind, timesOfKind;
+  double minLon = 1e9, maxLon = -1e9, minLat = 1e9, maxLat = -1e9;
+  std::string text;
+};
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+GdalView readWithGdal(const std::string& path) {
+  GdalView v;
+  v.text = run("ogrinfo -ro -al -geom=SUMMARY '" + path + "' 2>&1");
+  std::istringstream in(v.text);
+  std::string line, kind;
+  int times = -1;
+  const std::regex layer(R"(^Layer name: (.*)$)");
+  const std::regex kindLine(R"(^\s+kind \(String\) = (\S+)$)");
+  const std::regex timesLine(R"(^\s+times_ut \(.*\) = (.*)$)");
+  const std::regex geometry(
+      R"(^\s+(POINT|LINESTRING|MULTILINESTRING|POLYGON|MULTIPOLYGON)\b( : ([0-9]+) points)?.*$)");
+  const std::regex extent(
+      R"(^Extent: \((-?[0-9.]+), (-?[0-9.]+)\) - \((-?[0-9.]+), (-?[0-9.]+)\)$)");
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (std::regex_match(line, m, layer)) v.layers.insert(m[1]);
+    if (std::regex_match(line, m, kindLine)) kind = m[1];
+    if (std::regex_match(line, m, timesLine)) times = count(m[1], "Z\"");
+    if (std::regex_match(line, m, geometry) && !kind.empty()) {
+      v.geometryOfKind[kind] = m[1];
+      if (m[3].matched) v.pointsOfKind[kind] = std::stoi(m[3]);
+      if (times >= 0) v.timesOfKind[kind] = times;
+      kind.clear();
+      times = -1;
+    }
+    if (std::regex_match(line, m, extent)) {
+      v.minLon = std::fmin(v.minLon, std::stod(m[1]));
+      v.minLat = std::fmin(v.minLat, std::stod(m[2]));
+      v.maxLon = std::fmax(v.maxLon, std::stod(m[3]));
+      v.maxLat = std::fmax(v.maxLat, std::stod(m[4]));
+    }
+  }
+  return v;
+}
+
+// GDAL's own validity test of the umbral path (SQLite dialect with SpatiaLite).
+std::string umbralPathValidity(const std::string& path) {
+  const std::string out =
+      run("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT ST_IsValid(geometry) AS "
+          "valid FROM eclipse_path WHERE kind = 'umbral_path'\" 2>&1");
+  std::smatch m;
+  if (std::regex_search(out, m, std::regex(R"(valid \(Integer\) = ([0-9-]+))"))) return m[1];
+  return "unknown";
+}
+
+const char* const kLine = "LINE";  // LINESTRING or MULTILINESTRING: gaps and the antimeridian
+
+struct GdalCase {
+  const char* name;
+  int year, month;
+  std::map<std::string, std::string> kinds;  // every kind present -> its geometry type
+};
+
+const GdalCase kCases[] = {
+    {"total_2024_04_08", 2024, 4,
+     {{"central_line", "LINESTRING"}, {"umbral_limit_north", "LINESTRING"},
+      {"umbral_limit_south", "LINESTRING"}, {"umbral_path", "POLYGON"},
+      {"penumbral_limit_north", kLine}, {"penumbral_limit_south", kLine},
+      {"rise_set_curve", kLine}, {"max_at_sunrise", kLine}, {"max_at_sunset", kLine},
+      {"greatest_eclipse", "POINT"}}},
+    {"annular_2023_10_14", 2023, 10,
+     {{"central_line", "LINESTRING"}, {"umbral_limit_north", "LINESTRING"},
+      {"umbral_limit_south", "LINESTRING"}, {"umbral_path", "POLYGON"},
+      {"penumbral_limit_north", kLine}, {"penumbral_limit_south", kLine},
+      {"rise_set_curve", kLine}, {"max_at_sunrise", kLine}, {"max_at_sunset", kLine},
+      {"greatest_eclipse", "POINT"}}},
+    {"hybrid_2023_04_20", 2023, 4,
+     {{"central_line", "LINESTRING"}, {"umbral_limit_north", "LINESTRING"},
+      {"umbral_limit_south", "LINESTRING"}, {"umbral_path", "POLYGON"},
+      {"penumbral_limit_north", kLine}, {"penumbral_limit_south", kLine},
+      {"rise_set_curve", kLine}, {"max_at_sunrise", kLine}, {"max_at_sunset", kLine},
+      {"greatest_eclipse", "POINT"}}},
+    // A partial eclipse: no central line, no umbra; only the southern penumbral limit is on
+    // the Earth.
+    {"partial_2022_10_25", 2022, 10,
+     {{"penumbral_limit_south", kLine}, {"rise_set_curve", kLine}, {"max_at_sunrise", kLine},
+      {"max_at_sunset", kLine}, {"greatest_eclipse", "POINT"}}},
+    // The path crosses the date line: the lines are cut there, the path is two polygons.
+    {"antimeridian_2012_05_20", 2012, 5,
+     {{"central_line", "MULTILINESTRING"}, {"umbral_limit_north", "MULTILINESTRING"},
+      {"umbral_limit_south", "MULTILINESTRING"}, {"umbral_path", "MULTIPOLYGON"},
+      {"penumbral_limit_south", kLine}, {"rise_set_curve", kLine}, {"max_at_sunrise", kLine},
+      {"max_at_sunset", kLine}, {"greatest_eclipse", "POINT"}}},
+    {"antarctic_2021_12_04", 2021, 12,
+     {{"central_line", "LINESTRING"}, {"umbral_limit_north", "LINESTRING"},
+      {"umbral_limit_south", "LINESTRING"}, {"umbral_path", "POLYGON"},
+      {"penumbral_limit_north", kLine}, {"rise_set_curve", kLine}, {"max_at_sunrise", kLine},
+      {"max_at_sunset", kLine}, {"greatest_eclipse", "POINT"}}},
+};
+
+void expectKinds(const GdalView& v, const GdalCase& c, const char* format) {
+  SCOPED_TRACE(format);
+  std::set<std::string> seen, expected;
+  for (const auto& [kind, geometry] : v.geometryOfKind) seen.insert(kind);
+  for (const auto& [kind, geometry] : c.kinds) expected.insert(kind);
+  EXPECT_EQ(seen, expected) << v.text.substr(0, 2000);
+  for (const auto& [kind, geometry] : c.kinds) {
+    if (!v.geometryOfKind.count(kind)) continue;
+    const std::string& got = v.geometryOfKind.at(kind);
+    if (geometry == std::string(kLine))
+      EXPECT_TRUE(got == "LINESTRING" || got == "MULTILINESTRING") << kind << " " << got;
+    else
+      EXPECT_EQ(got, geometry) << kind;
+  }
+  // No vertex off the Earth.
+  EXPECT_GE(v.minLon, -180.0);
+  EXPECT_LE(v.maxLon, 180.0);
+  EXPECT_GE(v.minLat, -90.0);
+  EXPECT_LE(v.maxLat, 90.0);
+}
+
+TEST(PathFiles, GeoJsonAndKmlReadBackByGdal) {
+  if (!haveOgrinfo()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+  for (const GdalCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SolvedPath p;
+    if (!solveCatalogueEclipse(c.year, c.month, p)) GTEST_SKIP() << "no element files in data/";
+    TempDir dir;
+    const std::string json = dir.file(std::string(c.name) + ".geojson");
+    const std::string kml = dir.file(std::string(c.name) + ".kml");
+    std::ofstream(json) << pathGeoJson(p.curves, c.name, instantTextOf(p));
+    std::ofstream(kml) << pathKml(p.curves, p.record, c.name, instantTextOf(p));
+
+    const GdalView j = readWithGdal(json);
+    EXPECT_EQ(j.layers, std::set<std::string>{"eclipse_path"});
+    expectKinds(j, c, "GeoJSON");
+    // Every vertex of a single line has its instant.
+    for (const auto& [kind, points] : j.pointsOfKind) {
+      ASSERT_TRUE(j.timesOfKind.count(kind)) << kind;
+      EXPECT_EQ(j.timesOfKind.at(kind), points) << kind;
+    }
+    if (c.kinds.count("umbral_path")) {
+      EXPECT_EQ(umbralPathValidity(json), "1");
+    }
+
+    const GdalView k = readWithGdal(kml);
+    EXPECT_EQ(k.layers, std::set<std::string>{c.name});  // the Document
+    expectKinds(k, c, "KML");
+  }
+}
+
+// Lines are cut on the antimeridian: no step of a part is longer than 180 degrees of
+// longitude, and a part that ends on it is followed by one that begins on the other side at
+// the same latitude and instant.
+TEST(PathFiles, LinesAreCutOnTheAntimeridian) {
+  SolvedPath p;
+  if (!solveCatalogueEclipse(2012, 5, p)) GTEST_SKIP() << "no element files in data/";
+  int cuts = 0;
+  for (const PathFeature& f : pathFeatures(p.curves)) {
+    if (f.kind == PathFeatureKind::kUmbralPath || f.kind == PathFeatureKind::kGreatestEclipse)
+      continue;
+    for (std::size_t i = 0; i < f.parts.size(); ++i) {
+      const FeatureRing& part = f.parts[i];
+      ASSERT_GE(part.size(), 2u);
+      for (std::size_t k = 1; k < part.size(); ++k) {
+        EXPECT_LE(std::fabs(part[k].longitude - part[k - 1].longitude), 180.0);
+        EXPECT_GE(part[k].t, part[k - 1].t);
+      }
+      if (i + 1 < f.parts.size() && std::fabs(part.back().longitude) == 180.0) {
+        const FeatureVertex& next = f.parts[i + 1].front();
+        EXPECT_EQ(next.longitude, -part.back().longitude);
+        EXPECT_EQ(next.latitude, part.back().latitude);
+        EXPECT_EQ(next.t, part.back().t);
+        ++cuts;
+      }
+    }
+  }
+  EXPECT_GE(cuts, 3);  // the central line and both limits at least
+}
+
+// The instants run on across midnight: 2012 May 20 ends on May 21 in UT.
+TEST(PathFiles, InstantsFollowTheDateAcrossMidnight) {
+  SolvedPath p;
+  if (!solveCatalogueEclipse(2012, 5, p)) GTEST_SKIP() << "no element files in data/";
+  const InstantText text = instantTextOf(p);
+  EXPECT_EQ(text(p.curves.frame.greatest.t).substr(0, 16), "2012-05-20T23:52");
+  EXPECT_EQ(text(p.curves.frame.firstPenumbralContact).substr(0, 16), "2012-05-20T20:55");
+  EXPECT_EQ(text(p.curves.frame.lastPenumbralContact).substr(0, 16), "2012-05-21T02:49");
+  SolvedPath total;
+  ASSERT_TRUE(solveCatalogueEclipse(2024, 4, total));
+  EXPECT_EQ(instantTextOf(total)(total.curves.frame.greatest.t).substr(0, 16),
+            "2024-04-08T18:17");
+}
+
+TEST(PathFiles, KmlStylesInTheColoursOfTheColourDisplay) {
+  SolvedPath p;
+  if (!solveCatalogueEclipse(2024, 4, p)) GTEST_SKIP() << "no element files in data/";
+  const std::string kml = pathKml(p.curves, p.record, "2024-04-08", instantTextOf(p));
+  for (const char* kind : {"central_line", "umbral_limit_north", "umbral_limit_south",
+                           "penumbral_limit_north", "penumbral_limit_south", "rise_set_curve",
+                           "max_at_sunrise", "max_at_sunset", "umbral_path", "greatest_eclipse"})
+    EXPECT_NE(kml.find(std::string("<Style id=\"") + kind + "\">"), std::string::npos) << kind;
+  // A total eclipse: limits and path in colour 12, the path filled half-transparent (alpha 80).
+  const PaletteEntry& c12 = kPalette[12];
+  char opaque[16], half[16];
+  std::snprintf(opaque, sizeof opaque, "ff%02x%02x%02x", c12.b * 17, c12.g * 17, c12.r * 17);
+  std::snprintf(half, sizeof half, "80%02x%02x%02x", c12.b * 17, c12.g * 17, c12.r * 17);
+  EXPECT_NE(kml.find(std::string("<Style id=\"umbral_path\"><LineStyle><color>") + opaque),
+            std::string::npos);
+  EXPECT_NE(kml.find(std::string("<PolyStyle><color>") + half), std::string::npos);
+  const std::size_t at = kml.find("<name>Greatest eclipse</name><description>");
+  ASSERT_NE(at, std::string::npos);
+  const std::string description = kml.substr(at, kml.find("</description>", at) - at);
+  EXPECT_NE(description.find("Time: 2024-04-08T18:17:"), std::string::npos) << description;
+  EXPECT_NE(description.find("Place: 104.0"), std::string::npos) << description;
+  EXPECT_NE(description.find(" W, 25.2"), std::string::npos) << description;
+  EXPECT_NE(description.find("Duration: 4m2"), std::string::npos) << description;
+  EXPECT_NE(description.find("Width: 19"), std::string::npos) << description;
+}
+
+}  // namespace
+}  // namespace saku
