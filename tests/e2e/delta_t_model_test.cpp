@@ -102,8 +102,9 @@ TEST_F(DeltaTModel, ModernDateAndTimeAgreeNearMidnight) {
   EXPECT_EQ(panelLine(m, "Time     :").rfind("Time     :  0: 0:", 0), 0u) << panelLine(m, "Time");
 }
 
-// PLACE and LINE take the record's Delta T: under the modern model every UT they show is
-// earlier by the difference of the two (18.7 s in 2024).
+// PLACE and LINE take the record's Delta T: under the modern model the UT scale moves by the
+// difference of the two (18.7 s in 2024) and the Earth turns under the shadow by as much, so
+// the times they show change.
 TEST_F(DeltaTModel, ReportsUseTheModernDeltaT) {
   const std::string script = "0 1 0 0\n2024 4\nF2 -110 5\nF10\n";
   const SakuRun classic = runSaku(script, "--delta-t classic");
