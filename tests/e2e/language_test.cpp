@@ -142,12 +142,7 @@ std::string everything(const SakuRun& r) {
   return all;
 }
 
-class English : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!catalogueBundled()) GTEST_SKIP() << "no element catalogue in data/";
-  }
-};
+class English : public BundledCatalogue {};
 
 TEST_F(English, EnglishScreensHoldOnlyAsciiAndTheDegreeSignBesideSiteNames) {
   const SakuRun en = runSaku(kEveryScreen, "--lang en .");
