@@ -11,6 +11,7 @@
 #include "besselian/contacts.h"
 #include "besselian/plotter.h"
 #include "batch/eclipse_dates.h"
+#include "catalogue/data_directory.h"
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
 #include "local/local_circumstances.h"
@@ -32,7 +33,8 @@ struct Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  std::string dataDirectory;
+  DataLookup data;            // where the data was looked for, named when a file is missing
+  std::string dataDirectory;  // data.directory
   ElementReader reader;
   EclipseRecord record;
   NullPlotter plotter;
