@@ -85,7 +85,9 @@ CivilDate eclipseDay(const EclipseRecord& record) {
 }
 
 double utHours(const EclipseRecord& record, double t) {
-  return record.t0 + t - record.deltaT / 3600.0;
+  // t0 counts from 0 h TD of dateOf; the hours are told from 0 h UT of the eclipse's date.
+  return record.t0 + t - record.deltaT / 3600.0 +
+         24.0 * daysBetween(eclipseDay(record), dateOf(record));
 }
 
 std::string chooseSite(Session& session, const std::string& argument) {

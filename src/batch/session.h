@@ -70,7 +70,7 @@ void setDeltaT(Session& session);
 CivilDate eclipseDay(const EclipseRecord& record);
 
 // The Universal Time of the instant t (hours TD from the record's t0), in hours of the
-// date of the element file (dateOf) (below 0 or from 24 on for the day before or after).
+// eclipse's date (eclipseDay; below 0 or from 24 on for the day before or after).
 double utHours(const EclipseRecord& record, double t);
 
 // The site of --site: "LON,LAT" (degrees, east and north positive) or the name of a site in
