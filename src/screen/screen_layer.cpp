@@ -445,7 +445,7 @@ void ScreenLayer::blankCells(int column, int row, int count) {
 
 std::string ScreenLayer::readWord() {
   std::string word = platform_.readWord();
-  word.resize(utf8PrefixLength(word, 29));
+  word.resize(utf8PrefixLength(word, kTypedWordBytes));
   return word;
 }
 
