@@ -64,7 +64,7 @@ int run(Invocation& inv) {
       cells[1] = limitCell(row.north);
       cells[2] = numberCell(row.point.latitude, 2);
       cells[3] = limitCell(row.south);
-      cells[4] = textCell(formatInstant(dateOf(r), ut));
+      cells[4] = textCell(formatInstant(eclipseDay(r), ut));
       cells[5] = numberCell(ut, 5);
       cells[6] = numberCell(ut - row.westLongitude / 15.0, 5);
       cells[7] = numberCell(std::fabs(row.point.duration) * 3600.0, 1);

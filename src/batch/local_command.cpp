@@ -61,7 +61,7 @@ int run(Invocation& inv) {
     const double ut = utHours(r, e.t);
     table.rows.push_back({
         textCell(n.name),
-        textCell(formatInstant(dateOf(r), ut)),
+        textCell(formatInstant(eclipseDay(r), ut)),
         numberCell(ut, 5),
         numberCell(ut - zone, 5),
         numberCell(ut - lmt, 5),

@@ -11,6 +11,7 @@
 #include "besselian/contacts.h"
 #include "besselian/plotter.h"
 #include "batch/eclipse_dates.h"
+#include "catalogue/data_directory.h"
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
 #include "local/local_circumstances.h"
@@ -32,7 +33,8 @@ struct Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  std::string dataDirectory;
+  DataLookup data;            // where the data was looked for, named when a file is missing
+  std::string dataDirectory;  // data.directory
   ElementReader reader;
   EclipseRecord record;
   NullPlotter plotter;
@@ -68,7 +70,7 @@ void setDeltaT(Session& session);
 CivilDate eclipseDay(const EclipseRecord& record);
 
 // The Universal Time of the instant t (hours TD from the record's t0), in hours of the
-// date of the element file (dateOf) (below 0 or from 24 on for the day before or after).
+// eclipse's date (eclipseDay; below 0 or from 24 on for the day before or after).
 double utHours(const EclipseRecord& record, double t);
 
 // The site of --site: "LON,LAT" (degrees, east and north positive) or the name of a site in
