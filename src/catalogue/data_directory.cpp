@@ -101,7 +101,9 @@ std::string describeDataLookup(const DataLookup& lookup) {
   for (std::size_t i = 0; i < lookup.places.size(); ++i)
     s += "saku:   " + lookup.places[i].directory + " (" + lookup.places[i].role + "): " +
          states[i] + "\n";
-  if (!lookup.found) {
+  if (!lookup.found && !lookup.places.empty() && lookup.places[0].role == "--data") {
+    s += "saku: the folder named with --data holds no element file\n";
+  } else if (!lookup.found) {
     s += "saku: no place held the element files; start saku in their folder or name it with "
          "--data DIR\n";
   }

@@ -107,8 +107,7 @@ TEST_F(DataTree, MessageNamesEveryPlaceLookedAt) {
   EXPECT_EQ(describeDataLookup(given),
             "saku: places looked at for the data files:\n"
             "saku:   " + at("given") + " (--data): used, holds no element file\n"
-            "saku: no place held the element files; start saku in their folder or name it "
-            "with --data DIR\n");
+            "saku: the folder named with --data holds no element file\n");
 }
 
 // ---- The real program in an installation tree --------------------------------------------
