@@ -89,8 +89,10 @@ double tableDeltaT(const DeltaTTable& table, double yearUT) {
   // The interval [y[i], y[i+1]] holding yearUT; the end intervals beyond the table.
   const auto above = std::upper_bound(y.begin() + 1, y.end() - 1, yearUT);
   const size_t i = static_cast<size_t>(above - y.begin()) - 1;
+  // Weighted, so that a row's value comes back exactly and the result stays between the
+  // two rows whatever their size.
   const double f = (yearUT - y[i]) / (y[i + 1] - y[i]);
-  return s[i] + (s[i + 1] - s[i]) * f;
+  return s[i] * (1.0 - f) + s[i + 1] * f;
 }
 
 }  // namespace saku
