@@ -1,7 +1,9 @@
 #include "map/path_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -54,22 +56,17 @@ std::string escapeJson(const std::string& s) {
 
 // ---- GeoJSON
 
-// Degrees with six decimals (a tenth of a metre), written without printf, which is most of
-// the time of a large file. The values are finite and within +-360.
+// Degrees with six decimals (a tenth of a metre), as printf's %.6f writes them.
 void appendDegrees(std::string& out, double v) {
-  const long long micro = std::llround(std::fabs(v) * 1e6);
-  char text[32];
-  char* end = text + sizeof text;
-  char* p = end;
-  long long frac = micro % 1000000, whole = micro / 1000000;
-  for (int i = 0; i < 6; ++i, frac /= 10) *--p = static_cast<char>('0' + frac % 10);
-  *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole > 0);
-  if (v < 0.0 && micro != 0) *--p = '-';
-  out.append(p, end);
+  char buffer[32];
+#if defined(__cpp_lib_to_chars)
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 6);
+  out.append(buffer, r.ptr);
+#else
+  // A C++ library without to_chars for doubles (the web build's): printf itself.
+  out.append(buffer, std::min<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.6f", v),
+                                           sizeof buffer - 1));
+#endif
 }
 
 void appendPosition(std::string& out, const FeatureVertex& v, char separator) {
