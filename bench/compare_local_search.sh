@@ -1,20 +1,26 @@
 #!/bin/sh
-# Times `saku eclipses --site` over the whole catalogue as a whole process against the Swiss
-# Ephemeris' local eclipse search (bench_swe_local_search) over the same site and span, and
-# prints both counts and the ratio of the times.
+# Times `saku eclipses --site S --min-magnitude M` over the whole catalogue (-3000 to 4000) as
+# a whole process against the Swiss Ephemeris' local eclipse search (bench_swe_local_search,
+# a loop over swe_sol_eclipse_when_loc) over the same site and span, and prints both counts
+# and the ratio of the times.
 #
 # usage: bench/compare_local_search.sh [BUILD-DIR] [LON,LAT] [M]
 #   (default: build, 139.77,35.68 (Tokyo), 0.5)
 #
-# The rule both sides apply to count an eclipse: some phase is seen at the site, and the Moon
-# covers at least M of the Sun's diameter at the site's maximum, between the years -3000 and
-# 4000. saku: --visible (a contact or the maximum with the Sun's centre above -0.8 degrees)
-# and --min-magnitude M (the selection by magnitude: the magnitude at the local maximum);
-# the Swiss Ephemeris: the eclipses its local search returns (its own horizon rule, its own
-# ephemeris and Delta T) with attr[0] >= M. The horizon rules and the ephemerides differ a
-# little, so the counts differ by a few eclipses; both are printed, and how many dates the
-# two lists share. The time of saku is also given for the command without --visible, the
-# selection by magnitude alone (the Sun higher than -15 degrees at the maximum).
+# The rule both sides apply to count an eclipse, so that the counts compare like with like:
+# the Moon covers at least M of the Sun's diameter at the site's maximum, and the Sun stands
+# above the horizon at that maximum.
+#   saku: the rows of the selection by magnitude (magnitude at the local maximum, which also
+#         keeps eclipses with the Sun down to -15 degrees) whose sun_altitude, the geometric
+#         altitude of the Sun's centre at the maximum, is above 0;
+#   Swiss Ephemeris: the eclipses its local search returns with SE_ECL_MAX_VISIBLE set and
+#         attr[0] >= M (its own ephemeris, Delta T and horizon).
+# saku counts with --delta-t modern, the Delta T the Swiss Ephemeris itself uses (far in the
+# past the classic Delta T is hours away from it, which moves the Earth under the shadow).
+# The lists are compared by the UT date of the local maximum (saku's max_ut). saku is timed
+# for the selection with the classic and the modern Delta T and with --visible (some phase
+# seen, as PLACE tells it); the Swiss Ephemeris for its search loop (what the process spends
+# before it is not counted).
 set -eu
 build=${1:-build}
 site=${2:-139.77,35.68}
@@ -26,7 +32,7 @@ data=$here/data
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# Best of five runs of a command, in seconds.
+# Best of five runs of a command (its output in $tmp/out), in seconds.
 best_of_five() {
   best=""
   for i in 1 2 3 4 5; do
@@ -39,30 +45,32 @@ best_of_five() {
   echo "$best"
 }
 
+visible=$(best_of_five "$saku" eclipses --data "$data" --site "$site" --min-magnitude "$least" --visible --format csv)
+visibleCount=$(($(wc -l < "$tmp/out") - 1))
 selection=$(best_of_five "$saku" eclipses --data "$data" --site "$site" --min-magnitude "$least" --format csv)
 selectionCount=$(($(wc -l < "$tmp/out") - 1))
-visible=$(best_of_five "$saku" eclipses --data "$data" --site "$site" --min-magnitude "$least" --visible --format csv)
-cut -d, -f1 "$tmp/out" | tail -n +2 > "$tmp/saku_dates"
-visibleCount=$(wc -l < "$tmp/saku_dates")
+modern=$(best_of_five "$saku" eclipses --data "$data" --site "$site" --min-magnitude "$least" --format csv --delta-t modern)
+modernCount=$(($(wc -l < "$tmp/out") - 1))
+# Columns 14 and 16: max_ut and sun_altitude.
+awk -F, 'NR > 1 && $16 > 0 { print substr($14, 1, length($14) - 12) }' "$tmp/out" | sort > "$tmp/saku_dates"
+sakuCount=$(wc -l < "$tmp/saku_dates")
 
+printf 'site %s, magnitude >= %s, years -3000 to 4000\n' "$site" "$least"
+printf '  saku eclipses --site (selection by magnitude): %5d eclipses  %8.3f s\n' "$selectionCount" "$selection"
+printf '  saku eclipses --site --visible:                %5d eclipses  %8.3f s\n' "$visibleCount" "$visible"
+printf '  saku eclipses --site --delta-t modern:         %5d eclipses  %8.3f s\n' "$modernCount" "$modern"
+printf '    of these, maximum above the horizon:         %5d eclipses\n' "$sakuCount"
 if [ ! -x "$swe" ]; then
-  echo "saku eclipses --site $site --min-magnitude $least: $selectionCount eclipses in $selection s"
-  echo "saku ... --visible: $visibleCount eclipses in $visible s"
   echo "no $swe (libswe-dev not installed): no comparison"
   exit 0
 fi
 lon=${site%,*}
 lat=${site#*,}
-"$swe" "$lon" "$lat" "$least" -3000 4000 --list > "$tmp/swe_dates" 2> "$tmp/swe_time"
+"$swe" "$lon" "$lat" "$least" -3000 4000 --list --max-visible 2> "$tmp/swe_time" | sort > "$tmp/swe_dates"
 sweSeconds=$(sed -n 's/^found [0-9]* in \([0-9.]*\) s$/\1/p' "$tmp/swe_time")
 sweCount=$(wc -l < "$tmp/swe_dates")
-# A date may differ by a day where the two maxima fall on either side of midnight UT.
-shared=$(sort "$tmp/saku_dates" | comm -12 - "$(sort "$tmp/swe_dates" > "$tmp/swe_sorted" && echo "$tmp/swe_sorted")" | wc -l)
-
-printf 'site %s, magnitude >= %s, years -3000 to 4000\n' "$site" "$least"
-printf '  saku eclipses (selection by magnitude):   %5d eclipses  %8.3f s\n' "$selectionCount" "$selection"
-printf '  saku eclipses --visible:                  %5d eclipses  %8.3f s\n' "$visibleCount" "$visible"
-printf '  Swiss Ephemeris swe_sol_eclipse_when_loc: %5d eclipses  %8.3f s (search loop only)\n' "$sweCount" "$sweSeconds"
-printf '  dates in both lists (--visible vs Swiss Ephemeris): %d\n' "$shared"
-awk -v s="$sweSeconds" -v v="$visible" -v a="$selection" \
-  'BEGIN { printf "  ratio, Swiss Ephemeris / saku --visible: %.0fx; / saku selection: %.0fx\n", s / v, s / a }'
+shared=$(comm -12 "$tmp/saku_dates" "$tmp/swe_dates" | wc -l)
+printf '  Swiss Ephemeris, maximum above the horizon:    %5d eclipses  %8.3f s\n' "$sweCount" "$sweSeconds"
+printf '  on the same UT date in both lists:             %5d eclipses\n' "$shared"
+awk -v s="$sweSeconds" -v a="$selection" -v v="$visible" -v m="$modern" \
+  'BEGIN { printf "  Swiss Ephemeris time / saku time: %.0fx (selection), %.0fx (--visible), %.0fx (modern)\n", s / a, s / v, s / m }'

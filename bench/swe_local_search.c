@@ -1,7 +1,7 @@
 /* The Swiss Ephemeris' answer to "which eclipses reach magnitude M at this site", for timing
  * against `saku eclipses --site LON,LAT --min-magnitude M --visible`.
  *
- * usage: swe_local_search LON LAT M FROM-YEAR TO-YEAR [--list]
+ * usage: swe_local_search LON LAT M FROM-YEAR TO-YEAR [--list] [--max-visible]
  *
  * The rule both sides apply: an eclipse counts when some phase is seen at the site (the
  * Swiss Ephemeris' local search returns only such eclipses; saku's --visible keeps those
@@ -9,6 +9,11 @@
  * at least the fraction M of the Sun's diameter at the site's maximum (attr[0] here, the
  * magnitude at the local maximum there), between 1 January of FROM-YEAR and the end of
  * TO-YEAR (UT; Julian calendar before 1582 October 15).
+ *
+ * With --max-visible only the eclipses whose maximum is seen count (the Sun above the horizon
+ * at the instant of maximum, by the Swiss Ephemeris' rule); attr[0] is then the magnitude at
+ * the true maximum on both sides (for a maximum below the horizon the Swiss Ephemeris gives
+ * it at sunrise or sunset instead).
  *
  * Prints the count and the seconds taken by the search loop; with --list also the UT date
  * of each eclipse counted, one per line (YYYY-MM-DD, astronomical years).
@@ -36,7 +41,11 @@ int main(int argc, char** argv) {
   const double least = atof(argv[3]);
   const double start = julianDayOfYear(atoi(argv[4]));
   const double end = julianDayOfYear(atoi(argv[5]) + 1);
-  const int list = argc > 6 && strcmp(argv[6], "--list") == 0;
+  int list = 0, maxVisible = 0;
+  for (int i = 6; i < argc; ++i) {
+    if (strcmp(argv[i], "--list") == 0) list = 1;
+    else if (strcmp(argv[i], "--max-visible") == 0) maxVisible = 1;
+  }
   const char* path = getenv("SE_EPHE_PATH");
   swe_set_ephe_path((char*)(path ? path : "/usr/share/libswe/ephe"));
 
@@ -47,12 +56,13 @@ int main(int argc, char** argv) {
   char err[AS_MAXCH];
   for (;;) {
     double tret[10], attr[20];
-    if (swe_sol_eclipse_when_loc(t, SEFLG_SWIEPH, geopos, tret, attr, 0, err) < 0) {
+    const int flags = swe_sol_eclipse_when_loc(t, SEFLG_SWIEPH, geopos, tret, attr, 0, err);
+    if (flags < 0) {
       fprintf(stderr, "swe_sol_eclipse_when_loc: %s\n", err);
       break;
     }
     if (tret[0] >= end) break;
-    if (attr[0] >= least) {
+    if (attr[0] >= least && (!maxVisible || (flags & SE_ECL_MAX_VISIBLE))) {
       ++found;
       if (list) {
         int y, m, d;

@@ -32,11 +32,6 @@ bool digits(const std::string& word, std::size_t from, std::size_t to, int& valu
 
 }  // namespace
 
-CivilDate dateOf(const EclipseRecord& record) {
-  return CivilDate{static_cast<int>(record.year), static_cast<int>(record.month),
-                   static_cast<int>(record.day)};
-}
-
 std::string formatDate(const CivilDate& date) {
   char buf[32];
   if (date.day == 0)

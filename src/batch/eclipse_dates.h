@@ -18,10 +18,6 @@ struct CivilDate {
   auto operator<=>(const CivilDate&) const = default;
 };
 
-// The date of the element file's entry: the day whose 0h the record's t0 counts from (also
-// the DATE under the classic Delta T; see eclipseDay in session.h).
-CivilDate dateOf(const EclipseRecord& record);
-
 // "YYYY-MM-DD" ("-0584-05-28" for a negative year); "YYYY-MM" when day is 0.
 std::string formatDate(const CivilDate& date);
 

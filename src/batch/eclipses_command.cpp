@@ -72,7 +72,7 @@ bool isCentral(double type) {
 
 Cell instantCell(const EclipseRecord& r, const LocalEvent& e) {
   if (!e.present) return nullCell();
-  return textCell(formatInstant(dateOf(r), utHours(r, e.t)));
+  return textCell(instantText(r, e.t));
 }
 
 int run(Invocation& inv) {
@@ -128,7 +128,7 @@ int run(Invocation& inv) {
         integerCell(static_cast<long>(r.saros)),
         numberCell(r.julianDay, 5),
         numberCell(r.deltaT, 1),
-        textCell(formatInstant(dateOf(r), utHours(r, g.t))),
+        textCell(instantText(r, g.t)),
         numberCell(g.place.longitude, 2),
         numberCell(g.place.latitude, 2),
         numberCell(g.magnitude, 4),
@@ -138,7 +138,7 @@ int run(Invocation& inv) {
     };
     if (withSite) {
       const LocalMaximum& m = events.maximum;
-      row.push_back(textCell(formatInstant(dateOf(r), utHours(r, m.t))));
+      row.push_back(textCell(instantText(r, m.t)));
       row.push_back(numberCell(m.magnitude, 3));
       row.push_back(numberCell(m.altitude, 1));
       row.push_back(instantCell(r, events.firstPenumbra));
@@ -177,11 +177,11 @@ const CommandSpec& eclipsesCommand() {
           {"--to", "YEAR", "last year, inclusive (default 4000)"},
           {"--type", "TYPE", "only eclipses of this type (below)"},
           {"--saros", "N", "only members of Saros series N"},
-          {"--site", "S", "LON,LAT (degrees, east positive) or a name from location.jpn"},
+          kSiteOption,
           {"--min-magnitude", "M", "with --site: least magnitude at the site, 0-1.2 (default 0)"},
           {"--visible", nullptr, "with --site: only eclipses of which some phase is seen"},
       },
-      {"table", "csv", "json"},
+      tableFormats(),
       kDetails,
       run,
   };

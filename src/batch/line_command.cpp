@@ -14,10 +14,6 @@ namespace saku::batch {
 namespace {
 
 const char* const kDetails =
-    "DATE: YYYY-MM-DD, the UT date of the eclipse as the path map shows it (astronomical\n"
-    "years, the Julian calendar before 1582-10-15), or YYYY-MM for the first eclipse at or\n"
-    "after the start of that month.\n"
-    "\n"
     "One row per meridian, from --from eastward by --step degrees. Without --from the\n"
     "meridians are centred on greatest eclipse, on whole multiples of the step.\n"
     "columns: longitude north_limit central_line south_limit ut ut_hours lmt_hours\n"
@@ -64,7 +60,7 @@ int run(Invocation& inv) {
       cells[1] = limitCell(row.north);
       cells[2] = numberCell(row.point.latitude, 2);
       cells[3] = limitCell(row.south);
-      cells[4] = textCell(formatInstant(dateOf(r), ut));
+      cells[4] = textCell(formatInstant(eclipseDay(r), ut));
       cells[5] = numberCell(ut, 5);
       cells[6] = numberCell(ut - row.westLongitude / 15.0, 5);
       cells[7] = numberCell(std::fabs(row.point.duration) * 3600.0, 1);
@@ -91,7 +87,7 @@ const CommandSpec& lineCommand() {
           {"--step", "DEG", "degrees from one meridian to the next, eastward (default 10)"},
           {"--count", "N", "number of meridians (default 11)"},
       },
-      {"table", "csv", "json"},
+      tableFormats(),
       kDetails,
       run,
   };

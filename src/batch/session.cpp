@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "batch/command_line.h"
+#include "catalogue/calendar.h"
 #include "catalogue/data_directory.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "local/local_events.h"
@@ -75,7 +76,14 @@ CivilDate eclipseDay(const EclipseRecord& record) {
 }
 
 double utHours(const EclipseRecord& record, double t) {
-  return record.t0 + t - record.deltaT / 3600.0;
+  const double t0Day = std::round(record.julianDay - record.t0 / 24.0 - 0.5) + 0.5;  // JD, 0h
+  const CivilDate day = eclipseDay(record);
+  const double dateDay = jdFromCalendar(day.year, day.month, day.day);
+  return record.t0 + t - record.deltaT / 3600.0 + 24.0 * std::round(t0Day - dateDay);
+}
+
+std::string instantText(const EclipseRecord& record, double t) {
+  return formatInstant(eclipseDay(record), utHours(record, t));
 }
 
 std::string chooseSite(Session& session, const std::string& argument) {

@@ -87,5 +87,26 @@ TEST_F(BatchEclipses, ColumnsOfTheSiteRowsAndJsonNulls) {
   EXPECT_NE(partial.out.find("\"duration_s\": null, \"width_km\": null"), std::string::npos) << partial.out;
 }
 
+TEST_F(BatchEclipses, InstantsFallOnTheirOwnDayWhenTheElementsCountFromTheNextMidnight) {
+  // Greatest eclipse of 2012 May 20 is at 23:53 TD; its elements count from 0h of May 21
+  // (t0 = 0), while the file dates the eclipse May 20. Seen from Tokyo it began at 21:19 UT
+  // on May 20 and ended after midnight.
+  const BatchRun r = runBatch("eclipses --format csv --from 2012 --to 2012 --type annular "
+                              "--site 139.77,35.68 --data '" + dataDir() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto ls = lines(r.out);
+  ASSERT_EQ(ls.size(), 2u) << r.out;
+  const auto f = csvFields(ls[1]);
+  EXPECT_EQ(f[0], "2012-05-20");
+  EXPECT_EQ(f[6].substr(0, 16), "2012-05-20T23:52");
+  EXPECT_EQ(f[13].substr(0, 16), "2012-05-20T22:34");
+  EXPECT_EQ(f[16].substr(0, 16), "2012-05-20T21:18");
+  EXPECT_EQ(f[19].substr(0, 16), "2012-05-21T00:02");
+  const BatchRun local = runBatch("local 2012-05-20 --site 139.77,35.68 --format csv --data '" +
+                                  dataDir() + "'");
+  EXPECT_NE(local.out.find("\nmaximum,2012-05-20T22:34:23.9Z,22.57"), std::string::npos) << local.out;
+  EXPECT_NE(local.out.find("\nlast_penumbra,2012-05-21T00:02:30.7Z,24.04"), std::string::npos) << local.out;
+}
+
 }  // namespace
 }  // namespace saku::batch_test
