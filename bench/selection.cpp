@@ -71,6 +71,18 @@ void BM_MagnitudeSearchWholeCatalogue(benchmark::State& state) {
 }
 BENCHMARK(BM_MagnitudeSearchWholeCatalogue)->Unit(benchmark::kMillisecond);
 
+// The same with --delta-t modern: Delta T from the table (read once, before the first pass).
+void BM_MagnitudeSearchWholeCatalogueModernDeltaT(benchmark::State& state) {
+  Searcher s(139.69, 35.69);
+  s.settings.deltaTModel = DeltaTModel::kModern;
+  s.settings.dataDirectory = kData;
+  int found = 0;
+  for (auto _ : state) found = s.countFrom(-3000, 1.2);
+  state.counters["passing"] = found;
+  state.counters["eclipses/s"] = benchmark::Counter(16630, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_MagnitudeSearchWholeCatalogueModernDeltaT)->Unit(benchmark::kMillisecond);
+
 // Every eclipse of magnitude 0.5 or more at Tokyo, 1900 to 2100.
 void BM_TokyoHalfMagnitude1900to2100(benchmark::State& state) {
   Searcher s(139.69, 35.69);

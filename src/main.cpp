@@ -10,11 +10,17 @@
 #include <vector>
 
 #include "app/program.h"
+#ifndef SAKU_WITH_WEB
 #include "batch/batch.h"
+#endif
 #include "catalogue/data_directory.h"
-#include "screen/headless_platform.h"
 #include "screen/screen_layer.h"
 #include "screen/texts.h"
+#ifdef SAKU_WITH_WEB
+#include "screen/web/web_platform.h"
+#else
+#include "screen/headless_platform.h"
+#endif
 #ifdef SAKU_WITH_SDL
 #include "screen/sdl/sdl_platform.h"
 #endif
@@ -48,8 +54,12 @@ const char* const kUsage =
     "  --version       show the version\n";
 
 std::string usage() {
+#ifdef SAKU_WITH_WEB
+  return kUsage;  // the page runs the program only: the subcommands are for scripts
+#else
   return std::string(kUsage) + "\nsubcommands (saku SUBCOMMAND --help), for scripts:\n" +
          saku::batch::subcommandList();
+#endif
 }
 
 int usageError(const std::string& what) {
@@ -59,7 +69,7 @@ int usageError(const std::string& what) {
 
 // A first word made of small letters and hyphens only that names nothing on disk is taken
 // for a mistyped subcommand, not for an output directory still to be made.
-bool looksLikeSubcommand(const std::string& word) {
+[[maybe_unused]] bool looksLikeSubcommand(const std::string& word) {
   if (word.empty() || word[0] == '-') return false;
   for (char c : word)
     if (!((c >= 'a' && c <= 'z') || c == '-')) return false;
@@ -70,6 +80,7 @@ bool looksLikeSubcommand(const std::string& word) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef SAKU_WITH_WEB
   // A subcommand as the first word runs the batch front end instead of the program.
   if (argc > 1 && saku::batch::isSubcommand(argv[1]))
     return saku::batch::runSubcommand(argc - 1, argv + 1);
@@ -80,6 +91,7 @@ int main(int argc, char** argv) {
                  argv[1]);
     return 2;
   }
+#endif
   saku::RunSettings settings;
   std::string dataOption;
   bool headless = false;
@@ -138,6 +150,16 @@ int main(int argc, char** argv) {
   const saku::DataLookup data = saku::findDataDirectory(dataOption);
   settings.dataDirectory = data.directory;
 
+#ifdef SAKU_WITH_WEB
+  // In the page there is only the canvas: the window and headless options have no effect.
+  (void)headless, (void)scale;
+  saku::WebPlatform web(settings.argumentCount == 2 ? settings.outputDirectory : "");
+  saku::dataFileSource() = &web;
+  saku::ScreenLayer webScreen(web);
+  const int webStatus = saku::runProgram(webScreen, settings);
+  web.finished(webStatus);
+  return webStatus;
+#else
   std::unique_ptr<saku::Platform> platform;
   saku::HeadlessPlatform* headlessPlatform = nullptr;
 #ifdef SAKU_WITH_SDL
@@ -171,4 +193,5 @@ int main(int argc, char** argv) {
   // Status 1 is a missing data file: say where it was looked for.
   if (status == 1) std::fputs(saku::describeDataLookup(data).c_str(), stderr);
   return status;
+#endif
 }

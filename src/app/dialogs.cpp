@@ -2,6 +2,7 @@
 
 #include "screen/prompt.h"
 #include "screen/screen_layer.h"
+#include "screen/time_format.h"
 
 namespace saku {
 
@@ -42,12 +43,9 @@ bool settingsDialog(ScreenLayer& screen, RunSettings& s) {
   if (s.mapRegion < 0 || s.mapRegion > 3) s.mapRegion = 0;
   if (s.mapRegion == kRegionCustom) {
     prompt(screen, 9, 10, "Lon: ");
-    s.viewLongitude = readNumber(screen, "");
-    if (s.viewLongitude > 180) s.viewLongitude -= 360;
-    if (s.viewLongitude < -180) s.viewLongitude += 360;
+    s.viewLongitude = wrapLongitude(readNumber(screen, ""));  // the same meridian
     prompt(screen, 25, 10, "Lat: ");
-    s.viewLatitude = readNumber(screen, "");
-    if (s.viewLatitude < -90 || s.viewLatitude > 90) s.viewLatitude = 0;
+    s.viewLatitude = latitudeOrZero(readNumber(screen, ""));
     prompt(screen, 40, 10, "Mag: ");
     s.mapScale = readNumber(screen, "") * 513;
   }

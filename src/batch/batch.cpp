@@ -16,6 +16,7 @@ const std::vector<const CommandSpec*>& commandTable() {
       &eclipsesCommand(),
       &localCommand(),
       &lineCommand(),
+      &pathCommand(),
   };
   return table;
 }

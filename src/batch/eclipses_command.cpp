@@ -72,7 +72,7 @@ bool isCentral(double type) {
 
 Cell instantCell(const EclipseRecord& r, const LocalEvent& e) {
   if (!e.present) return nullCell();
-  return textCell(instantText(r, e.t));
+  return textCell(formatInstant(eclipseDay(r), utHours(r, e.t)));
 }
 
 int run(Invocation& inv) {
@@ -128,7 +128,7 @@ int run(Invocation& inv) {
         integerCell(static_cast<long>(r.saros)),
         numberCell(r.julianDay, 5),
         numberCell(r.deltaT, 1),
-        textCell(instantText(r, g.t)),
+        textCell(formatInstant(eclipseDay(r), utHours(r, g.t))),
         numberCell(g.place.longitude, 2),
         numberCell(g.place.latitude, 2),
         numberCell(g.magnitude, 4),
@@ -138,7 +138,7 @@ int run(Invocation& inv) {
     };
     if (withSite) {
       const LocalMaximum& m = events.maximum;
-      row.push_back(textCell(instantText(r, m.t)));
+      row.push_back(textCell(formatInstant(eclipseDay(r), utHours(r, m.t))));
       row.push_back(numberCell(m.magnitude, 3));
       row.push_back(numberCell(m.altitude, 1));
       row.push_back(instantCell(r, events.firstPenumbra));

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "batch/command_line.h"
-#include "catalogue/calendar.h"
 #include "catalogue/data_directory.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "local/local_events.h"
@@ -13,15 +12,25 @@
 
 namespace saku::batch {
 
+namespace {
+
+// A data file is missing: the message says where the data was looked for.
+BatchError missingData(const Session& session, const std::string& what) {
+  return BatchError(kMissingData, what + "; " + describeDataPlaces(session.data));
+}
+
+}  // namespace
+
 Session::Session(const Invocation& invocation)
-    : dataDirectory(findDataDirectory(invocation.dataDirectory).directory),
+    : data(findDataDirectory(invocation.dataDirectory)),
+      dataDirectory(data.directory),
       local{core, site.ground, LocalState{}},
       selection{reader, record, settings, run, nullptr, SiteMagnitude{}} {
   reader.directory = dataDirectory;
   settings.dataDirectory = dataDirectory;
   settings.deltaTModel = invocation.deltaTModel;
   std::string message;
-  if (!prepareDeltaT(settings, message)) throw BatchError(kMissingData, message);
+  if (!prepareDeltaT(settings, message)) throw missingData(*this, message);
   core.record = &record;
   core.plotter = &plotter;
   selection.siteMagnitude = [this](const EclipseRecord& r) {
@@ -37,7 +46,7 @@ void requireElementFiles(const Session& session, int fromYear, int toYear) {
     const std::string path = elementFilePath(session.reader, i);
     if (::access(path.c_str(), R_OK) != 0) missing += (missing.empty() ? "" : ", ") + path;
   }
-  if (!missing.empty()) throw BatchError(kMissingData, "element files missing: " + missing);
+  if (!missing.empty()) throw missingData(session, "element files missing: " + missing);
 }
 
 SearchResult search(Session& session, double year, double month, bool next, double stopYear) {
@@ -53,9 +62,9 @@ SearchResult search(Session& session, double year, double month, bool next, doub
   if (r == SearchResult::kMissingFile) {
     if (run.searchYear > stopYear) return SearchResult::kEndOfCatalogue;
     const int index = elementFileIndex(run.searchYear);
-    throw BatchError(kMissingData, "element file missing: " +
-                                       (index >= 0 ? elementFilePath(session.reader, index)
-                                                   : std::string("(no file for the year)")));
+    throw missingData(session, "element file missing: " +
+                                   (index >= 0 ? elementFilePath(session.reader, index)
+                                               : std::string("(no file for the year)")));
   }
   return r;
 }
@@ -76,14 +85,9 @@ CivilDate eclipseDay(const EclipseRecord& record) {
 }
 
 double utHours(const EclipseRecord& record, double t) {
-  const double t0Day = std::round(record.julianDay - record.t0 / 24.0 - 0.5) + 0.5;  // JD, 0h
-  const CivilDate day = eclipseDay(record);
-  const double dateDay = jdFromCalendar(day.year, day.month, day.day);
-  return record.t0 + t - record.deltaT / 3600.0 + 24.0 * std::round(t0Day - dateDay);
-}
-
-std::string instantText(const EclipseRecord& record, double t) {
-  return formatInstant(eclipseDay(record), utHours(record, t));
+  // t0 counts from 0 h TD of dateOf; the hours are told from 0 h UT of the eclipse's date.
+  return record.t0 + t - record.deltaT / 3600.0 +
+         24.0 * daysBetween(eclipseDay(record), dateOf(record));
 }
 
 std::string chooseSite(Session& session, const std::string& argument) {
@@ -99,7 +103,7 @@ std::string chooseSite(Session& session, const std::string& argument) {
   CityTable table;
   std::string message;
   if (loadCityTable(path, table, message) != 1)
-    throw BatchError(kMissingData, "site file missing: " + path);
+    throw missingData(session, "site file missing: " + path);
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     const CityEntry& e = table.entries[i];
     if (e.name == argument) {

@@ -11,6 +11,7 @@
 #include "besselian/contacts.h"
 #include "besselian/plotter.h"
 #include "batch/eclipse_dates.h"
+#include "catalogue/data_directory.h"
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
 #include "local/local_circumstances.h"
@@ -32,7 +33,8 @@ struct Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  std::string dataDirectory;
+  DataLookup data;            // where the data was looked for, named when a file is missing
+  std::string dataDirectory;  // data.directory
   ElementReader reader;
   EclipseRecord record;
   NullPlotter plotter;
@@ -68,14 +70,8 @@ void setDeltaT(Session& session);
 CivilDate eclipseDay(const EclipseRecord& record);
 
 // The Universal Time of the instant t (hours TD from the record's t0), in hours of the
-// eclipse's DATE (eclipseDay; below 0 or from 24 on for the day before or after). The record's
-// deltaT must be set. t0 counts from 0h TD of the day nearest the greatest eclipse's instant
-// less t0 (the file's date, or the day after it when greatest eclipse falls just before
-// midnight and t0 is 0).
+// eclipse's date (eclipseDay; below 0 or from 24 on for the day before or after).
 double utHours(const EclipseRecord& record, double t);
-
-// The instant t as YYYY-MM-DDTHH:MM:SS.sZ (UT).
-std::string instantText(const EclipseRecord& record, double t);
 
 // The site of --site: "LON,LAT" (degrees, east and north positive) or the name of a site in
 // location.jpn, matched exactly (the file is Shift-JIS, the argument UTF-8). Makes it the

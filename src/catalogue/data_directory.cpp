@@ -77,23 +77,45 @@ DataLookup findDataDirectory(const std::string& dataOption) {
   return findDataDirectory(dataOption, ec ? std::string() : cwd.string(), runningExecutablePath());
 }
 
-std::string describeDataLookup(const DataLookup& lookup) {
-  std::string s = "saku: places looked at for the data files:\n";
+namespace {
+
+// What became of each place: "used", "used, holds no element file" or "no element file". The
+// place read from is the first that holds element files, or the one given with --data.
+std::vector<std::string> placeStates(const DataLookup& lookup) {
+  std::vector<std::string> states;
   bool used = false;
   for (const DataPlace& p : lookup.places) {
-    s += "saku:   " + p.directory + " (" + p.role + "): ";
-    // The place read from is the first that holds element files, or the one given.
     const bool isUsed = !used && (p.holdsElementFiles || p.role == "--data");
     used = used || isUsed;
-    if (isUsed)
-      s += p.holdsElementFiles ? "used\n" : "used, holds no element file\n";
-    else
-      s += "no element file\n";
+    states.push_back(!isUsed ? "no element file"
+                             : p.holdsElementFiles ? "used" : "used, holds no element file");
   }
-  if (!lookup.found) {
+  return states;
+}
+
+}  // namespace
+
+std::string describeDataLookup(const DataLookup& lookup) {
+  std::string s = "saku: places looked at for the data files:\n";
+  const std::vector<std::string> states = placeStates(lookup);
+  for (std::size_t i = 0; i < lookup.places.size(); ++i)
+    s += "saku:   " + lookup.places[i].directory + " (" + lookup.places[i].role + "): " +
+         states[i] + "\n";
+  if (!lookup.found && !lookup.places.empty() && lookup.places[0].role == "--data") {
+    s += "saku: the folder named with --data holds no element file\n";
+  } else if (!lookup.found) {
     s += "saku: no place held the element files; start saku in their folder or name it with "
          "--data DIR\n";
   }
+  return s;
+}
+
+std::string describeDataPlaces(const DataLookup& lookup) {
+  std::string s = "looked in";
+  const std::vector<std::string> states = placeStates(lookup);
+  for (std::size_t i = 0; i < lookup.places.size(); ++i)
+    s += std::string(i ? ", " : " ") + lookup.places[i].directory + " (" +
+         lookup.places[i].role + ": " + states[i] + ")";
   return s;
 }
 

@@ -54,4 +54,9 @@ std::string runningExecutablePath();
 // held, then how to name another. Each line starts with "saku: " and ends with '\n'.
 std::string describeDataLookup(const DataLookup& lookup);
 
+// The same in one line for a one-line message, without "saku: " or a line end:
+// "looked in /home/me (working directory: no element file), /usr/share/saku (installed
+// data: used)".
+std::string describeDataPlaces(const DataLookup& lookup);
+
 }  // namespace saku

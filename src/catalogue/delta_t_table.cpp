@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "catalogue/decimal_text.h"
+
 namespace saku {
 namespace {
 
@@ -13,7 +15,7 @@ const char* const kMagic = "# saku Delta T table";
 // One number from the front of text (blanks skipped); false when there is none.
 bool takeNumber(const char*& p, const char* end, double& value) {
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  const auto r = std::from_chars(p, end, value);
+  const auto r = decimalFromChars(p, end, value);
   if (r.ec != std::errc{} || !std::isfinite(value)) return false;
   p = r.ptr;
   return true;

@@ -21,17 +21,25 @@ std::string tablePath(const RunSettings& settings) {
 }
 
 // The tables read so far, by path: each file is read once per run, and only when the modern
-// model is asked for.
+// model is asked for. A table once read stays (the map never drops one), so each thread
+// keeps the last one it used and finds it again without the lock.
 const DeltaTTable* modernTable(const RunSettings& settings, std::string& message) {
+  thread_local std::string lastDirectory;
+  thread_local const DeltaTTable* lastTable = nullptr;
+  if (lastTable != nullptr && lastDirectory == settings.dataDirectory) return lastTable;
   static std::mutex lock;
   static std::map<std::string, DeltaTTable> tables;
   const std::string path = tablePath(settings);
   const std::lock_guard<std::mutex> hold(lock);
-  const auto known = tables.find(path);
-  if (known != tables.end()) return &known->second;
-  DeltaTTable table;
-  if (!readDeltaTTable(path, table, message)) return nullptr;
-  return &tables.emplace(path, std::move(table)).first->second;
+  auto known = tables.find(path);
+  if (known == tables.end()) {
+    DeltaTTable table;
+    if (!readDeltaTTable(path, table, message)) return nullptr;
+    known = tables.emplace(path, std::move(table)).first;
+  }
+  lastDirectory = settings.dataDirectory;
+  lastTable = &known->second;
+  return lastTable;
 }
 
 double yearOfJulianDay(double jd) { return 2000.0 + (jd - 2451545.0) / 365.25; }

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "catalogue/decimal_text.h"
+#include "common/data_files.h"
+
 namespace saku {
 
 const ElementFileSpan kElementFiles[kElementFileCount] = {
@@ -100,8 +103,7 @@ bool parseNumber(const std::string& text, std::size_t& pos, double& value) {
     pos = p;
     return true;
   }
-  const auto res = std::from_chars(text.data() + p, text.data() + n, v,
-                                   std::chars_format::general);
+  const auto res = decimalFromChars(text.data() + p, text.data() + n, v);
   if (res.ec == std::errc::invalid_argument) return false;
   if (res.ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: scanf gives +-HUGE_VAL or 0; so do we.
@@ -200,6 +202,7 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
   const int index = elementFileIndex(startYear);
   if (index < 0) return -1;
   const std::string path = elementFilePath(reader, index);
+  bringInDataFile(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     // The console message names no file ("EC****.prn"); standard error says which one.

@@ -6,6 +6,7 @@
 #include "local/sites.h"
 #include "screen/prompt.h"
 #include "screen/screen_layer.h"
+#include "screen/time_format.h"
 
 namespace saku {
 namespace {
@@ -73,8 +74,11 @@ double askCentralTableRange(ScreenLayer& screen, SiteSelection& site) {
   screen.setTextColour(kTextCyan);
   screen.consoleWrite(screen.text(TextId::kCentralTableTitle));
   screen.gotoCell(1, 10);
-  const double firstEast = readNumber(screen, "     Enter longitude (East is Plus) : ");
-  const double step = readNumber(screen, "     Caluculation Step (Degree)     : ");
+  // Both answers are taken as the same meridians within half a turn, so that no meridian of
+  // the table runs off to numbers beyond any turn of the Earth.
+  const double firstEast =
+      wrapLongitude(readNumber(screen, "     Enter longitude (East is Plus) : "));
+  const double step = wrapLongitude(readNumber(screen, "     Caluculation Step (Degree)     : "));
   placeOnMeridian(site.ground, firstEast);
   return step;
 }

@@ -7,6 +7,7 @@
 #include "screen/prompt.h"
 #include "screen/screen_layer.h"
 #include "screen/sjis.h"
+#include "screen/time_format.h"
 
 namespace saku {
 
@@ -82,18 +83,46 @@ int16_t loadCityTable(const std::string& path, CityTable& table, std::string& me
 
   CityTable read;
   std::string_view rest(text);
+  int lineNumber = 0;
   while (!rest.empty()) {
-    const std::size_t newline = rest.find('\n');
-    std::string_view line = rest.substr(0, newline);
-    rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A line ends at LF, CR LF or a CR alone.
+    const std::size_t end = rest.find_first_of("\r\n");
+    std::string_view line = rest.substr(0, end);
+    if (end == std::string_view::npos) {
+      rest = std::string_view();
+    } else {
+      const std::size_t next = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n'
+                                   ? end + 2
+                                   : end + 1;
+      rest = rest.substr(next);
+    }
+    ++lineNumber;
     if (!line.empty() && line.front() == ';') continue;
     if (read.count + 1 > kMaxCities) break;
-    read.entries.push_back(parseEntry(cutLine(line)));
+    const CityEntry entry = parseEntry(cutLine(line));
+    if (!(std::fabs(entry.eastLongitude) <= 180.0) || !(std::fabs(entry.latitude) <= 90.0)) {
+      read.skippedLines.push_back(lineNumber);
+      continue;
+    }
+    read.entries.push_back(entry);
     ++read.count;
   }
   table = std::move(read);
+  if (const std::string note = skippedSitesNote(table); !note.empty())
+    std::fprintf(stderr, "saku: %s (%s)\n", note.c_str(), path.c_str());
   return 1;
+}
+
+std::string skippedSitesNote(const CityTable& table) {
+  if (table.skippedLines.empty()) return "";
+  std::string note = table.skippedLines.size() == 1 ? "location.jpn line " : "location.jpn lines ";
+  // The console row holds the first few; the count says how many more there are.
+  constexpr std::size_t kNamed = 6;
+  for (std::size_t i = 0; i < table.skippedLines.size() && i < kNamed; ++i)
+    note += (i ? ", " : "") + std::to_string(table.skippedLines[i]);
+  if (table.skippedLines.size() > kNamed)
+    note += " and " + std::to_string(table.skippedLines.size() - kNamed) + " more";
+  return note + ": longitude or latitude out of range, skipped";
 }
 
 void geocentricTerms(double latitudeDegrees, double heightMetres, double& rhoSinPhi,
@@ -132,6 +161,13 @@ void selectObserver(ScreenLayer& screen, const CityTable& table, SiteSelection& 
                          e.latitude);
   }
 
+  if (const std::string note = skippedSitesNote(table); !note.empty()) {
+    screen.gotoCell(1, 23);
+    screen.setTextColour(kTextYellow);
+    screen.consoleWrite("  " + note);
+    screen.setTextColour(kTextCyan);  // the list's colour, which the prompt keeps
+  }
+
   // The answer is compared as a truncated double, so no typed value can overflow an integer.
   double choice = 0;
   for (;;) {
@@ -149,10 +185,10 @@ void selectObserver(ScreenLayer& screen, const CityTable& table, SiteSelection& 
     screen.consoleWrite(
         screen.text(mode == 0 ? TextId::kTypedSiteTitleReport : TextId::kTypedSiteTitleSettings));
     screen.gotoCell(1, 10);
-    eastLongitude = readNumber(screen, "      Enter longitude (East is Plus) : ");
+    eastLongitude = wrapLongitude(readNumber(screen, "      Enter longitude (East is Plus) : "));
     // The second prompt stands on the row below, where the Enter of the first answer leaves it.
     screen.gotoCell(1, 11);
-    latitude = readNumber(screen, "      Enter latitude                 : ");
+    latitude = latitudeOrZero(readNumber(screen, "      Enter latitude                 : "));
   } else {
     const CityEntry& e = table.entries[static_cast<std::size_t>(choice) - 1];
     eastLongitude = e.eastLongitude;

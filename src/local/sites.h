@@ -11,7 +11,7 @@
 //   fromYear,       the range of eclipse years (astronomical numbering) for which the path map
 //   toYear          marks the site
 //
-// The site file (Shift-JIS text, LF or CR LF line ends):
+// The site file (Shift-JIS text, LF, CR LF or CR line ends):
 //   - a line whose first character is ';' is a comment; every other line, blank lines
 //     included, is the next site; from the 41st site on the rest of the file is ignored;
 //   - only the first 78 bytes of a line (without its line end) are read, cut at a character
@@ -23,6 +23,8 @@
 //     the end of the line and read as a decimal number (leading blanks skipped, reading stops
 //     at the first character that cannot belong to the number); a missing or non-numeric
 //     field is 0; whatever follows the fourth field is a comment;
+//   - an entry whose longitude lies beyond -180..180 or whose latitude lies beyond -90..90
+//     names no place: it is skipped (not counted among the 40), and its line is noted;
 //   - a Ctrl-Z byte ends the file, as it does for DOS text files.
 #pragma once
 
@@ -48,7 +50,12 @@ struct CityEntry {
 struct CityTable {
   int16_t count = 0;               // sites read, 0..40
   std::vector<CityEntry> entries;  // entries[0] is site 1; size() == count
+  std::vector<int> skippedLines;   // lines (1-based) of entries skipped for their numbers
 };
+
+// The console note on the skipped entries of the table, e.g. "location.jpn lines 3, 7:
+// longitude or latitude out of range, skipped"; empty when none was skipped.
+std::string skippedSitesNote(const CityTable& table);
 
 constexpr int16_t kMaxCities = 40;
 constexpr int16_t kTypedSite = 99;  // cityNumber of a site given by typed coordinates
@@ -81,14 +88,17 @@ struct SiteSelection {
 // Returned:  table    the sites in file order (replaced entirely on success)
 //            message  UTF-8 console text for the caller to show when the file cannot be opened
 //                     (the screen is not open yet at that moment), in `language`; empty on
-//                     success
+//                     success. Skipped entries are named on standard error (and shown on
+//                     the console by the site dialog).
 // Result:    1 the table was read; -1 the file could not be opened (table left unchanged).
 int16_t loadCityTable(const std::string& path, CityTable& table, std::string& message,
                       Language language = kLanguageJapanese);
 
 // The site dialog on the text console: the numbered list (one column up to 20 sites, a second
 // column from site 21 on), then "SELECT CITY" until the answer, cut toward zero, is 99 or a
-// site number. 99 asks for an east longitude and a latitude (degrees; any numbers accepted).
+// site number. 99 asks for an east longitude and a latitude (degrees; any numbers accepted:
+// the longitude is taken as the same meridian within -180..180, a latitude beyond -90..90 as
+// 0). The note on skipped table entries, if any, stands in yellow on row 23.
 // The titles are in the screen's language; the site names stand as the file gives them.
 // Given:     mode  0 titled for the local circumstances report, 1 for the settings dialog
 // Returned:  site  observer and ground point set to the chosen site with its geocentric terms

@@ -178,4 +178,13 @@ int16_t writeLlmFile(PathExport& ex, const std::string& headerPath, int32_t year
   return 1;
 }
 
+int16_t exportPathCurves(PathExport& ex, const std::string& directory,
+                         const std::string& headerPath, const PathCurves& curves, int32_t year,
+                         int32_t month, int32_t day) {
+  if (openCurveFiles(ex, directory) != 1) return -1;
+  for (const PathInstant& instant : curves.instants) appendPathInstant(ex, instant);
+  closeCurveFiles(ex);
+  return writeLlmFile(ex, headerPath, year, month, day, curves.frame.greatest.place);
+}
+
 }  // namespace saku

@@ -80,4 +80,12 @@ void closeCurveFiles(PathExport& ex);
 int16_t writeLlmFile(PathExport& ex, const std::string& headerPath, int32_t year, int32_t month,
                      int32_t day, const GeoPoint& point);
 
+// An export run over curves already solved: the curve files in `directory`, every instant
+// appended as the path map appends it while it draws, then the combined file (year, month,
+// day and greatest eclipse as for writeLlmFile). The same bytes as SAVE for the same curves.
+// Result: 1, or -1 with ex.error set.
+int16_t exportPathCurves(PathExport& ex, const std::string& directory,
+                         const std::string& headerPath, const PathCurves& curves, int32_t year,
+                         int32_t month, int32_t day);
+
 }  // namespace saku

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <charconv>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "map/path_features.h"
@@ -53,26 +55,58 @@ std::string escapeJson(const std::string& s) {
 
 // ---- GeoJSON
 
+// Degrees with six decimals (a tenth of a metre), as printf's %.6f writes them.
+void appendDegrees(std::string& out, double v) {
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 6);
+  out.append(buffer, r.ptr);
+}
+
+void appendPosition(std::string& out, const FeatureVertex& v, char separator) {
+  appendDegrees(out, v.longitude);
+  out += separator;
+  appendDegrees(out, v.latitude);
+}
+
+// The curves share their instants: each is turned into text once.
+class InstantTexts {
+ public:
+  explicit InstantTexts(const InstantText& text) : text_(text) {}
+  const std::string& operator()(double t) {
+    auto it = cache_.find(t);
+    if (it == cache_.end()) it = cache_.emplace(t, text_(t)).first;
+    return it->second;
+  }
+
+ private:
+  const InstantText& text_;
+  std::map<double, std::string> cache_;
+};
+
 void jsonPositions(std::string& out, const FeatureRing& ring) {
   out += '[';
   for (std::size_t i = 0; i < ring.size(); ++i) {
     if (i) out += ',';
-    appendf(out, "[%.6f,%.6f]", ring[i].longitude, ring[i].latitude);
+    out += '[';
+    appendPosition(out, ring[i], ',');
+    out += ']';
   }
   out += ']';
 }
 
-void jsonTimes(std::string& out, const FeatureRing& ring, const InstantText& text) {
+void jsonTimes(std::string& out, const FeatureRing& ring, InstantTexts& text) {
   out += '[';
   for (std::size_t i = 0; i < ring.size(); ++i) {
     if (i) out += ',';
-    out += '"' + escapeJson(text(ring[i].t)) + '"';
+    out += '"';
+    out += escapeJson(text(ring[i].t));
+    out += '"';
   }
   out += ']';
 }
 
 // coordinates and times_ut of one feature, nested alike; `single` drops the outer list.
-void jsonNested(std::string& out, const PathFeature& f, bool times, const InstantText& text) {
+void jsonNested(std::string& out, const PathFeature& f, bool times, InstantTexts& text) {
   const bool single = f.parts.size() == 1;
   if (!single) out += '[';
   for (std::size_t p = 0; p < f.parts.size(); ++p) {
@@ -110,7 +144,7 @@ void kmlCoordinates(std::string& out, const FeatureRing& ring) {
   out += "<coordinates>";
   for (std::size_t i = 0; i < ring.size(); ++i) {
     if (i) out += ' ';
-    appendf(out, "%.6f,%.6f", ring[i].longitude, ring[i].latitude);
+    appendPosition(out, ring[i], ',');
   }
   out += "</coordinates>";
 }
@@ -199,8 +233,9 @@ int kindColour(PathFeatureKind k, const PathMapState& colours, double type) {
 std::string pathGeoJson(const PathCurves& curves, const std::string& title,
                         const InstantText& instantText) {
   const std::vector<PathFeature> features = pathFeatures(curves);
+  InstantTexts texts(instantText);
   std::string out;
-  out.reserve(1 << 16);
+  out.reserve(1 << 17);
   out += "{\"type\":\"FeatureCollection\",\"name\":\"eclipse_path\",\"title\":\"" +
          escapeJson(title) + "\",\"features\":[\n";
   for (std::size_t i = 0; i < features.size(); ++i) {
@@ -214,15 +249,17 @@ std::string pathGeoJson(const PathCurves& curves, const std::string& title,
       appendf(out, ",\"magnitude\":%.6f,\"gamma\":%.6f,\"duration_s\":%.1f,\"width_km\":%.1f",
               g.magnitude, g.gamma, std::fabs(g.duration) * 3600.0, g.width);
     } else {
-      jsonNested(out, f, true, instantText);
+      jsonNested(out, f, true, texts);
     }
     out += "},\"geometry\":{\"type\":\"";
     out += geometryType(f);
     out += "\",\"coordinates\":";
-    if (f.kind == PathFeatureKind::kGreatestEclipse)
-      appendf(out, "[%.6f,%.6f]", f.parts[0][0].longitude, f.parts[0][0].latitude);
-    else
-      jsonNested(out, f, false, instantText);
+    if (f.kind == PathFeatureKind::kGreatestEclipse) {
+      out += '[';
+      appendPosition(out, f.parts[0][0], ',');
+      out += ']';
+    } else
+      jsonNested(out, f, false, texts);
     out += "}}";
     out += i + 1 < features.size() ? ",\n" : "\n";
   }

@@ -194,24 +194,19 @@ void showExportError(ScreenLayer& s, const PathExport& ex) {
 }  // namespace
 
 void chooseCurveColours(PathMapState& st, int16_t displayType) {
-  if (displayType == 1) {
-    st.centralColour = st.totalColour = st.annularColour = st.penumbralColour =
-        st.horizonColour = st.horizonMaxColour = 14;
-  } else if (displayType == 2) {
-    st.centralColour = 4;
-    st.totalColour = 5;
-    st.annularColour = 4;
-    st.penumbralColour = 6;
-    st.horizonColour = 2;
-    st.horizonMaxColour = 2;
-  } else {
-    st.centralColour = 4;
-    st.totalColour = 12;
-    st.annularColour = 4;
-    st.penumbralColour = 14;
-    st.horizonColour = 2;
-    st.horizonMaxColour = 10;
-  }
+  // central, total, annular, penumbral, horizon, horizon maximum
+  static constexpr int16_t kColours[3][6] = {
+      {4, 12, 4, 14, 2, 10},     // colour display types 0, 3 and 4
+      {14, 14, 14, 14, 14, 14},  // black and white
+      {4, 5, 4, 6, 2, 2},        // display type 2
+  };
+  const int16_t* c = kColours[displayType == 1 ? 1 : displayType == 2 ? 2 : 0];
+  st.centralColour = c[0];
+  st.totalColour = c[1];
+  st.annularColour = c[2];
+  st.penumbralColour = c[3];
+  st.horizonColour = c[4];
+  st.horizonMaxColour = c[5];
 }
 
 void showPathMap(PathMapContext& ctx, int16_t exportRun) {

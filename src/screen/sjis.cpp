@@ -4,6 +4,8 @@
 
 #include <unordered_map>
 
+#include "screen/cp932_table.h"
+
 namespace saku {
 namespace {
 
@@ -17,6 +19,9 @@ class Converter {
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
+
+  // False when the C library has no such converter (then the compiled CP932 tables serve).
+  bool available() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
   // Converts the whole input; false when any part of it has no conversion.
   bool convert(std::string_view in, std::string& out) {
@@ -104,7 +109,9 @@ SjisChar sjisCharOf(char32_t ch) {
   SjisChar result{kReplacementChar, 0, 2};
   std::string utf8, sjis;
   appendUtf8(utf8, ch);
-  if (ch != kReplacementChar && toSjis().convert(utf8, sjis)) {
+  if (ch != kReplacementChar && !toSjis().available()) {
+    if (const uint16_t code = cp932::encode(ch)) result = SjisChar{ch, code, code < 0x100 ? 1 : 2};
+  } else if (ch != kReplacementChar && toSjis().convert(utf8, sjis)) {
     if (sjis.size() == 1) {
       result = SjisChar{ch, static_cast<unsigned char>(sjis[0]), 1};
     } else if (sjis.size() == 2) {
@@ -178,7 +185,11 @@ std::string sjisToUtf8(std::string_view sjis) {
     auto it = known.find(code);
     if (it == known.end()) {
       std::string utf8;
-      if (!fromSjis().convert(sjis.substr(i, len), utf8)) utf8.clear();
+      if (!fromSjis().available()) {
+        if (const char32_t ch = cp932::decode(code)) appendUtf8(utf8, ch);
+      } else if (!fromSjis().convert(sjis.substr(i, len), utf8)) {
+        utf8.clear();
+      }
       it = known.emplace(code, utf8).first;
     }
     if (it->second.empty())

@@ -97,4 +97,6 @@ double wrapLongitude(double x) {
   return w;
 }
 
+double latitudeOrZero(double x) { return x >= -90.0 && x <= 90.0 ? x : 0.0; }
+
 }  // namespace saku

@@ -54,4 +54,9 @@ void degreesToShownDM(double x, int minuteDigits, double& d, double& m);
 //            No number gives 0.
 double wrapLongitude(double x);
 
+// Given:     x  a typed latitude in degrees.
+// Returned:  x when it lies in -90..90, else 0 (no point of the Earth has it; the typed
+//            answers are never refused, a value out of range takes a fixed default).
+double latitudeOrZero(double x);
+
 }  // namespace saku

@@ -149,7 +149,9 @@ TEST(SettingsDialog, CustomViewCentreAndMagnification) {
     const char* lat;
     double wantLon, wantLat;
   } cases[] = {{"200", "10", -160, 10}, {"540", "95", 180, 0}, {"-200", "-90", 160, -90},
-               {"180", "90.5", 180, 0}};
+               {"180", "90.5", 180, 0},
+               // More than one turn away: still the same meridian within half a turn.
+               {"99999999999", "0", -81, 0}, {"-900", "1", -180, 1}, {"1e308", "2", -64, 2}};
   for (const auto& c : cases) {
     const RunSettings s = runSettings({"0", "1", "3", c.lon, c.lat, "1.5", "0"});
     EXPECT_EQ(s.mapRegion, 3);

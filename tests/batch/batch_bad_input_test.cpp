@@ -51,6 +51,14 @@ TEST_F(BatchBadInput, EachGetsOneLineOnStandardErrorAndStatusTwo) {
       {"line 2024-04-08 --step five" + d, "--step \"five\" is not a number"},
       {"line 2024-04-08 --count 0" + d, "--count 0 is out of range"},
       {"line 2024-04-08 --from" + d, "--from needs LON"},  // "--data" is no value
+      {"path 2024-04-09" + d,
+       "no eclipse on 2024-04-09; the one before is 2024-04-08 and the one after is 2024-10-02"},
+      {"path 2024-04-08 --step 0" + d, "--step is minutes, above 0 and at most 1440"},
+      {"path 2024-04-08 --step -1" + d, "--step is minutes"},
+      {"path 2024-04-08 --step 1441" + d, "--step is minutes"},
+      {"path 2024-04-08 --step one" + d, "--step \"one\" is not a number"},
+      {"path 2024-04-08 --format shp" + d, "unknown format \"shp\""},
+      {"path" + d, "missing DATE"},
   };
   for (const auto& c : cases) {
     const BatchRun r = runBatch(c.args);
@@ -72,6 +80,7 @@ TEST_F(BatchBadInput, MissingDataFilesAreNamedWithStatusOne) {
       {"eclipses --from 1900 --to 2010" + d, "ecad20.PRN, " + empty.string() + "/ecad22.PRN"},
       {"local 2024-04-08 --site 東京" + d, empty.string() + "/location.jpn"},
       {"line 2024-04-08" + d, empty.string() + "/ecad22.PRN"},
+      {"path 2024-04-08" + d, empty.string() + "/ecad22.PRN"},
   };
   for (const auto& c : cases) {
     const BatchRun r = runBatch(c.args);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue_fixture.h"
+#include "common/data_files.h"
 
 namespace saku {
 namespace {
@@ -233,6 +234,59 @@ TEST(ParseEclipse, EveryNumberIsTheCorrectlyRoundedDouble) {
   EclipseRecord r;
   EXPECT_EQ(parseEclipse(text, offset, r), 1);
   EXPECT_EQ(r.tanF2, 17);
+}
+
+}  // namespace
+}  // namespace saku
+
+namespace saku {
+namespace {
+
+class BroughtInFile : public CatalogueDir {
+ public:
+  void writeFileFor(const std::string& path, const std::vector<FixtureEclipse>& eclipses) {
+    writeFile(std::filesystem::path(path).filename().string(), eclipses);
+  }
+
+ protected:
+  void TearDown() override {
+    dataFileSource() = nullptr;
+    CatalogueDir::TearDown();
+  }
+};
+
+// A source that brings in a file only when it is asked for, as the web page fetches one.
+class FetchingSource : public DataFileSource {
+ public:
+  FetchingSource(BroughtInFile& dir, bool available) : dir_(dir), available_(available) {}
+  void bringIn(const std::string& path) override {
+    asked.push_back(path);
+    if (available_) dir_.writeFileFor(path, {{2024, 4, 8, 2, 139}});
+  }
+  std::vector<std::string> asked;
+
+ private:
+  BroughtInFile& dir_;
+  bool available_;
+};
+
+TEST_F(BroughtInFile, TheFileIsAskedForJustBeforeItIsOpened) {
+  for (bool available : {true, false}) {
+    ElementReader reader;
+    reader.directory = dir();
+    EclipseRecord record;
+    FetchingSource source(*this, available);
+    dataFileSource() = &source;
+    ASSERT_FALSE(std::filesystem::exists(dir_ / "ecad22.PRN"));
+    EXPECT_EQ(findFirstEclipse(reader, record, 2024, 1), available ? 1 : -1);
+    ASSERT_EQ(source.asked.size(), 1u);
+    EXPECT_EQ(source.asked[0], elementFilePath(reader, elementFileIndex(2024)));
+    if (available) {
+      EXPECT_EQ(record.day, 8);
+    }
+    dataFileSource() = nullptr;
+    std::filesystem::remove(dir_ / "ecad22.PRN");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "catalogue_fixture.h"
 
 namespace saku {
@@ -168,6 +172,30 @@ TEST_F(SelectionTest, MagnitudeAtTheSiteStartTestAcceptsEqualityReadOnDoesNot) {
   ASSERT_EQ(nextSelectedEclipse(ctx), SearchResult::kFound);
   EXPECT_EQ(record.saros, 4);
   EXPECT_DOUBLE_EQ(ctx.lastSite.magnitude, 0.01);
+}
+
+TEST_F(SelectionTest, MagnitudeAtTheSiteTakesDeltaTFromTheChosenModel) {
+  // The fixture eclipses lie at JD 2451545.0: classic 63.96 s, modern (the table) 63.83 s.
+  writeFile("ecad22.PRN", {{2030, 1, 1, 2, 1}, {2031, 1, 1, 2, 2}});
+  std::filesystem::copy_file(std::string(SAKU_SOURCE_DIR) + "/data/deltat.tab",
+                             std::filesystem::path(dir()) / "deltat.tab");
+  settings.selectionMethod = 2;
+  settings.filterValue = 0.5;
+  settings.dataDirectory = dir();
+  for (const DeltaTModel model : {DeltaTModel::kClassic, DeltaTModel::kModern}) {
+    settings.deltaTModel = model;
+    std::vector<double> seen;
+    ctx.siteMagnitude = [&seen](const EclipseRecord& r) {
+      seen.push_back(r.deltaT);
+      return SiteMagnitude{r.saros == 2 ? 0.9 : 0.1, 10.0, true};
+    };
+    EXPECT_FALSE(start(2030, 1));
+    ASSERT_EQ(nextSelectedEclipse(ctx), SearchResult::kFound);
+    ASSERT_EQ(seen.size(), 2u);
+    const double expected = model == DeltaTModel::kClassic ? 63.96 : 63.83;
+    for (double dt : seen) EXPECT_NEAR(dt, expected, 0.005);
+    EXPECT_EQ(record.deltaT, seen.back());
+  }
 }
 
 TEST_F(SelectionTest, MagnitudeStartTestBoundsAndTheStartYear) {

@@ -212,6 +212,10 @@ TEST(CentralTableRange, AsksForLongitudeAndStepAndPutsTheGroundOnTheMeridian) {
       {"-110", "5", 110, 5},
       {"135.5", "-2.5", -135.5, -2.5},
       {"abc", "x", 0, 0},  // words that are no numbers read as 0
+      // Typed meridians and steps are taken within half a turn: the same meridians.
+      {"99999999999", "370", 81, 10},
+      {"190", "-200", 170, 160},
+      {"1e308", "1e308", 64, -64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.longitude);

@@ -142,12 +142,7 @@ std::string everything(const SakuRun& r) {
   return all;
 }
 
-class English : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!catalogueBundled()) GTEST_SKIP() << "no element catalogue in data/";
-  }
-};
+class English : public BundledCatalogue {};
 
 TEST_F(English, EnglishScreensHoldOnlyAsciiAndTheDegreeSignBesideSiteNames) {
   const SakuRun en = runSaku(kEveryScreen, "--lang en .");
@@ -230,8 +225,9 @@ TEST_F(English, WithoutTheOptionOrWithJaTheScreensAreTheOriginal) {
   EXPECT_TRUE(plain.screens[0].consoleHas("日蝕経路プログラム　ＳＡＫＵ"));
 }
 
-// The messages that end a run come in English too, on the console and standard output.
-TEST(LanguageMessages, MissingFilesAreNamedInEnglish) {
+// The messages that end a run come in English too, on the console and standard output, and
+// so do the notes of a damaged element file and of exports that cannot be written.
+TEST(LanguageMessages, MessagesAndNotesAreInEnglish) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("saku-e2e-lang-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
@@ -256,6 +252,25 @@ TEST(LanguageMessages, MissingFilesAreNamedInEnglish) {
   EXPECT_TRUE(noElements.screens.back().consoleHas("  Start in the directory of the EC****.prn"));
   for (const Screen& s : noElements.screens) EXPECT_EQ(foreignCharacters(s.all(), names), "");
   EXPECT_EQ(foreignCharacters(noElements.out, names), "");
+
+  if (!catalogueBundled()) {
+    std::filesystem::remove_all(dir);
+    GTEST_SKIP() << "no element catalogue in data/";
+  }
+  std::ofstream(dir / "ecad22.PRN", std::ios::binary) << "garbage\r\n";
+  std::filesystem::copy_file(dataDir() + "/ecad24.PRN", dir / "ecad24.PRN");
+  const SakuRun notes =
+      runSaku("0 10 0 0 2024 4 F2 -110 5 F4 F10", "--lang en no-such-folder/x", dir.string());
+  EXPECT_EQ(notes.status, 0) << notes.err;
+  bool damage = false, central = false, save = false;
+  for (const Screen& s : notes.screens) {
+    EXPECT_EQ(foreignCharacters(s.all(), names), "");
+    damage = damage || s.consoleHas("ecad22.PRN damaged at entry 1: read as ended");
+    central = central || s.consoleHas("central.prn could not be written");
+    save = save || s.consoleHas("SAVE: cannot create");
+  }
+  EXPECT_TRUE(damage && central && save) << damage << central << save;
+  EXPECT_EQ(foreignCharacters(notes.out, names), "");
   std::filesystem::remove_all(dir);
 }
 

@@ -16,12 +16,7 @@ const Screen* pathMapOf(const SakuRun& r, const std::string& date) {
   return nullptr;
 }
 
-class Bundled : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!catalogueBundled()) GTEST_SKIP() << "no element catalogue in data/";
-  }
-};
+class Bundled : public BundledCatalogue {};
 
 TEST_F(Bundled, FirstRunShowsTheDialogsThenThePathMapAndEnds) {
   const SakuRun r = runSaku("0 1 0 0\n2024 4\nF10\n");

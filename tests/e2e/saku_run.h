@@ -86,6 +86,14 @@ inline bool catalogueBundled() {
   return std::filesystem::exists(dataDir() + "/ecad22.PRN");
 }
 
+// Tests that run on the bundled catalogue: skipped when data/ holds no element files.
+class BundledCatalogue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!catalogueBundled()) GTEST_SKIP() << "no element catalogue in data/";
+  }
+};
+
 // Runs `saku --headless --screens <dir>/screens --data <data> <args>` with the script on
 // standard input, in a fresh folder (also the working directory), with a time limit.
 inline SakuRun runSaku(const std::string& script, const std::string& args = "",

@@ -184,6 +184,66 @@ TEST_F(BadInput, SiteTableOfMoreThanFortyLongAndBrokenLines) {
   EXPECT_EQ(mapDates(r), std::vector<std::string>{date(2009, 7, 22)});
 }
 
+// Entries whose numbers name no place are left out and named, on standard error and in
+// yellow below the site list; a file with CR-only line ends reads line by line.
+TEST_F(BadInput, SiteTableWithOutOfRangeEntriesAndCrLineEnds) {
+  write("location.jpn",
+        ";sites\rTokyo,139.7,35.7,-3000,4000\rFar,99999999999,35,-3000,4000\r"
+        "Pole,10,95,-3000,4000\rOsaka,135.5,34.7,-3000,4000\r");
+  useBundled("ecad22.PRN");
+  const SakuRun r = runScript(kMagnitudeSettings + "3 1\n2009 1\nF10\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("location.jpn lines 3, 4: longitude or latitude out of range, skipped"),
+            std::string::npos)
+      << r.err;
+  const Screen* list = nullptr;
+  int selectPrompts = 0;
+  for (const auto& s : r.screens)
+    if (s.wait == "word" && s.consoleHas("SELECT CITY")) {
+      ++selectPrompts;
+      if (!list) list = &s;
+    }
+  EXPECT_EQ(selectPrompts, 2);  // 3 is no site: two are left
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->consoleHas(" 1: Tokyo "));
+  EXPECT_TRUE(list->consoleHas(" 2: Osaka "));
+  EXPECT_FALSE(list->consoleHas("Far"));
+  EXPECT_EQ(list->console.at(22),
+            "  location.jpn lines 3, 4: longitude or latitude out of range, skipped");
+  EXPECT_EQ(mapDates(r), std::vector<std::string>{date(2009, 7, 22)});
+}
+
+// PLACE with typed coordinates far out: the same meridian, latitude 0, and every line of the
+// report within the screen (99999999999 once gave local times like "6666666652:22:40").
+TEST_F(BadInput, TypedSiteFarBeyondAnyTurn) {
+  useBundled("ecad22.PRN");
+  useBundled("location.jpn");
+  for (const char* lonLat : {"99999999999 95", "1e308 -1e308"}) {
+    SCOPED_TRACE(lonLat);
+    const SakuRun r = runScript(std::string("0 60 0 0\n2024 4\nF1\n99\n") + lonLat + "\nF10\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto waits = r.keyWaits();
+    ASSERT_GE(waits.size(), 2u);
+    const Screen& report = *waits[1];
+    bool location = false;
+    for (const std::string& g : report.graphics) {
+      // "X Y COLOUR TEXT": the text stays within the 80 columns of the screen.
+      std::size_t at = 0;
+      for (int field = 0; field < 3; ++field) at = g.find(' ', at) + 1;
+      EXPECT_LE(g.size() - at, 100u) << g;  // 80 cells; the degree signs take more bytes
+      EXPECT_EQ(g.find("66666"), std::string::npos) << g;
+      if (g.find("Location") != std::string::npos) {
+        location = true;
+        EXPECT_NE(g.find("Lat:   0.00"), std::string::npos) << g;
+        EXPECT_NE(g.find(std::string(lonLat)[0] == '9' ? "Lon: -81.00" : "Lon: -64.00"),
+                  std::string::npos)
+            << g;
+      }
+    }
+    EXPECT_TRUE(location);
+  }
+}
+
 // ---- Typed words and the year and month limits --------------------------------------------
 
 TEST_F(BadInput, YearAndMonthAtAndBeyondTheirLimitsAndWordsThatAreNoNumbers) {

@@ -99,12 +99,15 @@ TEST_F(DataTree, MessageNamesEveryPlaceLookedAt) {
             "saku: places looked at for the data files:\n"
             "saku:   " + at("without") + " (working directory): no element file\n"
             "saku:   " + at("prefix/share/saku") + " (installed data): used\n");
+  EXPECT_EQ(describeDataPlaces(installed),
+            "looked in " + at("without") + " (working directory: no element file), " +
+                at("prefix/share/saku") + " (installed data: used)");
   const DataLookup given = findDataDirectory(at("given"), at("with"), at("prefix/bin/saku"));
+  EXPECT_EQ(describeDataPlaces(given), "looked in " + at("given") + " (--data: used, holds no element file)");
   EXPECT_EQ(describeDataLookup(given),
             "saku: places looked at for the data files:\n"
             "saku:   " + at("given") + " (--data): used, holds no element file\n"
-            "saku: no place held the element files; start saku in their folder or name it "
-            "with --data DIR\n");
+            "saku: the folder named with --data holds no element file\n");
 }
 
 // ---- The real program in an installation tree --------------------------------------------
@@ -132,14 +135,17 @@ class InstalledProgram : public DataTree {
     for (const auto& e : fs::directory_iterator(e2e::dataDir()))
       fs::create_symlink(e.path(), root_ / "prefix/share/saku" / e.path().filename());
   }
-  // Runs <prefix>/bin/saku --headless --screens S <args> in `working` on the script.
+  // Runs <prefix>/bin/saku --headless --screens S <args> in `working` on the script; with
+  // interactive false, <prefix>/bin/saku <args> (a subcommand).
   SakuResult run(const std::string& prefix, const std::string& working, const std::string& args,
-          const std::string& script = "0 1 0 0\n2024 4\nF10\n") {
+          const std::string& script = "0 1 0 0\n2024 4\nF10\n", bool interactive = true) {
     const fs::path screens = root_ / ("screens-" + std::to_string(++runs_));
     fs::create_directories(screens);
     std::ofstream(root_ / "script.txt") << script;
+    const std::string options =
+        interactive ? "--headless --screens '" + screens.string() + "' " : std::string();
     const std::string cmd = "cd '" + at(working) + "' && timeout 120 '" + at(prefix) +
-                            "/bin/saku' --headless --screens '" + screens.string() + "' " + args +
+                            "/bin/saku' " + options + args +
                             " < '" + at("script.txt") + "' > '" + at("out.txt") + "' 2> '" +
                             at("err.txt") + "'";
     const int raw = std::system(cmd.c_str());
@@ -214,6 +220,20 @@ TEST_F(InstalledProgram, AnElementFileMissingFromTheInstalledDataIsNamedWithTheP
             std::string::npos) << r.err;
   EXPECT_NE(r.err.find("saku:   " + at("prefix/share/saku") + " (installed data): used\n"),
             std::string::npos) << r.err;
+}
+
+// The batch front end looks in the same places and names them when a file is missing.
+TEST_F(InstalledProgram, SubcommandsFindTheInstalledDataAndNameThePlaces) {
+  const std::string eclipses = "eclipses --from 2024 --to 2024 --format csv";
+  const SakuResult found = run("prefix", "without", eclipses, "", false);
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_NE(found.out.find("2024-04-08,"), std::string::npos) << found.out;
+  const SakuResult none = run("bare", "without", eclipses, "", false);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("element files missing: ecad22.PRN; looked in " + at("without") +
+                          " (working directory: no element file), " + at("bare/share/saku") +
+                          " (installed data: no element file)\n"),
+            std::string::npos) << none.err;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@ TEST(Icon, EverySizeShowsATotalEclipseOnATransparentSquare) {
     SCOPED_TRACE(size);
     const std::string n = std::to_string(size);
     Rgba icon;
-    ASSERT_TRUE(readRgba("icons/" + n + "x" + n + "/apps/saku.png", icon));
+    // The build writes them beside the program.
+    const std::string dir = std::filesystem::path(SAKU_BINARY).parent_path().string();
+    ASSERT_TRUE(readRgba(dir + "/icons/" + n + "x" + n + "/apps/saku.png", icon));
     ASSERT_EQ(icon.width, size);
     ASSERT_EQ(icon.height, size);
     const int c = size / 2;

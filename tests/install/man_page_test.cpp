@@ -31,13 +31,19 @@ std::string manPageText() {
   return std::regex_replace(roff, std::regex(R"(\\-)"), "-");
 }
 
+// Group 2 of every match of the pattern in the text, in order.
+std::vector<std::string> secondGroups(const std::string& text, const std::regex& pattern) {
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+    found.push_back((*it)[2].str());
+  return found;
+}
+
 // Every "--word" and "-x" option named in a text.
 std::set<std::string> optionsIn(const std::string& text) {
-  std::set<std::string> found;
-  const std::regex option(R"((^|[\s\[|(,])(--?[A-Za-z][A-Za-z0-9-]*))");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
-    found.insert((*it)[2].str());
-  return found;
+  const std::vector<std::string> found =
+      secondGroups(text, std::regex(R"((^|[\s\[|(,])(--?[A-Za-z][A-Za-z0-9-]*))"));
+  return std::set<std::string>(found.begin(), found.end());
 }
 
 TEST(ManPage, NamesEveryOptionOfTheHelpText) {
@@ -53,11 +59,7 @@ TEST(ManPage, NamesEveryOptionOfTheHelpText) {
 
 // The subcommands a help text lists, as lines "  saku NAME  what it does".
 std::vector<std::string> subcommandsIn(const std::string& text) {
-  std::vector<std::string> found;
-  const std::regex line(R"((^|\n)\s+saku ([a-z][a-z-]*)(\s|$))");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
-    found.push_back((*it)[2].str());
-  return found;
+  return secondGroups(text, std::regex(R"((^|\n)\s+saku ([a-z][a-z-]*)(\s|$))"));
 }
 
 TEST(ManPage, NamesEverySubcommandAndItsOptions) {

@@ -99,6 +99,46 @@ TEST(SelectObserver, TypedCoordinates) {
   EXPECT_EQ(run.line(2, 11).rfind("      Enter latitude                 :", 0), 0u);
 }
 
+// Typed numbers are never refused: a longitude is taken as the same meridian within half a
+// turn, a latitude beyond a pole as 0, so no report shows a longitude of 99999999999.
+TEST(SelectObserver, TypedCoordinatesOutOfRange) {
+  const struct {
+    const char* lon;
+    const char* lat;
+    double west, latitude;
+  } cases[] = {
+      {"99999999999", "95", 81, 0},  // 99999999999 E is 81 W
+      {"1e308", "-90.5", 64, 0},    // 1e308 is 296 beyond whole turns: 64 W
+      {"190", "90", 170, 90},
+      {"-540", "-90", 180, -90},
+      {"180", "45", -180, 45},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lon) + " / " + c.lat);
+    DialogRun run({"99", c.lon, c.lat});
+    run.select(tableOf(3), 0);
+    EXPECT_NEAR(run.site.observer.westLongitude, c.west, 1e-6);
+    EXPECT_EQ(run.site.observer.latitude, c.latitude);
+    EXPECT_EQ(run.site.ground.latitude, c.latitude);
+    double s, k;
+    geocentricTerms(c.latitude, 0, s, k);
+    EXPECT_DOUBLE_EQ(run.site.ground.rhoSinPhi, s);
+  }
+}
+
+TEST(SelectObserver, SkippedEntriesAreNotedInYellowBelowTheList) {
+  CityTable table = tableOf(3);
+  table.skippedLines = {4, 9};
+  DialogRun run({"1"});
+  run.select(table, 0);
+  EXPECT_EQ(run.line(0, 23),
+            "  location.jpn lines 4, 9: longitude or latitude out of range, skipped");
+  EXPECT_EQ(run.line(0, 24), kPrompt);
+  DialogRun clean({"1"});
+  clean.select(tableOf(3), 0);
+  EXPECT_EQ(clean.line(0, 23), "");
+}
+
 TEST(SelectObserver, EmptyTableAcceptsOnly99) {
   CityTable empty;
   DialogRun run({"1", "0", "99", "-7.5", "51.5"});

@@ -72,6 +72,14 @@ std::vector<ParseCase> parseCases() {
       {"last line without line end", "A,1,2,3,4\nB,5,6,7,8", {{"A", 1, 2, 3, 4}, {"B", 5, 6, 7, 8}}},
       {"CR LF and LF mixed", "A,1,2,3,4\r\nB,5,6,7,8\nC\r\n",
        {{"A", 1, 2, 3, 4}, {"B", 5, 6, 7, 8}, {"C", 0, 0, 0, 0}}},
+      {"CR alone ends a line too", "A,1,2,3,4\rB,5,6,7,8\r;note\rC,9,1,2,3",
+       {{"A", 1, 2, 3, 4}, {"B", 5, 6, 7, 8}, {"C", 9, 1, 2, 3}}},
+      {"blank CR-only line is an entry", "A,1,2,3,4\r\rB,5,6,7,8\r",
+       {{"A", 1, 2, 3, 4}, {"", 0, 0, 0, 0}, {"B", 5, 6, 7, 8}}},
+      {"CR, CR LF and LF mixed", "A,1,2,3,4\rB,5,6,7,8\r\nC,1,1,1,1\n\r\nD\r",
+       {{"A", 1, 2, 3, 4}, {"B", 5, 6, 7, 8}, {"C", 1, 1, 1, 1}, {"", 0, 0, 0, 0}, {"D", 0, 0, 0, 0}}},
+      {"the limits themselves are places", "A,180,90,0,0\nB,-180,-90,0,0\n",
+       {{"A", 180, 90, 0, 0}, {"B", -180, -90, 0, 0}}},
       {"Ctrl-Z ends the file", "A,1,2,3,4\r\n\x1A" "B,5,6,7,8\r\n", {{"A", 1, 2, 3, 4}}},
       {"line of exactly 78 bytes is read whole", k78 + ",1,2,3,4\n", {{k78, 1, 2, 3, 4}}},
       {"the rest of a longer line is ignored, the next line is an entry",
@@ -104,6 +112,42 @@ TEST(LoadCityTable, ParsesEntryLines) {
       EXPECT_DOUBLE_EQ(e.toYear, c.entries[i].to);
     }
   }
+}
+
+// An entry whose numbers name no place of the Earth is left out of the table; the lines are
+// noted for the console and do not count among the forty.
+TEST(LoadCityTable, EntriesOutOfRangeAreSkippedAndTheirLinesNoted) {
+  SiteFile f(";header\nA,10,20,0,0\nFar,99999999999,35,0,0\nPole,10,95,0,0\r\n"
+             "Huge,1e308,0,0,0\rB,-10,-20,0,0\nSouth,0,-90.5,0,0\n");
+  CityTable table;
+  std::string message;
+  ASSERT_EQ(loadCityTable(f.path(), table, message), 1);
+  ASSERT_EQ(table.count, 2);
+  ASSERT_EQ(table.entries.size(), 2u);
+  EXPECT_EQ(table.entries[0].rawName, "A");
+  EXPECT_EQ(table.entries[1].rawName, "B");
+  EXPECT_EQ(table.skippedLines, (std::vector<int>{3, 4, 5, 7}));
+  EXPECT_EQ(skippedSitesNote(table),
+            "location.jpn lines 3, 4, 5, 7: longitude or latitude out of range, skipped");
+
+  CityTable one;
+  one.skippedLines = {12};
+  EXPECT_EQ(skippedSitesNote(one),
+            "location.jpn line 12: longitude or latitude out of range, skipped");
+  CityTable many;
+  many.skippedLines = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(skippedSitesNote(many), "location.jpn lines 1, 2, 3, 4, 5, 6 and 2 more: longitude "
+                                    "or latitude out of range, skipped");
+  EXPECT_EQ(skippedSitesNote(CityTable{}), "");
+
+  // Skipped entries leave room for forty good ones.
+  std::string file;
+  for (int i = 1; i <= 5; ++i) file += "Bad,200,0,0,0\n";
+  for (int i = 1; i <= 40; ++i) file += "S" + std::to_string(i) + ",1,1,0,0\n";
+  SiteFile g(file);
+  ASSERT_EQ(loadCityTable(g.path(), table, message), 1);
+  EXPECT_EQ(table.count, 40);
+  EXPECT_EQ(table.entries.back().rawName, "S40");
 }
 
 TEST(LoadCityTable, StopsAtFortyEntries) {

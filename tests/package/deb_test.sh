@@ -3,7 +3,7 @@
 # folder, dpkg-deb unpacks it into a temporary root, and the unpacked usr/bin/saku, started
 # headless from an unrelated folder without --data, must find its installed data and draw
 # the 2024 April 8 path map exactly as the build's own saku does on data/. lintian must report
-# no error; its warnings are printed.
+# no error, and every warning it gives must be one the README lists.
 #
 #   tests/package/deb_test.sh BUILD-DIR SOURCE-DIR
 #
@@ -77,4 +77,8 @@ lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 |
 grep -q '^E:' "$work/lintian.txt" && { cat "$work/lintian.txt"; fail "lintian reports an error"; }
 echo "lintian:"
 cat "$work/lintian.txt"
+# Every warning left is one the README lists with its reason.
+for tag in $(sed -n 's/^W: [^ ]* \([a-z0-9-]*\).*/\1/p' "$work/lintian.txt" | sort -u); do
+  grep -q "\`$tag\`" "$source/README.md" || fail "lintian warns $tag, which the README does not list"
+done
 echo "passed: $(basename "$deb")"

@@ -37,6 +37,16 @@ std::vector<std::vector<GeoPoint>> drawnDots(const std::vector<PlotEvent>& log) 
   return out;
 }
 
+// The path of a record at a 1-minute step, Delta T 60 s.
+PathCurves solveEveryMinute(EclipseRecord& record) {
+  record.deltaT = 60;
+  BesselianCore core;
+  NullPlotter null;
+  core.record = &record;
+  core.plotter = &null;
+  return solvePathCurves(core, record, 0.0, 1.0 / 60);
+}
+
 void expectModelIsTheDrawing(PathMapRig& rig) {
   showPathMap(rig.ctx, 0);
   const std::vector<std::vector<GeoPoint>> drawn = drawnDots(rig.log);
@@ -107,12 +117,7 @@ TEST(PathCurves, UmbralLimitsAreNamedByTheWayTheyLie) {
     SCOPED_TRACE(c.type);
     EclipseRecord record = exampleRecord(c.type);
     record.l2[0] = c.l2;
-    record.deltaT = 60;
-    BesselianCore core;
-    NullPlotter null;
-    core.record = &record;
-    core.plotter = &null;
-    const PathCurves curves = solvePathCurves(core, record, 0.0, 1.0 / 60);
+    const PathCurves curves = solveEveryMinute(record);
     bool plusNorth = false, plusSouth = false;
     for (const PathInstant& in : curves.instants) {
       if (!in.central.found || !in.umbral[0].found || !in.umbral[1].found) continue;
@@ -134,12 +139,7 @@ TEST(PathCurves, UmbralLimitsAreNamedByTheWayTheyLie) {
 // sunrise curve in the first part of the eclipse and a sunset curve in the last.
 TEST(PathCurves, MaximumOnTheHorizonIsSunriseEarlyAndSunsetLate) {
   EclipseRecord record = exampleRecord(2);
-  record.deltaT = 60;
-  BesselianCore core;
-  NullPlotter null;
-  core.record = &record;
-  core.plotter = &null;
-  const PathCurves curves = solvePathCurves(core, record, 0.0, 1.0 / 60);
+  const PathCurves curves = solveEveryMinute(record);
   const double tg = curves.frame.greatest.t;
   int early = 0, late = 0;
   for (const PathInstant& in : curves.instants) {

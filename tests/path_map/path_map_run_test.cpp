@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "besselian/contacts.h"
+#include "map/path_curves.h"
+#include "map/path_export.h"
 #include "path_map_rig.h"
 #include "temp_dir.h"
 
@@ -280,6 +282,46 @@ TEST(PathMapRun, ExportRunWritesTheCombinedFile) {
   const GeoPoint g = rig.ctx.state.greatestPoint;
   EXPECT_NE(llm.find(strprintf(" %8.2f %6.2f   1999. 8.11 ;\r\n", g.longitude, g.latitude + 5)),
             std::string::npos);
+}
+
+// An export over solved curves writes what SAVE writes after the map was shown: the same
+// bytes, here for a catalogue eclipse across the date line and the example record.
+TEST(PathMapRun, ExportOfSolvedCurvesIsTheSaveFile) {
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which);
+    TempDir saved, solved;
+    writeWhole(saved.file("echead.prn"), "; header\r\n");
+    PathMapRig rig;
+    if (which == 1) {
+      rig.record.mu[0] += 60.0;  // the path crosses the date line
+      rig.record.year = 2012;
+    }
+    rig.settings.argumentCount = 2;
+    rig.settings.outputDirectory = saved.path();
+    rig.settings.dataDirectory = saved.path();
+    rig.settings.stepHours = 2.0 / 60;
+    showPathMap(rig.ctx, 0);
+    const double shownUntil = rig.ctx.state.currentInstant;
+    showPathMap(rig.ctx, 1);
+    const std::string name = llmFileName(static_cast<int32_t>(rig.record.year), 8);
+
+    EclipseRecord record = rig.record;
+    BesselianCore core;
+    NullPlotter none;
+    core.record = &record;
+    core.plotter = &none;
+    const PathCurves curves = solvePathCurves(core, record, shownUntil, rig.settings.stepHours);
+    PathExport ex;
+    ASSERT_EQ(exportPathCurves(ex, solved.path(), saved.file("echead.prn"), curves,
+                               static_cast<int32_t>(record.year), 8, 11),
+              1)
+        << ex.error;
+    EXPECT_EQ(ex.llmPath, solved.file(name));
+    const std::string expected = readWhole(saved.file(name));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(readWhole(solved.file(name)), expected);
+    EXPECT_FALSE(exists(solved.file("center.prn")));
+  }
 }
 
 TEST(PathMapRun, ExportAcrossTheDateLineGivesTwoCentralBlocks) {

@@ -1,0 +1,79 @@
+// `saku path DATE --format F` for one eclipse at the 1-minute step, as a whole process: start,
+// read the element file, solve every curve, write the file. Target for GeoJSON: under 20 ms.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "batch/eclipse_dates.h"
+#include "batch/session.h"
+#include "besselian/plotter.h"
+#include "catalogue/eclipse_delta_t.h"
+#include "catalogue/element_file.h"
+#include "map/path_curves.h"
+#include "map/path_files.h"
+#include "run_process.h"
+
+namespace {
+
+using saku::BesselianCore;
+using saku::EclipseRecord;
+
+void runPath(benchmark::State& state, const char* date, const char* format) {
+  const std::string data = std::string(SAKU_SOURCE_DIR) + "/data";
+  for (auto _ : state) {
+    if (!saku::bench::runQuietly(
+            {SAKU_BINARY, "path", date, "--format", format, "--step", "1", "--data", data})) {
+      state.SkipWithError("saku path did not end cleanly (no element files in data/?)");
+      break;
+    }
+  }
+}
+
+void BM_PathGeoJson2024April8(benchmark::State& s) { runPath(s, "2024-04-08", "geojson"); }
+void BM_PathGeoJson2012May20(benchmark::State& s) { runPath(s, "2012-05-20", "geojson"); }
+void BM_PathKml2024April8(benchmark::State& s) { runPath(s, "2024-04-08", "kml"); }
+void BM_PathLlm2024April8(benchmark::State& s) { runPath(s, "2024-04-08", "llm"); }
+BENCHMARK(BM_PathGeoJson2024April8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PathGeoJson2012May20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PathKml2024April8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PathLlm2024April8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same in the process, split into its parts: solving the curves, writing the text.
+struct InProcess {
+  EclipseRecord record;
+  BesselianCore core;
+  saku::NullPlotter null;
+  bool ok = false;
+  InProcess() {
+    saku::ElementReader reader;
+    reader.directory = std::string(SAKU_SOURCE_DIR) + "/data";
+    ok = findFirstEclipse(reader, record, 2024, 4) == 1;
+    closeElementFile(reader);
+    record.deltaT = saku::eclipseDeltaT(record, saku::RunSettings{});
+    core.record = &record;
+    core.plotter = &null;
+  }
+};
+
+void BM_SolvePathCurves2024April8(benchmark::State& state) {
+  InProcess p;
+  if (!p.ok) return state.SkipWithError("no element files in data/");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(saku::solvePathCurves(p.core, p.record, 0.0, 1.0 / 60));
+}
+BENCHMARK(BM_SolvePathCurves2024April8)->Unit(benchmark::kMillisecond);
+
+void BM_GeoJsonText2024April8(benchmark::State& state) {
+  InProcess p;
+  if (!p.ok) return state.SkipWithError("no element files in data/");
+  const saku::PathCurves curves = saku::solvePathCurves(p.core, p.record, 0.0, 1.0 / 60);
+  const saku::batch::CivilDate day = saku::batch::eclipseDay(p.record);
+  const double at0 = curves.frame.utHoursAtT0;
+  const saku::InstantText text = [&](double t) { return saku::batch::formatInstant(day, at0 + t); };
+  for (auto _ : state) benchmark::DoNotOptimize(saku::pathGeoJson(curves, "2024-04-08", text));
+}
+BENCHMARK(BM_GeoJsonText2024April8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

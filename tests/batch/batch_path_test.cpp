@@ -1,0 +1,121 @@
+// saku path through the real binary: the llm format is the file SAVE writes, byte for byte;
+// GeoJSON and KML reach GDAL whole; the step and a missing header.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../e2e/saku_run.h"
+#include "batch_run.h"
+
+namespace saku::batch_test {
+namespace {
+
+class BatchPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!catalogueBundled()) GTEST_SKIP() << "no element catalogue in data/";
+  }
+};
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+// SAVE on the interactive program (headless) after the path map of a month, against
+// `saku path DATE --format llm` at the same step.
+TEST_F(BatchPath, LlmIsTheFileSaveWrites) {
+  const struct {
+    const char* month;  // Year/Month dialog answer
+    const char* date;   // DATE of the same eclipse
+    const char* step;   // minutes
+    const char* file;
+  } cases[] = {
+      {"2024 4", "2024-04-08", "1", "202404.llm"},
+      {"2012 5", "2012-05-20", "2", "201205.llm"},   // across the date line
+      {"-584 5", "-0584-05-28", "3", "-58405.llm"},  // Julian calendar, negative year
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    const auto out = std::filesystem::temp_directory_path() /
+                     ("saku-path-save-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    const e2e::SakuRun save = e2e::runSaku(std::string("0 ") + c.step + " 0 0\n" + c.month +
+                                               "\nF4\nF10\n",
+                                           "'" + out.string() + "'");
+    ASSERT_EQ(save.status, 0) << save.err;
+    const std::string saved = slurpFile(out / c.file);
+    ASSERT_FALSE(saved.empty()) << "SAVE wrote no " << c.file;
+    const BatchRun path = runBatch(std::string("path ") + c.date + " --format llm --step " +
+                                   c.step + " --data '" + dataDir() + "'");
+    EXPECT_EQ(path.status, 0) << path.err;
+    EXPECT_EQ(path.out.size(), saved.size());
+    EXPECT_TRUE(path.out == saved) << "saku path differs from SAVE";
+    std::filesystem::remove_all(out);
+  }
+}
+
+TEST_F(BatchPath, GeoJsonAndKmlFilesReadBackByGdal) {
+  if (std::system("ogrinfo --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("saku-path-gdal-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  for (const char* format : {"geojson", "kml"}) {
+    SCOPED_TRACE(format);
+    const std::string file = std::string("path.") + format;
+    const BatchRun r = runBatch(std::string("path 2024-04 --format ") + format + " -o " + file +
+                                    " --data '" + dataDir() + "'",
+                                dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const std::string cmd = "ogrinfo -ro -al -geom=SUMMARY '" + (dir / file).string() + "' 2>&1";
+    std::string seen;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buffer[4096];
+      std::size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) seen.append(buffer, n);
+      pclose(p);
+    }
+    EXPECT_EQ(count(seen, "Feature Count: 10"), 1u) << seen.substr(0, 1500);
+    EXPECT_EQ(count(seen, "kind (String) = central_line"), 1u);
+    EXPECT_EQ(count(seen, "kind (String) = greatest_eclipse"), 1u);
+    EXPECT_EQ(count(seen, "POLYGON"), 1u);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(BatchPath, StepSetsTheInstants) {
+  const std::string d = " --data '" + dataDir() + "'";
+  const BatchRun one = runBatch("path 2024-04-08" + d);
+  const BatchRun three = runBatch("path 2024-04-08 --step 3" + d);
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(three.status, 0) << three.err;
+  const std::size_t a = count(one.out, "Z\""), b = count(three.out, "Z\"");
+  EXPECT_GT(a, 1500u);
+  EXPECT_NEAR(static_cast<double>(b), a / 3.0, a * 0.02);
+  EXPECT_NE(one.out.find("\"times_ut\":\"2024-04-08T18:17:"), std::string::npos);  // greatest
+}
+
+TEST_F(BatchPath, LlmWithoutTheHeaderFileNamesItWithStatusOne) {
+  const auto data = std::filesystem::temp_directory_path() /
+                    ("saku-path-nohead-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  std::filesystem::copy_file(dataDir() + "/ecad22.PRN", data / "ecad22.PRN");
+  const BatchRun r = runBatch("path 2024-04-08 --format llm --data '" + data.string() + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find((data / "echead.prn").string()), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace saku::batch_test

@@ -1,0 +1,307 @@
+// The web page of saku in headless Chromium against the native program run headless on the
+// same answers: the canvas shows exactly the pixels of the headless screen dumps (the first
+// dialog, the path map of 2024 April 8, the site list after a click on the PLACE box, the
+// local circumstances, the central line table), F1-F10 and ESC lose their browser meaning,
+// element files are fetched only when the search needs one, LINE's central.prn is
+// downloaded with the native program's bytes, and a file that cannot be fetched ends the
+// run with the program's own message. Sizes and times of the page are printed.
+//
+//   node --test web_page_test.mjs     with the environment:
+//     SAKU_WEB_URL       the page, served (e.g. http://127.0.0.1:8000/)
+//     SAKU_WEB_DIR       the folder served (build-web), for the file sizes
+//     SAKU_NATIVE        a native saku binary (headless)
+//     SAKU_DATA          the data folder of the native run
+//     CHROMIUM           the browser (default: chromium on PATH)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+const url = process.env.SAKU_WEB_URL;
+const webDir = process.env.SAKU_WEB_DIR;
+const native = process.env.SAKU_NATIVE;
+const data = process.env.SAKU_DATA;
+const chromium = process.env.CHROMIUM || 'chromium';
+for (const [name, value] of Object.entries({ SAKU_WEB_URL: url, SAKU_WEB_DIR: webDir,
+                                             SAKU_NATIVE: native, SAKU_DATA: data })) {
+  if (!value) throw new Error(name + ' is not set');
+}
+
+// ---- PNG (8-bit RGB or RGBA, not interlaced, as the headless writer makes them) -------
+function readPng(file) {
+  const buf = fs.readFileSync(file);
+  let at = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < buf.length) {
+    const length = buf.readUInt32BE(at);
+    const type = buf.toString('latin1', at + 4, at + 8);
+    const body = buf.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, 'bit depth');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      assert.ok(channels, 'colour type');
+      assert.equal(body[12], 0, 'interlace');
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rgb = Buffer.alloc(width * height * 3);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + p) & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      line.copy(rgb, (y * width + x) * 3, x * channels, x * channels + 3);
+    }
+    previous = line;
+  }
+  return { width, height, rgb };
+}
+
+// ---- The native run -------------------------------------------------------------------
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'saku-web-test-'));
+const answers = ['0', '1', '0', '0', '2024', '4'];
+// Waits: 1-6 the answers, 7 the path map, 8 the site list (F1), 9 the local circumstances of
+// site 1, 10 and 11 the LINE questions, 12 the central line table; then END.
+const script = [...answers, 'F1', '1', 'F2', '-110', '5', 'F10'];
+
+function runNative(name, dataDir, lines) {
+  const screens = path.join(work, name);
+  const out = path.join(work, name + '-out');
+  fs.mkdirSync(out);
+  let status = 0;
+  try {
+    execFileSync(native, ['--headless', '--screens', screens, '--data', dataDir, out],
+                 { input: lines.join('\n') + '\n', stdio: ['pipe', 'ignore', 'ignore'] });
+  } catch (e) {
+    status = e.status;
+  }
+  return { screens, out, status };
+}
+
+function dump(run, n) {
+  const base = path.join(run.screens, String(n).padStart(3, '0'));
+  const wait = fs.readFileSync(base + '.txt', 'utf8').split('\n')[0];
+  return { wait, ...readPng(base + '.png') };
+}
+
+// ---- The page -------------------------------------------------------------------------
+let browser, page, downloads;
+const requested = [];
+
+async function openPage(query = '') {
+  const p = await browser.newPage();
+  await p.setViewport({ width: 1400, height: 900 });
+  p.on('pageerror', (e) => console.log('page error: ' + e.message));
+  p.on('request', (r) => requested.push(r.url()));
+  const cdp = await p.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await p.goto(url + query);
+  return p;
+}
+
+async function waitFor(p, n, kind, timeout = 60000) {
+  await p.waitForFunction((n) => window.sakuPage && window.sakuPage.waits >= n, { timeout }, n);
+  const got = await p.evaluate(() => [window.sakuPage.waits, window.sakuPage.wait]);
+  assert.deepEqual(got, [n, kind], 'wait ' + n);
+}
+
+async function canvasRgb(p) {
+  const base64 = await p.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+    return btoa(s);
+  });
+  return Buffer.from(base64, 'base64');
+}
+
+async function assertShows(p, want, what) {
+  assert.equal(want.width, 640);
+  assert.equal(want.height, 400);
+  const got = await canvasRgb(p);
+  assert.equal(got.length, want.rgb.length, what + ': canvas size');
+  let differ = 0, first = '';
+  for (let i = 0; i < got.length; i += 3) {
+    if (got[i] !== want.rgb[i] || got[i + 1] !== want.rgb[i + 1] || got[i + 2] !== want.rgb[i + 2]) {
+      if (differ++ === 0) {
+        const px = i / 3;
+        first = ` first at (${px % 640}, ${Math.floor(px / 640)}): page ${got.subarray(i, i + 3).join(',')}, ` +
+                `headless ${want.rgb.subarray(i, i + 3).join(',')}`;
+      }
+    }
+  }
+  assert.equal(differ, 0, `${what}: ${differ} pixels differ from the headless dump;${first}`);
+}
+
+async function answer(p, text) {
+  await p.keyboard.type(text);
+  await p.keyboard.press('Enter');
+}
+
+// Clicks the middle of the box of function key n (1-10) on the canvas, at its scale.
+async function clickBox(p, n) {
+  const boxes = [[31, 81], [87, 137], [143, 193], [199, 249], [255, 305], [335, 385],
+                 [391, 441], [447, 497], [503, 553], [559, 609]];
+  const [left, right] = boxes[n - 1];
+  const r = await p.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return { x: b.left, y: b.top, scale: b.width / 640 };
+  });
+  await p.mouse.click(r.x + ((left + right) / 2) * r.scale, r.y + 390 * r.scale);
+}
+
+before(async () => {
+  downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--user-data-dir=' + fs.mkdtempSync(path.join(work, 'profile-'))];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  // The flags above make it headless; puppeteer is not to add a headless mode of its own.
+  browser = await puppeteer.launch({ executablePath: chromium, headless: false, args });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+test('the page shows the pixels of the headless screens, answered by keys and clicks', async () => {
+  const run = runNative('run', data, script);
+  assert.equal(run.status, 0, 'native run');
+
+  requested.length = 0;
+  const started = Date.now();
+  page = await openPage();
+  await waitFor(page, 1, 'word', 20000);
+  const firstDialog = Date.now() - started;
+  await assertShows(page, dump(run, 1), 'first settings question');
+
+  // What came over the wire before the first dialog, and what gzip makes of it.
+  const files = await page.evaluate(() => [location.href, ...performance.getEntriesByType('resource')
+    .map((e) => e.name)]);
+  let plain = 0, gzipped = 0;
+  const sizes = [];
+  for (const f of files) {
+    let rel = new URL(f).pathname.replace(/^\//, '');
+    if (rel === '') rel = 'index.html';
+    const bytes = fs.readFileSync(path.join(webDir, rel));
+    const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+    plain += bytes.length;
+    gzipped += gz;
+    sizes.push(`${rel} ${bytes.length} (${gz} gzipped)`);
+  }
+  console.log(`before the first dialog (${firstDialog} ms after opening the page): ` +
+              `${plain} bytes in ${files.length} files, ${gzipped} gzipped: ${sizes.join(', ')}`);
+  assert.ok(plain <= 2 * 1024 * 1024, `the page transfers ${plain} bytes before the first dialog`);
+  assert.ok(!requested.some((r) => /\/ec[a-z]{2}\d\d\.PRN$/.test(r)), 'no element file before the year');
+
+  // F1-F10 and ESC lose their browser meaning (F5 reloads, F1 opens help, ...): the page
+  // takes each of them; other keys keep theirs.
+  const prevented = await page.evaluate(() => {
+    const out = {};
+    for (const key of ['F1', 'F5', 'F10', 'Escape', 'F12']) {
+      const down = new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true });
+      document.dispatchEvent(down);
+      const up = new KeyboardEvent('keyup', { key, cancelable: true, bubbles: true });
+      document.dispatchEvent(up);
+      out[key] = down.defaultPrevented && up.defaultPrevented;
+    }
+    return out;
+  });
+  assert.deepEqual(prevented, { F1: true, F5: true, F10: true, Escape: true, F12: false });
+
+  for (let i = 0; i < answers.length; ++i) {
+    const t = Date.now();
+    await answer(page, answers[i]);
+    await waitFor(page, i + 2, i + 1 < answers.length ? 'word' : 'key');
+    if (i + 1 === answers.length) console.log(`path map of 2024 April 8 drawn in ${Date.now() - t} ms`);
+  }
+  await assertShows(page, dump(run, 7), 'path map of 2024 April 8');
+  const elementFiles = requested.filter((r) => /\/ec[a-z]{2}\d\d\.PRN$/.test(r)).map((r) => r.split('/').pop());
+  assert.deepEqual(elementFiles, ['ecad22.PRN'], 'element files fetched for the search');
+
+  // PLACE by a click on its box: the site list; then site 1 and its local circumstances.
+  await clickBox(page, 1);
+  await waitFor(page, 8, 'word');
+  await assertShows(page, dump(run, 8), 'site list after a click on PLACE');
+  const t = Date.now();
+  await answer(page, '1');
+  await waitFor(page, 9, 'key', 120000);
+  console.log(`local circumstances with their animation shown in ${Date.now() - t} ms`);
+  await assertShows(page, dump(run, 9), 'local circumstances of site 1');
+
+  // LINE: the table, and central.prn downloaded with the native program's bytes.
+  await page.keyboard.press('F2');
+  await waitFor(page, 10, 'word');
+  await answer(page, '-110');
+  await waitFor(page, 11, 'word');
+  await answer(page, '5');
+  await waitFor(page, 12, 'key');
+  await assertShows(page, dump(run, 12), 'central line table');
+  const want = fs.readFileSync(path.join(run.out, 'central.prn'));
+  const file = path.join(downloads, 'central.prn');
+  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(fs.existsSync(file), 'central.prn was not downloaded');
+  for (let i = 0; i < 50 && fs.readFileSync(file).length < want.length; ++i) {
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.ok(fs.readFileSync(file).equals(want), 'the downloaded central.prn differs from the native one');
+
+  // END.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.sakuPage.ended !== null, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.sakuPage.ended), 0);
+  await assertShows(page, dump(run, 13), 'the closed screen after END');
+  await page.close();
+});
+
+test('an element file that cannot be fetched ends the run with the missing-file message', async () => {
+  const partial = path.join(work, 'data-without-ecad22');
+  fs.mkdirSync(partial);
+  for (const f of fs.readdirSync(data)) {
+    if (f !== 'ecad22.PRN') fs.copyFileSync(path.join(data, f), path.join(partial, f));
+  }
+  const run = runNative('missing', partial, answers);
+  assert.equal(run.status, 1, 'native run without ecad22.PRN');
+
+  const p = await browser.newPage();
+  await p.setRequestInterception(true);
+  p.on('request', (r) => (r.url().endsWith('/ecad22.PRN') ? r.respond({ status: 404, body: '' })
+                                                          : r.continue()));
+  await p.goto(url);
+  for (let i = 0; i < answers.length; ++i) {
+    await waitFor(p, i + 1, 'word', 20000);
+    await answer(p, answers[i]);
+  }
+  await p.waitForFunction(() => window.sakuPage.ended !== null, { timeout: 20000 });
+  assert.equal(await p.evaluate(() => window.sakuPage.ended), 1);
+  await assertShows(p, dump(run, 7), 'the missing-file message');
+  const status = await p.evaluate(() => document.getElementById('status').textContent);
+  assert.match(status, /ended \(status 1\)/);
+  await p.close();
+});
