@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "catalogue/decimal_text.h"
+#include "common/text_lines.h"
 
 namespace saku {
 namespace {
@@ -35,9 +36,8 @@ bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& ta
   message.clear();
   std::string line;
   long lineNumber = 0;
-  while (std::getline(in, line)) {
+  while (readTextLine(in, line)) {
     ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (lineNumber == 1) {
       if (line.rfind(kMagic, 0) != 0)
         return fail(table, message, name + ": not a Delta T table (its first line must begin \"" +
@@ -89,8 +89,10 @@ double tableDeltaT(const DeltaTTable& table, double yearUT) {
   // The interval [y[i], y[i+1]] holding yearUT; the end intervals beyond the table.
   const auto above = std::upper_bound(y.begin() + 1, y.end() - 1, yearUT);
   const size_t i = static_cast<size_t>(above - y.begin()) - 1;
+  // Weighted, so that a row's value comes back exactly and the result stays between the
+  // two rows whatever their size.
   const double f = (yearUT - y[i]) / (y[i + 1] - y[i]);
-  return s[i] + (s[i + 1] - s[i]) * f;
+  return s[i] * (1.0 - f) + s[i + 1] * f;
 }
 
 }  // namespace saku

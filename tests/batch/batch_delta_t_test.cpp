@@ -104,6 +104,26 @@ TEST_F(BatchDeltaT, LocalAndLineFollowTheModel) {
   EXPECT_TRUE(maximum) << past.out;
 }
 
+// path: the greatest eclipse's time, the curves and the label line of the SAVE file.
+TEST_F(BatchDeltaT, PathFollowsTheModel) {
+  const std::string data = " --data '" + dataDir() + "'";
+  struct Case {
+    const char* model;
+    const char* when;   // greatest eclipse in the KML
+    const char* label;  // the label line of the .llm text
+  } cases[] = {{"classic", "<when>-1613-08-31T23:24:46.6Z</when>", "-1613. 8.31 ;"},
+               {"modern", "<when>-1613-09-01T00:01:07.4Z</when>", "-1613. 9. 1 ;"}};
+  for (const Case& c : cases) {
+    const std::string model = std::string(" --delta-t ") + c.model;
+    const BatchRun kml = runBatch("path -1613-08 --format kml" + model + data);
+    ASSERT_EQ(kml.status, 0) << kml.err;
+    EXPECT_NE(kml.out.find(c.when), std::string::npos) << c.model;
+    const BatchRun llm = runBatch("path -1613-08 --format llm" + model + data);
+    ASSERT_EQ(llm.status, 0) << llm.err;
+    EXPECT_NE(llm.out.find(c.label), std::string::npos) << c.model;
+  }
+}
+
 TEST_F(BatchDeltaT, MissingTableIsNamedWithStatusOne) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("saku-batch-dt-" + std::to_string(::getpid()));
@@ -111,7 +131,7 @@ TEST_F(BatchDeltaT, MissingTableIsNamedWithStatusOne) {
   std::filesystem::create_directories(dir);
   std::filesystem::copy_file(dataDir() + "/ecad22.PRN", dir / "ecad22.PRN");
   for (const char* command : {"eclipses --from 2024 --to 2024", "local 2024-04-08 --site 0,0",
-                              "line 2024-04-08"}) {
+                              "line 2024-04-08", "path 2024-04-08"}) {
     const BatchRun r = runBatch(std::string(command) + " --delta-t modern --data '" +
                                 dir.string() + "'");
     EXPECT_EQ(r.status, 1) << command;
