@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "catalogue/decimal_text.h"
+#include "common/text_lines.h"
 
 namespace saku {
 namespace {
@@ -35,9 +36,8 @@ bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& ta
   message.clear();
   std::string line;
   long lineNumber = 0;
-  while (std::getline(in, line)) {
+  while (readTextLine(in, line)) {
     ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (lineNumber == 1) {
       if (line.rfind(kMagic, 0) != 0)
         return fail(table, message, name + ": not a Delta T table (its first line must begin \"" +

@@ -2,7 +2,7 @@
 // Morrison and Hohenkerk 2016 model before, its extrapolation after), made by the catalogue
 // builder from the Swiss Ephemeris and read from the data file deltat.tab.
 //
-// File format (text, LF or CR LF line ends):
+// File format (text, LF, CR LF or CR line ends):
 //   line 1    "# saku Delta T table" and, after it, how the table was made;
 //   "#" lines comments, blank lines ignored;
 //   rows      "YEAR SECONDS": YEAR the UT instant as a year, 2000 + (JD(UT) - 2451545.0) /

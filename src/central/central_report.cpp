@@ -84,17 +84,8 @@ void showFileFailure(ScreenLayer& screen, const std::string& path, int error) {
   screen.setTextColour(kTextYellow);
   screen.consolePrintf(" central.prn could not be written (%s); the table is on the screen only:",
                        std::strerror(error));
-  std::string shownPath = path;
   constexpr int kRoom = kConsoleColumns - 5;
-  if (textCells(shownPath) > kRoom) {
-    while (!shownPath.empty() && textCells(shownPath) > kRoom - 3) {
-      std::size_t cut = 1;  // whole UTF-8 characters only
-      while (cut < shownPath.size() && (static_cast<unsigned char>(shownPath[cut]) & 0xC0) == 0x80)
-        ++cut;
-      shownPath.erase(0, cut);
-    }
-    shownPath = "..." + shownPath;
-  }
+  const std::string shownPath = shortenedFromTheLeft(path, kRoom);
   screen.gotoCell(1, kMessageRow + 1);
   screen.consolePrintf("  %s", shownPath.c_str());
   screen.setTextColour(kTextWhite);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/text_lines.h"
 #include "screen/prompt.h"
 #include "screen/screen_layer.h"
 #include "screen/sjis.h"
@@ -85,17 +86,7 @@ int16_t loadCityTable(const std::string& path, CityTable& table, std::string& me
   std::string_view rest(text);
   int lineNumber = 0;
   while (!rest.empty()) {
-    // A line ends at LF, CR LF or a CR alone.
-    const std::size_t end = rest.find_first_of("\r\n");
-    std::string_view line = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-      rest = std::string_view();
-    } else {
-      const std::size_t next = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n'
-                                   ? end + 2
-                                   : end + 1;
-      rest = rest.substr(next);
-    }
+    const std::string_view line = takeTextLine(rest);
     ++lineNumber;
     if (!line.empty() && line.front() == ';') continue;
     if (read.count + 1 > kMaxCities) break;

@@ -1,5 +1,6 @@
 #include "map/path_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <charconv>
@@ -58,8 +59,14 @@ std::string escapeJson(const std::string& s) {
 // Degrees with six decimals (a tenth of a metre), as printf's %.6f writes them.
 void appendDegrees(std::string& out, double v) {
   char buffer[32];
+#if defined(__cpp_lib_to_chars)
   const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 6);
   out.append(buffer, r.ptr);
+#else
+  // A C++ library without to_chars for doubles (the web build's): printf itself.
+  out.append(buffer, std::min<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.6f", v),
+                                           sizeof buffer - 1));
+#endif
 }
 
 void appendPosition(std::string& out, const FeatureVertex& v, char separator) {

@@ -177,13 +177,7 @@ void showExportError(ScreenLayer& s, const PathExport& ex) {
   std::string text = ex.error;
   if (textCells(text) > kCells && ex.errorPath.size() < text.size()) {
     const std::string what = text.substr(0, text.size() - ex.errorPath.size());
-    std::string path = ex.errorPath;
-    while (!path.empty() && textCells(what) + 3 + textCells(path) > kCells) {
-      path.erase(0, 1);
-      while (!path.empty() && (static_cast<unsigned char>(path[0]) & 0xC0) == 0x80)
-        path.erase(0, 1);
-    }
-    text = what + "..." + path;
+    text = what + shortenedFromTheLeft(ex.errorPath, kCells - textCells(what));
   }
   s.setTextColour(kTextYellow);
   s.gotoCell(30, 1);

@@ -7,6 +7,7 @@
 #include "screen/frame_png.h"
 #include "screen/function_key_boxes.h"
 #include "screen/screen_layer.h"
+#include "screen/sjis.h"
 
 namespace saku {
 
@@ -43,6 +44,10 @@ const std::optional<HeadlessPlatform::Token>& HeadlessPlatform::peek() {
   if (peeked_) return next_;
   peeked_ = true;
   next_.reset();
+  // Of a token only what an answer can use is kept (a whole UTF-8 character beyond it at
+  // most, for the cut below); the rest is read past, so that no word, however long, is held
+  // in memory or echoed whole.
+  constexpr std::size_t kKeptBytes = kTypedWordBytes + 3;
   std::string text;
   int c;
   while ((c = script_.get()) != EOF) {
@@ -56,9 +61,10 @@ const std::optional<HeadlessPlatform::Token>& HeadlessPlatform::peek() {
       if (!text.empty()) break;
       continue;
     }
-    text += static_cast<char>(c);
+    if (text.size() < kKeptBytes) text += static_cast<char>(c);
   }
   if (text.empty()) return next_;
+  text.resize(utf8PrefixLength(text, kTypedWordBytes));  // what is echoed is what is kept
   Token t;
   if (auto keys = scriptKey(text)) {
     t.isKey = true;

@@ -12,8 +12,10 @@
 //     ESC or F5, the keys it senses (used up then); otherwise it sees nothing and the token
 //     stays for the wait that follows;
 //   - the stop test while drawing (kStopTest) sees no keys and uses up nothing.
-// A word read (readWord) drops key tokens, with a warning, until it meets a word, and echoes
-// the word with a line end at the console cursor, as typing it and Enter would in the window. At the end
+// A token is kept to its first kTypedWordBytes bytes (cut at a UTF-8 character; the rest is
+// read past, never held). A word read (readWord) drops key tokens, with a warning, until it
+// meets a word, and echoes the word kept with a line end at the console cursor, as typing it
+// and Enter would in the window. At the end
 // of the script a word read or a command-key wait throws EndOfSession; a pause or a stop test
 // sees no key.
 //

@@ -2,11 +2,16 @@
 // exist, an SDL2 window and a headless script reader; the program polls them the same way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
 namespace saku {
+
+// The bytes of a typed word that an answer can use (a 30-character buffer with its
+// terminator): the screen layer cuts every word to this, never inside a UTF-8 character.
+constexpr std::size_t kTypedWordBytes = 29;
 
 class ScreenLayer;
 
@@ -62,6 +67,7 @@ class Platform {
   virtual void flushKeyboard() = 0;
   // The next blank-delimited word typed by the user (skipping blanks and line ends; never
   // empty). In the window it is echoed at the console cursor. May throw EndOfSession.
+  // A platform may cut a longer word to kTypedWordBytes (the screen layer does in any case).
   virtual std::string readWord() = 0;
   // Time of day in whole seconds (a virtual clock in headless mode).
   virtual long timeOfDaySeconds() = 0;

@@ -57,6 +57,28 @@ int textCells(std::string_view utf8) {
   return cells;
 }
 
+std::string_view textTailWithin(std::string_view utf8, int cells) {
+  std::size_t start = utf8.size();
+  int used = 0;
+  while (start > 0) {
+    // Back to the lead byte of the character before `start` (a stray continuation byte
+    // further back is a character of its own, as splitSjis reads it).
+    std::size_t lead = start - 1;
+    while (lead > 0 && start - lead < 4 && (static_cast<unsigned char>(utf8[lead]) & 0xC0) == 0x80)
+      --lead;
+    const int width = textCells(utf8.substr(lead, start - lead));
+    if (used + width > cells) break;
+    used += width;
+    start = lead;
+  }
+  return utf8.substr(start);
+}
+
+std::string shortenedFromTheLeft(std::string_view utf8, int cells) {
+  if (textTailWithin(utf8, cells).size() == utf8.size()) return std::string(utf8);  // fits
+  return "..." + std::string(textTailWithin(utf8, cells - 3));
+}
+
 ScreenLayer::ScreenLayer(Platform& platform) : platform_(platform) { platform_.attach(*this); }
 
 // ---- Layer operations ------------------------------------------------------------------
@@ -445,7 +467,7 @@ void ScreenLayer::blankCells(int column, int row, int count) {
 
 std::string ScreenLayer::readWord() {
   std::string word = platform_.readWord();
-  word.resize(utf8PrefixLength(word, 29));
+  word.resize(utf8PrefixLength(word, kTypedWordBytes));
   return word;
 }
 

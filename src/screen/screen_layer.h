@@ -87,6 +87,15 @@ std::string vstrprintf(const char* fmt, va_list ap);
 // count as two cells, and draw as a replacement glyph).
 int textCells(std::string_view utf8);
 
+// The longest end of a UTF-8 text that takes at most `cells` cells, cut before a whole
+// character. One pass back from the end: the cost grows with the tail kept, not with the
+// length of the text.
+std::string_view textTailWithin(std::string_view utf8, int cells);
+
+// The text itself when it takes at most `cells` cells; else "..." and the longest end of it
+// that fits beside the dots (a path on a console row keeps its file name).
+std::string shortenedFromTheLeft(std::string_view utf8, int cells);
+
 class ScreenLayer {
  public:
   explicit ScreenLayer(Platform& platform);

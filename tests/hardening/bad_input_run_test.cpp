@@ -362,6 +362,24 @@ TEST_F(Export, MissingHeaderFileGivesAMessageAndNoCombinedFile) {
     EXPECT_EQ(f.find(".llm"), std::string::npos) << f << " left behind";
 }
 
+// An export folder named by 130,000 characters cannot exist: both failures are named with
+// the end of the path on their console rows (the path is cut in one step, where cutting one
+// character per pass once took over a minute for each message).
+TEST_F(Export, FolderNameOfAHundredAndThirtyThousandCharacters) {
+  const std::string out = (root() / std::string(130000, 'd')).string() + "/out";
+  const SakuRun r = runScript(kSettings + "1999 8\nF4 F2 135 1\nF10\n", {out});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto waits = r.keyWaits();
+  ASSERT_GE(waits.size(), 3u);
+  EXPECT_EQ(waits[1]->console.at(0), std::string(29, ' ') + "SAVE: cannot create ..." +
+                                         std::string(14, 'd') + "/out/north.prn");
+  EXPECT_NE(consoleAfter(r, 2).find("central.prn could not be written"), std::string::npos);
+  bool pathRow = false;
+  for (const std::string& line : waits[2]->console)
+    pathRow |= line == "  ..." + std::string(75 - 3 - 16, 'd') + "/out/central.prn";
+  EXPECT_TRUE(pathRow) << consoleAfter(r, 2);
+}
+
 TEST_F(Export, LongDirectoryNameWithBlanksAndNonAsciiCharacters) {
   const fs::path out = root() / ("export dir 日蝕 " + std::string(150, 'x')) /
                        (" second level " + std::string(150, 'y') + " ");

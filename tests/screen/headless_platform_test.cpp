@@ -9,7 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <streambuf>
 
 #include "screen/frame_png.h"
 #include "screen/screen_layer.h"
@@ -270,6 +274,63 @@ TEST(HeadlessWord, ScreenCutsLongWordsAt29BytesOnACharacterBoundary) {
   EXPECT_EQ(screen.readWord(), kana.substr(0, 27));
   EXPECT_EQ(screen.readWord(), "a" + kana.substr(0, 27));
   EXPECT_EQ(screen.readWord(), "short");  // the rest of a long word is not a word of its own
+}
+
+// A stream of one very long word followed by a short one, made as it is read, so that the
+// test itself holds none of it.
+class LongWordStream : public std::streambuf {
+ public:
+  LongWordStream(std::size_t length, std::string tail) : left_(length), tail_(std::move(tail)) {}
+
+ protected:
+  int_type underflow() override {
+    if (left_ > 0) {
+      const std::size_t n = left_ < sizeof chunk_ ? left_ : sizeof chunk_;
+      std::fill(chunk_, chunk_ + n, '9');
+      left_ -= n;
+      setg(chunk_, chunk_, chunk_ + n);
+      return traits_type::to_int_type(chunk_[0]);
+    }
+    if (!tailGiven_) {
+      tailGiven_ = true;
+      setg(tail_.data(), tail_.data(), tail_.data() + tail_.size());
+      return tail_.empty() ? traits_type::eof() : traits_type::to_int_type(tail_[0]);
+    }
+    return traits_type::eof();
+  }
+
+ private:
+  std::size_t left_;
+  std::string tail_;
+  bool tailGiven_ = false;
+  char chunk_[65536];
+};
+
+long peakKilobytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// A word of 64 MB (once held whole, several times over, and echoed across the console): the
+// platform keeps what an answer can use, the console shows just that, and the next word
+// follows as usual.
+TEST(HeadlessWord, AVeryLongWordIsNeitherHeldNorEchoedWhole) {
+  LongWordStream source(64u << 20, " 12\n");
+  std::istream in(&source);
+  std::ostringstream follow, warnings;
+  HeadlessPlatform platform(in, follow, warnings);
+  ScreenLayer screen(platform);
+  screen.openScreen();
+  screen.gotoCell(1, 5);
+  screen.consoleWrite("Year  : ");
+  const long before = peakKilobytes();
+  EXPECT_EQ(screen.readWord(), std::string(29, '9'));
+  EXPECT_LT(peakKilobytes() - before, 32 * 1024) << "kilobytes more at the peak";
+  const auto lines = screen.consoleLines();
+  EXPECT_EQ(lines.at(4), "Year  : " + std::string(29, '9'));
+  EXPECT_EQ(lines.at(5), "");  // one row: no echo scrolled over the console
+  EXPECT_EQ(screen.readWord(), "12");
 }
 
 }  // namespace

@@ -268,6 +268,36 @@ TEST_F(ScreenTest, TextCellsCountShiftJisBytes) {
   for (const Case& c : cases) EXPECT_EQ(textCells(c.text), c.cells) << c.text;
 }
 
+TEST_F(ScreenTest, ShortenedFromTheLeftKeepsTheLongestEndThatFits) {
+  struct Case { std::string text; int cells; std::string shown; };
+  const Case cases[] = {
+      {"/tmp/out/central.prn", 20, "/tmp/out/central.prn"},  // fits: unchanged
+      {"/tmp/out/central.prn", 19, ".../out/central.prn"},
+      {"/tmp/out/central.prn", 14, "...central.prn"},
+      {"x/日蝕/central.prn", 16, ".../central.prn"},  // 蝕 would take two cells, one is left
+      {"x/日蝕/central.prn", 17, "...蝕/central.prn"},
+      {"x/日蝕/central.prn", 18, "x/日蝕/central.prn"},
+      // Stray bytes are characters of their own, two cells each, kept or cut whole.
+      {"abc\xff\x80" "def", 8, "...def"},
+      {"abcd\xff\x80" "def", 10, "...\xff\x80" "def"},
+      {"abcdef", 3, "..."},
+      {"abcdef", 1, "..."},                     // no room at all: the dots alone
+  };
+  for (const Case& c : cases) EXPECT_EQ(shortenedFromTheLeft(c.text, c.cells), c.shown) << c.text;
+
+  // A path of 130,000 characters: the last 72 cells are kept behind the dots, and the cut
+  // never splits a character.
+  std::string longPath;
+  for (int i = 0; i < 10000; ++i) longPath += "/日蝕abcdefgh";
+  longPath += "/central.prn";
+  const std::string shown = shortenedFromTheLeft(longPath, 75);
+  EXPECT_EQ(textCells(shown), 75);
+  EXPECT_EQ(shown.substr(0, 3), "...");
+  EXPECT_EQ(longPath.substr(longPath.size() - (shown.size() - 3)), shown.substr(3));
+  EXPECT_EQ(textTailWithin(longPath, 0), "");
+  EXPECT_EQ(textTailWithin("abc", 10), "abc");
+}
+
 TEST_F(ScreenTest, ConsoleCellsOfMixedWidths) {
   screen_.gotoCell(8, 1);
   screen_.consoleWrite("日蝕 AB");

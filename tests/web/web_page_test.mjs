@@ -84,17 +84,18 @@ function readPng(file) {
 // ---- The native run -------------------------------------------------------------------
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'saku-web-test-'));
 const answers = ['0', '1', '0', '0', '2024', '4'];
-// Waits: 1-6 the answers, 7 the path map, 8 the site list (F1), 9 the local circumstances of
-// site 1, 10 and 11 the LINE questions, 12 the central line table; then END.
-const script = [...answers, 'F1', '1', 'F2', '-110', '5', 'F10'];
+// Waits: 1-6 the answers, 7 the path map, 8 the path map again after SAVE, 9 the site list
+// (F1), 10 the local circumstances of site 1, 11 and 12 the LINE questions, 13 the central
+// line table; then END.
+const script = [...answers, 'F4', 'F1', '1', 'F2', '-110', '5', 'F10'];
 
-function runNative(name, dataDir, lines) {
+function runNative(name, dataDir, lines, options = []) {
   const screens = path.join(work, name);
   const out = path.join(work, name + '-out');
   fs.mkdirSync(out);
   let status = 0;
   try {
-    execFileSync(native, ['--headless', '--screens', screens, '--data', dataDir, out],
+    execFileSync(native, ['--headless', '--screens', screens, '--data', dataDir, ...options, out],
                  { input: lines.join('\n') + '\n', stdio: ['pipe', 'ignore', 'ignore'] });
   } catch (e) {
     status = e.status;
@@ -119,8 +120,27 @@ async function openPage(query = '') {
   p.on('request', (r) => requested.push(r.url()));
   const cdp = await p.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  // Every text the status line shows, in order.
+  await p.evaluateOnNewDocument(() => {
+    window.sakuStatusTexts = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const line = document.getElementById('status');
+      new MutationObserver(() => window.sakuStatusTexts.push(line.textContent))
+        .observe(line, { childList: true, characterData: true, subtree: true });
+    });
+  });
   await p.goto(url + query);
   return p;
+}
+
+// Waits until the file has come into the downloads folder whole, and compares it.
+async function assertDownloaded(name, want) {
+  const file = path.join(downloads, name);
+  for (let i = 0; i < 100 && !(fs.existsSync(file) && fs.statSync(file).size >= want.length); ++i) {
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.ok(fs.existsSync(file), name + ' was not downloaded');
+  assert.ok(fs.readFileSync(file).equals(want), 'the downloaded ' + name + ' differs from the native one');
 }
 
 async function waitFor(p, n, kind, timeout = 60000) {
@@ -244,39 +264,41 @@ test('the page shows the pixels of the headless screens, answered by keys and cl
   await assertShows(page, dump(run, 7), 'path map of 2024 April 8');
   const elementFiles = requested.filter((r) => /\/ec[a-z]{2}\d\d\.PRN$/.test(r)).map((r) => r.split('/').pop());
   assert.deepEqual(elementFiles, ['ecad22.PRN'], 'element files fetched for the search');
+  const statusTexts = await page.evaluate(() => window.sakuStatusTexts);
+  assert.ok(statusTexts.some((t) => /^Loading ecad22\.PRN/.test(t)),
+            'no progress text while ecad22.PRN loaded: ' + JSON.stringify(statusTexts));
+
+  // SAVE: the path map drawn again as it is exported, and the .llm file downloaded.
+  await page.keyboard.press('F4');
+  await waitFor(page, 8, 'key');
+  await assertShows(page, dump(run, 8), 'path map after SAVE');
+  await assertDownloaded('202404.llm', fs.readFileSync(path.join(run.out, '202404.llm')));
 
   // PLACE by a click on its box: the site list; then site 1 and its local circumstances.
   await clickBox(page, 1);
-  await waitFor(page, 8, 'word');
-  await assertShows(page, dump(run, 8), 'site list after a click on PLACE');
+  await waitFor(page, 9, 'word');
+  await assertShows(page, dump(run, 9), 'site list after a click on PLACE');
   const t = Date.now();
   await answer(page, '1');
-  await waitFor(page, 9, 'key', 120000);
+  await waitFor(page, 10, 'key', 120000);
   console.log(`local circumstances with their animation shown in ${Date.now() - t} ms`);
-  await assertShows(page, dump(run, 9), 'local circumstances of site 1');
+  await assertShows(page, dump(run, 10), 'local circumstances of site 1');
 
   // LINE: the table, and central.prn downloaded with the native program's bytes.
   await page.keyboard.press('F2');
-  await waitFor(page, 10, 'word');
-  await answer(page, '-110');
   await waitFor(page, 11, 'word');
+  await answer(page, '-110');
+  await waitFor(page, 12, 'word');
   await answer(page, '5');
-  await waitFor(page, 12, 'key');
-  await assertShows(page, dump(run, 12), 'central line table');
-  const want = fs.readFileSync(path.join(run.out, 'central.prn'));
-  const file = path.join(downloads, 'central.prn');
-  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 100));
-  assert.ok(fs.existsSync(file), 'central.prn was not downloaded');
-  for (let i = 0; i < 50 && fs.readFileSync(file).length < want.length; ++i) {
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.ok(fs.readFileSync(file).equals(want), 'the downloaded central.prn differs from the native one');
+  await waitFor(page, 13, 'key');
+  await assertShows(page, dump(run, 13), 'central line table');
+  await assertDownloaded('central.prn', fs.readFileSync(path.join(run.out, 'central.prn')));
 
   // END.
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.sakuPage.ended !== null, { timeout: 10000 });
   assert.equal(await page.evaluate(() => window.sakuPage.ended), 0);
-  await assertShows(page, dump(run, 13), 'the closed screen after END');
+  await assertShows(page, dump(run, 14), 'the closed screen after END');
   await page.close();
 });
 
@@ -304,4 +326,21 @@ test('an element file that cannot be fetched ends the run with the missing-file 
   const status = await p.evaluate(() => document.getElementById('status').textContent);
   assert.match(status, /ended \(status 1\)/);
   await p.close();
+});
+
+test('options of the command line come from the query of the page address', async () => {
+  const run = runNative('english', data, ['0'], ['--lang', 'en']);
+  assert.equal(run.status, 0);
+  const p = await openPage('?lang=en');
+  await waitFor(p, 1, 'word', 20000);
+  await assertShows(p, dump(run, 1), 'first settings question with ?lang=en');
+  await p.close();
+
+  // An option the program does not know ends it with its usage error, as on a command line.
+  const q = await openPage('?no-such-option');
+  await q.waitForFunction(() => window.sakuPage.ended !== null, { timeout: 20000 });
+  assert.equal(await q.evaluate(() => window.sakuPage.ended), 2);
+  assert.match(await q.evaluate(() => document.getElementById('status').textContent),
+               /status 2\): saku: unknown option --no-such-option/);
+  await q.close();
 });

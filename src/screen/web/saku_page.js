@@ -163,10 +163,12 @@ var Module = (function () {
       if (statusLine.textContent === 'Loading…' || statusLine.textContent === 'Starting…') say('');
     },
     ended: null,
+    message: '',
     finished(status) {
       page.ended = status;
       page.wait = 'end';
       say('The program has ended' + (status ? ' (status ' + status + ')' : '') +
+          (status && page.message ? ': ' + page.message : '') +
           '. Reload the page to start again.');
     },
   };
@@ -189,8 +191,16 @@ var Module = (function () {
       }
       say('Starting…');
     }],
+    // The program says how its run ended (finished); a run that ends before the screen
+    // opened (a usage error, --help) is heard of here, with its status.
+    onExit: (status) => { if (page.ended === null) page.finished(status); },
     print: (text) => console.log(text),
-    printErr: (text) => { console.warn(text); say(text); },
+    // The program's own messages on standard error start with "saku:"; the last one stays
+    // on the status line (and with the end of a failed run).
+    printErr: (text) => {
+      console.warn(text);
+      if (text.startsWith('saku:')) say(page.message = text);
+    },
     onAbort: (what) => say('The program stopped: ' + what),
   };
 })();

@@ -24,17 +24,20 @@ target_link_libraries(saku PRIVATE saku_web)
 
 # Asyncify lets the program's waits give control back to the page and carry on where they
 # were; the program throws nothing in the page (closing the tab ends it), so exceptions stay
-# off, as emscripten has them by default.
+# off, as emscripten has them by default. The runtime exits with main, so that the page hears
+# of a run that ends before it began (a usage error).
 target_link_options(saku PRIVATE
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
-  -sEXIT_RUNTIME=0)
+  -sEXIT_RUNTIME=1)
 
-add_custom_command(TARGET saku POST_BUILD
+# The page and the data beside the program, brought up to date at every build.
+add_custom_target(saku_web_page
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/index.html ${web_dir}/saku_page.js
           ${CMAKE_CURRENT_BINARY_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/data
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/data
           ${CMAKE_CURRENT_BINARY_DIR}/data
   VERBATIM)
+add_dependencies(saku saku_web_page)
