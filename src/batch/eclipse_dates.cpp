@@ -73,10 +73,19 @@ std::string formatInstant(const CivilDate& date, double utHours) {
     --days;
   }
   const CivilDate d = shiftDays(date, static_cast<int>(days));
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%sT%02lld:%02lld:%02lld.%lldZ", formatDate(d).c_str(),
-                rest / 36000, rest / 600 % 60, rest / 10 % 60, rest % 10);
-  return buf;
+  std::string text = formatDate(d) + "T00:00:00.0Z";
+  char* p = text.data() + text.size() - 11;  // the hours
+  auto two = [&](long long v) {
+    p[0] = static_cast<char>('0' + v / 10);
+    p[1] = static_cast<char>('0' + v % 10);
+    p += 3;
+  };
+  two(rest / 36000);
+  two(rest / 600 % 60);
+  two(rest / 10 % 60);
+  p[-1] = '.';
+  p[0] = static_cast<char>('0' + rest % 10);
+  return text;
 }
 
 CivilDate parseDateArgument(const std::string& word) {

@@ -55,7 +55,7 @@ void splitAtAntimeridian(const FeatureRing& line, std::vector<FeatureRing>& part
   for (std::size_t i = 0; i < line.size(); ++i) {
     const FeatureVertex& v = line[i];
     if (!part.empty()) {
-      const FeatureVertex& a = part.back();
+      const FeatureVertex a = part.back();  // a copy: the part is cleared below
       if (std::fabs(v.longitude - a.longitude) > 180.0) {
         const double edge = a.longitude >= 0.0 ? 180.0 : -180.0;
         const double across = v.longitude + 2.0 * edge;  // v seen from a's side
