@@ -46,14 +46,19 @@ CivilDate dateOf(const EclipseRecord& record) {
 }
 
 std::string formatDate(const CivilDate& date) {
-  char buf[32];
-  if (date.day == 0)
-    std::snprintf(buf, sizeof buf, "%s%04d-%02d", date.year < 0 ? "-" : "", std::abs(date.year),
-                  date.month);
-  else
-    std::snprintf(buf, sizeof buf, "%s%04d-%02d-%02d", date.year < 0 ? "-" : "",
-                  std::abs(date.year), date.month, date.day);
-  return buf;
+  // Four digits of the year at least, a sign before a negative one; two of month and day.
+  std::string text = date.year < 0 ? "-" : "";
+  const std::string year = std::to_string(std::abs(date.year));
+  if (year.size() < 4) text.append(4 - year.size(), '0');
+  text += year;
+  auto two = [&](int v) {
+    text += '-';
+    text += static_cast<char>('0' + v / 10 % 10);
+    text += static_cast<char>('0' + v % 10);
+  };
+  two(date.month);
+  if (date.day != 0) two(date.day);
+  return text;
 }
 
 CivilDate shiftDays(CivilDate d, int days) { return dateAtNoon(noonOf(d) + days); }

@@ -54,12 +54,6 @@ std::size_t columnsOf(const std::string& s) {
   return s.size();
 }
 
-std::string padded(const std::string& s, std::size_t width, bool right) {
-  const std::size_t cells = columnsOf(s);
-  if (cells >= width) return s;
-  const std::string pad(width - cells, ' ');
-  return right ? pad + s : s + pad;
-}
 
 }  // namespace
 
@@ -142,15 +136,27 @@ std::string formatTable(const Table& table, const std::string& format) {
         if (table.rows[r][i].kind == Cell::Kind::kText) right[i] = false;
       }
     }
+    // Each line straight into the output: the cells padded to their column, two blanks
+    // between columns, none at the end of the line.
     auto line = [&](auto cellText) {
-      std::string l;
-      for (std::size_t i = 0; i < n; ++i) l += (i ? "  " : "") + padded(cellText(i), width[i], right[i]);
-      while (!l.empty() && l.back() == ' ') l.pop_back();
-      out += l + "\n";
+      const std::size_t start = out.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        if (i) out += "  ";
+        const std::string& text = cellText(i);
+        const std::size_t cells = columnsOf(text);
+        const std::size_t pad = cells < width[i] ? width[i] - cells : 0;
+        if (right[i]) out.append(pad, ' ');
+        out += text;
+        if (!right[i]) out.append(pad, ' ');
+      }
+      while (out.size() > start && out.back() == ' ') out.pop_back();
+      out += '\n';
     };
-    line([&](std::size_t i) { return table.columns[i]; });
-    line([&](std::size_t i) { return std::string(width[i], '-'); });
-    for (const auto& row : shown) line([&](std::size_t i) { return row[i]; });
+    std::vector<std::string> rules(n);
+    for (std::size_t i = 0; i < n; ++i) rules[i].assign(width[i], '-');
+    line([&](std::size_t i) -> const std::string& { return table.columns[i]; });
+    line([&](std::size_t i) -> const std::string& { return rules[i]; });
+    for (const auto& row : shown) line([&](std::size_t i) -> const std::string& { return row[i]; });
   }
   return out;
 }
