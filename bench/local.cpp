@@ -13,9 +13,10 @@ namespace {
 using namespace saku;
 
 void runMaximum(benchmark::State& state, double eastLongitude, double latitude) {
-  const auto record = canonEclipse(kCanonElementsPath, 2024, 4, 8);
+  const CanonLocation& canon = canonElements();
+  const auto record = canon.path.empty() ? std::nullopt : canonEclipse(canon.path, 2024, 4, 8);
   if (!record) {
-    state.SkipWithError("reference canon not present");
+    state.SkipWithError(canon.path.empty() ? canon.looked.c_str() : "2024-04-08 not in the canon");
     return;
   }
   NullPlotter plotter;

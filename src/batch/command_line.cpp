@@ -30,6 +30,19 @@ void appendOptionLines(std::string& text, const std::vector<OptionSpec>& options
 
 }  // namespace
 
+const char* const kDateHelp =
+    "DATE: YYYY-MM-DD, the UT date of the eclipse as the path map shows it (astronomical\n"
+    "years, the Julian calendar before 1582-10-15), or YYYY-MM for the first eclipse at or\n"
+    "after the start of that month.\n";
+
+const OptionSpec kSiteOption = {"--site", "S",
+                                "LON,LAT (degrees, east positive) or a name from location.jpn"};
+
+const std::vector<std::string>& tableFormats() {
+  static const std::vector<std::string> formats = {"table", "csv", "json"};
+  return formats;
+}
+
 const std::vector<OptionSpec>& commonOptions() {
   static const std::vector<OptionSpec> options = {
       {"--data", "DIR", "read the element files and location.jpn from DIR (default: the working\n"
@@ -143,6 +156,8 @@ std::string helpText(const CommandSpec& command) {
   std::string text = std::string("usage: saku ") + command.name;
   if (*command.arguments) text += std::string(" ") + command.arguments;
   text += " [options]\n\n" + std::string(command.summary) + "\n";
+  if (command.positionalCount > 0 && std::string(command.arguments) == "DATE")
+    text += "\n" + std::string(kDateHelp);
   if (*command.details) text += "\n" + std::string(command.details);
   if (!command.formats.empty())
     text += "\nformats (--format): " + joined(command.formats, ", ") + " (default " +

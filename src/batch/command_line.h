@@ -68,6 +68,12 @@ struct Invocation {
 Invocation parseCommandLine(const CommandSpec& command, const std::vector<std::string>& args,
                             bool& help);
 
+// Shared pieces of the subcommands' --help: what a DATE is, the --site option, and the
+// formats of the tables (table first: the default).
+extern const char* const kDateHelp;
+extern const OptionSpec kSiteOption;
+const std::vector<std::string>& tableFormats();
+
 // The --help text of a subcommand.
 std::string helpText(const CommandSpec& command);
 

@@ -46,14 +46,19 @@ CivilDate dateOf(const EclipseRecord& record) {
 }
 
 std::string formatDate(const CivilDate& date) {
-  char buf[32];
-  if (date.day == 0)
-    std::snprintf(buf, sizeof buf, "%s%04d-%02d", date.year < 0 ? "-" : "", std::abs(date.year),
-                  date.month);
-  else
-    std::snprintf(buf, sizeof buf, "%s%04d-%02d-%02d", date.year < 0 ? "-" : "",
-                  std::abs(date.year), date.month, date.day);
-  return buf;
+  // Four digits of the year at least, a sign before a negative one; two of month and day.
+  std::string text = date.year < 0 ? "-" : "";
+  const std::string year = std::to_string(std::abs(date.year));
+  if (year.size() < 4) text.append(4 - year.size(), '0');
+  text += year;
+  auto two = [&](int v) {
+    text += '-';
+    text += static_cast<char>('0' + v / 10 % 10);
+    text += static_cast<char>('0' + v % 10);
+  };
+  two(date.month);
+  if (date.day != 0) two(date.day);
+  return text;
 }
 
 CivilDate shiftDays(CivilDate d, int days) { return dateAtNoon(noonOf(d) + days); }
@@ -73,10 +78,19 @@ std::string formatInstant(const CivilDate& date, double utHours) {
     --days;
   }
   const CivilDate d = shiftDays(date, static_cast<int>(days));
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%sT%02lld:%02lld:%02lld.%lldZ", formatDate(d).c_str(),
-                rest / 36000, rest / 600 % 60, rest / 10 % 60, rest % 10);
-  return buf;
+  std::string text = formatDate(d) + "T00:00:00.0Z";
+  char* p = text.data() + text.size() - 11;  // the hours
+  auto two = [&](long long v) {
+    p[0] = static_cast<char>('0' + v / 10);
+    p[1] = static_cast<char>('0' + v % 10);
+    p += 3;
+  };
+  two(rest / 36000);
+  two(rest / 600 % 60);
+  two(rest / 10 % 60);
+  p[-1] = '.';
+  p[0] = static_cast<char>('0' + rest % 10);
+  return text;
 }
 
 CivilDate parseDateArgument(const std::string& word) {

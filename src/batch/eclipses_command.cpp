@@ -177,11 +177,11 @@ const CommandSpec& eclipsesCommand() {
           {"--to", "YEAR", "last year, inclusive (default 4000)"},
           {"--type", "TYPE", "only eclipses of this type (below)"},
           {"--saros", "N", "only members of Saros series N"},
-          {"--site", "S", "LON,LAT (degrees, east positive) or a name from location.jpn"},
+          kSiteOption,
           {"--min-magnitude", "M", "with --site: least magnitude at the site, 0-1.2 (default 0)"},
           {"--visible", nullptr, "with --site: only eclipses of which some phase is seen"},
       },
-      {"table", "csv", "json"},
+      tableFormats(),
       kDetails,
       run,
   };

@@ -14,10 +14,6 @@ namespace saku::batch {
 namespace {
 
 const char* const kDetails =
-    "DATE: YYYY-MM-DD, the UT date of the eclipse as the path map shows it (astronomical\n"
-    "years, the Julian calendar before 1582-10-15), or YYYY-MM for the first eclipse at or\n"
-    "after the start of that month.\n"
-    "\n"
     "One row per meridian, from --from eastward by --step degrees. Without --from the\n"
     "meridians are centred on greatest eclipse, on whole multiples of the step.\n"
     "columns: longitude north_limit central_line south_limit ut ut_hours lmt_hours\n"
@@ -91,7 +87,7 @@ const CommandSpec& lineCommand() {
           {"--step", "DEG", "degrees from one meridian to the next, eastward (default 10)"},
           {"--count", "N", "number of meridians (default 11)"},
       },
-      {"table", "csv", "json"},
+      tableFormats(),
       kDetails,
       run,
   };

@@ -13,10 +13,6 @@ namespace saku::batch {
 namespace {
 
 const char* const kDetails =
-    "DATE: YYYY-MM-DD, the UT date of the eclipse as the path map shows it (astronomical\n"
-    "years, the Julian calendar before 1582-10-15), or YYYY-MM for the first eclipse at or\n"
-    "after the start of that month.\n"
-    "\n"
     "One row per event of the PLACE report, in time order: first_penumbra, first_umbra,\n"
     "maximum, last_umbra, last_penumbra, and sunrise or sunset when the eclipse is in\n"
     "progress as the Sun rises or sets (the Sun's centre at -0.8 degrees).\n"
@@ -84,9 +80,9 @@ const CommandSpec& localCommand() {
       1,
       "The local circumstances of an eclipse at a site, as PLACE shows them.",
       {
-          {"--site", "S", "LON,LAT (degrees, east positive) or a name from location.jpn"},
+          kSiteOption,
       },
-      {"table", "csv", "json"},
+      tableFormats(),
       kDetails,
       run,
   };

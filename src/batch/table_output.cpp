@@ -14,7 +14,7 @@ namespace {
 
 std::string csvField(const Cell& c) {
   if (c.kind == Cell::Kind::kNull) return "";
-  const std::string& s = c.exact;
+  const std::string s = c.exact();
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
   std::string q = "\"";
   for (char ch : s) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
@@ -41,17 +41,19 @@ std::string jsonString(const std::string& s) {
 std::string jsonValue(const Cell& c) {
   switch (c.kind) {
     case Cell::Kind::kNull: return "null";
-    case Cell::Kind::kNumber: return c.exact;
-    default: return jsonString(c.exact);
+    case Cell::Kind::kNumber:
+    case Cell::Kind::kInteger: return c.exact();
+    default: return jsonString(c.text);
   }
 }
 
-std::string padded(const std::string& s, std::size_t width, bool right) {
-  const std::size_t cells = static_cast<std::size_t>(textCells(s));
-  if (cells >= width) return s;
-  const std::string pad(width - cells, ' ');
-  return right ? pad + s : s + pad;
+// The columns a text takes on a terminal: one per ASCII character, two per double-byte one.
+std::size_t columnsOf(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return static_cast<std::size_t>(textCells(s));
+  return s.size();
 }
+
 
 }  // namespace
 
@@ -67,21 +69,39 @@ std::string exactNumber(double value) {
 
 Cell numberCell(double value, int decimals) {
   if (!std::isfinite(value)) return nullCell();
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  std::string shown = buf;
-  if (shown[0] == '-' && shown.find_first_not_of("-0.") == std::string::npos) shown.erase(0, 1);
-  return Cell{Cell::Kind::kNumber, exactNumber(value), shown};
+  return Cell{Cell::Kind::kNumber, value, decimals, {}};
 }
 
 Cell integerCell(long value) {
-  const std::string s = std::to_string(value);
-  return Cell{Cell::Kind::kNumber, s, s};
+  return Cell{Cell::Kind::kInteger, static_cast<double>(value), 0, {}};
 }
 
-Cell textCell(const std::string& text) { return Cell{Cell::Kind::kText, text, text}; }
+Cell textCell(const std::string& text) { return Cell{Cell::Kind::kText, 0, 0, text}; }
 
-Cell nullCell() { return Cell{Cell::Kind::kNull, "", "-"}; }
+Cell nullCell() { return Cell{}; }
+
+std::string Cell::exact() const {
+  switch (kind) {
+    case Kind::kNull: return "";
+    case Kind::kNumber: return exactNumber(number);
+    case Kind::kInteger: return std::to_string(static_cast<long>(number));
+    default: return text;
+  }
+}
+
+std::string Cell::shown() const {
+  switch (kind) {
+    case Kind::kNull: return "-";
+    case Kind::kNumber: {
+      char buf[400];
+      const auto r = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed, decimals);
+      std::string s(buf, r.ptr);
+      if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // no "-0.00"
+      return s;
+    }
+    default: return exact();
+  }
+}
 
 std::string formatTable(const Table& table, const std::string& format) {
   std::string out;
@@ -103,23 +123,40 @@ std::string formatTable(const Table& table, const std::string& format) {
     }
     out += table.rows.empty() ? "]\n" : "\n]\n";
   } else {
+    // The cells as the table shows them, made once.
+    std::vector<std::vector<std::string>> shown(table.rows.size());
     std::vector<std::size_t> width(n);
     std::vector<bool> right(n, true);
     for (std::size_t i = 0; i < n; ++i) width[i] = table.columns[i].size();
-    for (const auto& row : table.rows)
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      shown[r].reserve(n);
       for (std::size_t i = 0; i < n; ++i) {
-        width[i] = std::max(width[i], static_cast<std::size_t>(textCells(row[i].shown)));
-        if (row[i].kind == Cell::Kind::kText) right[i] = false;
+        shown[r].push_back(table.rows[r][i].shown());
+        width[i] = std::max(width[i], columnsOf(shown[r][i]));
+        if (table.rows[r][i].kind == Cell::Kind::kText) right[i] = false;
       }
+    }
+    // Each line straight into the output: the cells padded to their column, two blanks
+    // between columns, none at the end of the line.
     auto line = [&](auto cellText) {
-      std::string l;
-      for (std::size_t i = 0; i < n; ++i) l += (i ? "  " : "") + padded(cellText(i), width[i], right[i]);
-      while (!l.empty() && l.back() == ' ') l.pop_back();
-      out += l + "\n";
+      const std::size_t start = out.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        if (i) out += "  ";
+        const std::string& text = cellText(i);
+        const std::size_t cells = columnsOf(text);
+        const std::size_t pad = cells < width[i] ? width[i] - cells : 0;
+        if (right[i]) out.append(pad, ' ');
+        out += text;
+        if (!right[i]) out.append(pad, ' ');
+      }
+      while (out.size() > start && out.back() == ' ') out.pop_back();
+      out += '\n';
     };
-    line([&](std::size_t i) { return table.columns[i]; });
-    line([&](std::size_t i) { return std::string(width[i], '-'); });
-    for (const auto& row : table.rows) line([&](std::size_t i) { return row[i].shown; });
+    std::vector<std::string> rules(n);
+    for (std::size_t i = 0; i < n; ++i) rules[i].assign(width[i], '-');
+    line([&](std::size_t i) -> const std::string& { return table.columns[i]; });
+    line([&](std::size_t i) -> const std::string& { return rules[i]; });
+    for (const auto& row : shown) line([&](std::size_t i) -> const std::string& { return row[i]; });
   }
   return out;
 }

@@ -10,10 +10,14 @@ namespace saku::batch {
 // One value of a row. CSV and JSON carry numbers at full precision (the shortest text that
 // reads back as the same double); the table shows them with a fixed number of decimals.
 struct Cell {
-  enum class Kind { kNull, kNumber, kText };
+  enum class Kind { kNull, kNumber, kInteger, kText };
   Kind kind = Kind::kNull;
-  std::string exact;  // CSV and JSON
-  std::string shown;  // the table
+  double number = 0;  // kNumber, kInteger
+  int decimals = 0;   // kNumber: what the table shows
+  std::string text;   // kText
+  // The text in CSV and JSON, and in the table; both are made only when written.
+  std::string exact() const;
+  std::string shown() const;
 };
 
 // A number; not finite gives null. decimals: what the table shows.

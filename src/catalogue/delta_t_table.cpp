@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "catalogue/decimal_text.h"
+#include "common/data_files.h"
 #include "common/text_lines.h"
 
 namespace saku {
@@ -73,6 +74,7 @@ bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& ta
 }
 
 bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message) {
+  bringInDataFile(path);  // the web page fetches it now
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     table = DeltaTTable{};

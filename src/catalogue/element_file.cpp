@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -56,6 +57,32 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// The common case of the files, a plain decimal such as 2460409.26284 or 0.000015161 with at
+// most 19 digits, read without the general converter: the digits as a whole number of at
+// most 2^53 divided by a power of ten of at most 10^22 are both exact doubles, so the one
+// division rounds exactly as the correctly rounded conversion does. Anything else (an
+// exponent, more digits, no digit) is left to the general converter: false, p unchanged.
+bool fastDecimal(const std::string& text, std::size_t& p, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const std::size_t n = text.size();
+  std::size_t q = p;
+  uint64_t digits = 0;
+  int count = 0, fraction = 0;
+  for (; q < n && text[q] >= '0' && text[q] <= '9'; ++q, ++count)
+    digits = digits * 10 + static_cast<uint64_t>(text[q] - '0');
+  if (q < n && text[q] == '.') {
+    for (++q; q < n && text[q] >= '0' && text[q] <= '9'; ++q, ++count, ++fraction)
+      digits = digits * 10 + static_cast<uint64_t>(text[q] - '0');
+  }
+  if (count == 0 || count > 19 || fraction > 22 || digits > (uint64_t{1} << 53)) return false;
+  if (q < n && (text[q] == 'e' || text[q] == 'E')) return false;
+  value = static_cast<double>(digits) / kPowersOfTen[fraction];
+  p = q;
+  return true;
+}
+
 // One number as the library's "%lf" converts it: white space skipped, then an optional
 // sign and a decimal (or inf/nan) number. Returns false when none can be converted.
 bool parseNumber(const std::string& text, std::size_t& pos, double& value) {
@@ -71,6 +98,11 @@ bool parseNumber(const std::string& text, std::size_t& pos, double& value) {
     if (p < n && (text[p] == '+' || text[p] == '-')) return false;
   }
   double v = 0;
+  if (fastDecimal(text, p, v)) {
+    value = negative ? -v : v;
+    pos = p;
+    return true;
+  }
   const auto res = decimalFromChars(text.data() + p, text.data() + n, v);
   if (res.ec == std::errc::invalid_argument) return false;
   if (res.ec == std::errc::result_out_of_range) {
@@ -177,9 +209,19 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
     std::fprintf(stderr, "saku: %s: element file missing or unreadable\n", path.c_str());
     return -1;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  reader.text = buffer.str();
+  // The whole file at once, straight into the reader's text.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    reader.text.resize(static_cast<std::size_t>(size));
+    in.read(reader.text.data(), size);
+    reader.text.resize(static_cast<std::size_t>(in.gcount()));
+  } else {
+    std::ostringstream buffer;  // a stream whose size is not known
+    buffer << in.rdbuf();
+    reader.text = buffer.str();
+  }
   // A DOS text file may end with Ctrl-Z; what follows it is not part of the file.
   const std::size_t eof = reader.text.find('\x1a');
   if (eof != std::string::npos) reader.text.resize(eof);

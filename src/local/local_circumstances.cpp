@@ -40,7 +40,12 @@ double zenithPositionAngle(double P, double gamma) {
   return z;
 }
 
-void evaluateLocal(LocalContext& ctx, double t, double deltaT) {
+namespace {
+
+// The first part of evaluateLocal: the site on the fundamental plane, the axis relative to it
+// and their motion, and the shadow radii there (H to L2). The Newton passes of the maximum
+// need no more; the angles are left as they were.
+void evaluateRelativeMotion(LocalContext& ctx, double t, double deltaT) {
   evaluateElements(ctx.core, t);
   const BesselianState& e = ctx.core.state;
   const EclipseRecord& r = *ctx.core.record;
@@ -64,7 +69,13 @@ void evaluateLocal(LocalContext& ctx, double t, double deltaT) {
 
   s.L1 = e.l1 - s.zeta * r.tanF1;
   s.L2 = e.l2 - s.zeta * r.tanF2;
+}
 
+}  // namespace
+
+void evaluateLocal(LocalContext& ctx, double t, double deltaT) {
+  evaluateRelativeMotion(ctx, t, deltaT);
+  LocalState& s = ctx.state;
   s.P = positionAngleDegrees(s.u, s.v);
   s.m = std::sqrt(s.u * s.u + s.v * s.v);
   s.gamma = std::atan2(s.xi, s.eta) * kDegPerRad;
@@ -98,7 +109,7 @@ LocalMaximum findLocalMaximum(LocalContext& ctx, double tStart, double deltaT) {
       converged = false;
       break;
     }
-    evaluateLocal(ctx, t, deltaT);
+    evaluateRelativeMotion(ctx, t, deltaT);  // the full evaluation follows the passes
     tau = -(s.u * s.a + s.v * s.b) / (s.n * s.n);
     if (!std::isfinite(tau)) {  // NaN would end the loop as if it had converged
       converged = false;

@@ -4,22 +4,17 @@
 #include <cmath>
 #include <functional>
 
+#include "screen/time_format.h"
+
 namespace saku {
 namespace {
-
-// The longitude taken into -180..180 (the solvers may give a hair beyond +180).
-double wrapLongitude(double lon) {
-  double w = std::fmod(lon, 360.0);
-  if (w > 180.0) w -= 360.0;
-  if (w < -180.0) w += 360.0;
-  return w;
-}
 
 bool onTheEarth(const GeoPoint& p) {
   return std::isfinite(p.longitude) && std::isfinite(p.latitude) && p.latitude >= -90.0 &&
          p.latitude <= 90.0;
 }
 
+// The longitude is taken into -180..180 (the solvers may give a hair beyond +180).
 FeatureVertex vertexOf(const GeoPoint& p, double t) {
   return FeatureVertex{wrapLongitude(p.longitude), p.latitude, t};
 }
@@ -55,7 +50,7 @@ void splitAtAntimeridian(const FeatureRing& line, std::vector<FeatureRing>& part
   for (std::size_t i = 0; i < line.size(); ++i) {
     const FeatureVertex& v = line[i];
     if (!part.empty()) {
-      const FeatureVertex& a = part.back();
+      const FeatureVertex a = part.back();  // a copy: the part is cleared below
       if (std::fabs(v.longitude - a.longitude) > 180.0) {
         const double edge = a.longitude >= 0.0 ? 180.0 : -180.0;
         const double across = v.longitude + 2.0 * edge;  // v seen from a's side

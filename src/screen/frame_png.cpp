@@ -3,7 +3,9 @@
 #include <png.h>
 
 #include <cstring>
+#include <string_view>
 
+#include "screen/replacing_file.h"
 #include "screen/screen_layer.h"
 
 namespace saku {
@@ -20,9 +22,25 @@ bool writeFramePng(const std::string& path, const std::vector<uint8_t>& rgb, std
   image.height = kScreenHeight;
   image.format = PNG_FORMAT_RGB;
   // No gamma or colour-space conversion: the file holds the palette's values as they are.
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), kScreenWidth * 3, nullptr)) {
+  // The picture is made in memory and written like every other file of the program, under a
+  // temporary name, so a full disk leaves no broken picture.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), kScreenWidth * 3, nullptr)) {
     error = image.message;
     png_image_free(&image);
+    return false;
+  }
+  std::vector<unsigned char> bytes(size);
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), kScreenWidth * 3,
+                                 nullptr)) {
+    error = image.message;
+    png_image_free(&image);
+    return false;
+  }
+  ReplacingFile file(path);
+  file.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), size));
+  if (const int e = file.finish(); e != 0) {
+    error = std::strerror(e);
     return false;
   }
   return true;

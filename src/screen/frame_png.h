@@ -7,8 +7,9 @@
 
 namespace saku {
 
-// Writes the frame as an 8-bit RGB PNG, colours exactly as given. False, with a message in
-// error, when the file cannot be written.
+// Writes the frame as an 8-bit RGB PNG, colours exactly as given, under a temporary name
+// renamed when complete. False, with a message in error, when the file cannot be written
+// (nothing is left then, and an earlier file of that name stays).
 bool writeFramePng(const std::string& path, const std::vector<uint8_t>& rgb, std::string& error);
 
 // Reads a PNG into RGB (any PNG is converted to 8-bit RGB); width and height in pixels.

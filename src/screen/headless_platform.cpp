@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <cstring>
+#include <sstream>
 
 #include "screen/frame_png.h"
 #include "screen/function_key_boxes.h"
+#include "screen/replacing_file.h"
 #include "screen/screen_layer.h"
 #include "screen/sjis.h"
 
@@ -165,17 +167,19 @@ void HeadlessPlatform::writeDump(const char* wait) {
   bool ok = writeFramePng(base + ".png", rgb, error);
 
   if (ok) {
-    std::ofstream txt(base + ".txt", std::ios::binary);
+    std::ostringstream txt;
     txt << "wait: " << wait << "\n" << "console:\n";
     for (const std::string& line : screen_->consoleLines()) txt << line << "\n";
     txt << "graphics:\n";
     const Surface& s = screen_->surface();
     for (const GraphicsText& t : s.pages[s.visualPage].texts)
       txt << t.x << " " << t.y << " " << t.colour << " " << t.text << "\n";
-    txt.flush();
-    if (!txt) {
+    // Written like every other file: complete under its name, or not at all.
+    ReplacingFile file(base + ".txt");
+    file.write(txt.str());
+    if (const int e = file.finish(); e != 0) {
       ok = false;
-      error = "write error";
+      error = std::strerror(e);
     }
   }
   if (!ok) {

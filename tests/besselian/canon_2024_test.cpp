@@ -1,5 +1,5 @@
 // The total eclipse of 2024 April 8 (Saros 139) against the published canon, when the canon's
-// table is at hand next to the source tree.
+// table is found (SAKU_REFERENCE_DIR, or shared/reference/ beside the checkout).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "besselian/contacts.h"
+#include "../support/canon_elements.h"
 #include "besselian_fixture.h"
 
 namespace saku {
@@ -47,8 +48,9 @@ std::map<std::string, std::string> canonRow(const std::string& path, int year, i
 }
 
 TEST(Canon, TotalEclipseOf2024April8) {
-  const std::string path = SAKU_SOURCE_DIR "/../shared/reference/canon-elements.csv";
-  if (!std::ifstream(path)) GTEST_SKIP() << "no canon table at " << path;
+  const CanonLocation& canon = canonElements();
+  if (canon.path.empty()) GTEST_SKIP() << canon.looked;
+  const std::string path = canon.path;
   std::map<std::string, std::string> row = canonRow(path, 2024, 4, 8);
   ASSERT_FALSE(row.empty()) << "2024-04-08 not in " << path;
   auto num = [&](const std::string& name) { return std::stod(row.at(name)); };

@@ -4,6 +4,12 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "catalogue_fixture.h"
 #include "common/data_files.h"
 
@@ -172,6 +178,62 @@ TEST(ParseEclipse, AcceptsWhatScanfAccepts) {
   offset = 0;
   EXPECT_EQ(parseEclipse(twoSigns, offset, r), -1);
   EXPECT_EQ(offset, 0u);
+}
+
+// Every number reads as the correctly rounded double of its text (what strtod gives), on the
+// quick path for plain decimals and on the general one for the rest; checked bit for bit.
+TEST(ParseEclipse, EveryNumberIsTheCorrectlyRoundedDouble) {
+  std::vector<std::string> words = {
+      "2460409.26284", "-0.000052515", "0.1", "0.30000000000000004", "15.00597014",
+      "9007199254740992", "9007199254740993",      // 2^53 and one more (the general path)
+      "1234567890123456789", "12345678901234567890",  // 19 digits, and 20
+      "0.0000000000000000000001", "0.00000000000000000000001",  // 10^-22 and 10^-23
+      "1.", ".5", "-0", "-0.0", "+7.25", "00000000000000000001.5", "1e5", "2.5E-3"};
+  // And plain decimals of every length, as the files hold them.
+  uint64_t seed = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int digits = 1 + static_cast<int>((seed >> 33) % 19);
+    const int point = static_cast<int>((seed >> 20) % (digits + 1));
+    std::string w = (seed >> 60) & 1 ? "-" : "";
+    uint64_t x = seed;
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && d > 0) w += '.';
+      x = x * 2862933555777941757ULL + 3037000493ULL;
+      w += static_cast<char>('0' + (x >> 40) % 10);
+    }
+    words.push_back(w);
+  }
+  // 31 numbers a record: the first ten are small identity fields, the words go in the rest.
+  const std::string identity = "2024 4 8 2 1 0 2460409.26 0 139 18 ";
+  for (std::size_t i = 0; i < words.size(); i += 21) {
+    std::string text = identity;
+    std::vector<std::string> used;
+    for (std::size_t k = 0; k < 21; ++k) {
+      used.push_back(words[(i + k) % words.size()]);
+      text += used.back() + " ";
+    }
+    std::size_t offset = 0;
+    EclipseRecord r;
+    ASSERT_EQ(parseEclipse(text, offset, r), 1) << text;
+    const double* fields[21] = {&r.x[0], &r.x[1], &r.x[2], &r.x[3], &r.y[0], &r.y[1], &r.y[2],
+                                &r.y[3], &r.d[0], &r.d[1], &r.d[2], &r.mu[0], &r.mu[1],
+                                &r.l1[0], &r.l1[1], &r.l1[2], &r.l2[0], &r.l2[1], &r.l2[2],
+                                &r.tanF1, &r.tanF2};
+    for (std::size_t k = 0; k < 21; ++k) {
+      const double expected = std::strtod(used[k].c_str(), nullptr);
+      EXPECT_EQ(std::memcmp(fields[k], &expected, sizeof expected), 0)
+          << used[k] << " read as " << *fields[k];
+    }
+  }
+  // A word that goes on after the digits is no number of its own.
+  std::string text = identity;
+  for (int k = 0; k < 20; ++k) text += "1.5 ";
+  text += "17x";
+  std::size_t offset = 0;
+  EclipseRecord r;
+  EXPECT_EQ(parseEclipse(text, offset, r), 1);
+  EXPECT_EQ(r.tanF2, 17);
 }
 
 }  // namespace

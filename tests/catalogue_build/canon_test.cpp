@@ -1,5 +1,6 @@
 // The committed element files against the Five Millennium Canon of Solar Eclipses, when its
-// element table is present beside the repository (../shared/reference/canon-elements.csv).
+// element table is found (see tests/support/canon_elements.h: SAKU_REFERENCE_DIR, or
+// shared/reference/ beside the checkout).
 // Prints every figure with its tolerance.
 #include <gtest/gtest.h>
 
@@ -9,13 +10,15 @@
 #include <string>
 
 #include "../../tools/catalogue/canon_comparison.h"
+#include "../support/canon_elements.h"
 
 namespace saku::builder {
 namespace {
 
 TEST(CatalogueCanon, AgreesWithTheFiveMillenniumCanon) {
-  const std::string csv = std::string(SAKU_SOURCE_DIR) + "/../shared/reference/canon-elements.csv";
-  if (!std::ifstream(csv)) GTEST_SKIP() << "no " << csv;
+  const CanonLocation& canon = canonElements();
+  if (canon.path.empty()) GTEST_SKIP() << canon.looked;
+  const std::string csv = canon.path;
   const CanonTolerances tol;
   CanonComparison c;
   std::string error;

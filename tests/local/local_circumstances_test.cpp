@@ -25,8 +25,10 @@ GroundPoint groundAt(double eastLongitude, double latitude) {
 class Eclipse2024 : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto r = canonEclipse(kCanonElementsPath, 2024, 4, 8);
-    if (!r) GTEST_SKIP() << "reference canon not present: " << kCanonElementsPath;
+    const CanonLocation& canon = canonElements();
+    if (canon.path.empty()) GTEST_SKIP() << canon.looked;
+    const auto r = canonEclipse(canon.path, 2024, 4, 8);
+    ASSERT_TRUE(r) << "2024-04-08 not in " << canon.path;
     record = *r;
     core.record = &record;
     core.plotter = &plotter;

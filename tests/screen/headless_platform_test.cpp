@@ -10,9 +10,11 @@
 #include <sstream>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <streambuf>
 
 #include "screen/frame_png.h"
@@ -223,6 +225,78 @@ TEST_F(HeadlessDump, EachWaitWritesPictureAndTextOfTheVisibleScreen) {
             std::string::npos);
   EXPECT_NE(shown.find("---- screen 002, wait: key ----\n"), std::string::npos);
   EXPECT_EQ(warnings.str(), "");
+}
+
+// A disk that fills up while the dumps are written, played by a file-size limit in a child
+// process: whatever the limit, every NNN.png and NNN.txt left in the folder is complete (it
+// reads back whole), no temporary file stays, and the one warning is given.
+TEST_F(HeadlessDump, AFullDiskLeavesNoPartialDump) {
+  // The sizes of a complete dump of this screen.
+  auto dumpOnce = [&](const std::filesystem::path& folder) {
+    std::istringstream in("2024 2025 2026");
+    std::ostringstream follow, warnings;
+    HeadlessPlatform platform(in, follow, warnings);
+    platform.setScreensDirectory(folder.string());
+    ScreenLayer screen(platform);
+    screen.openScreen();
+    for (int row = 1; row <= 20; ++row) {
+      screen.gotoCell(1, row);
+      screen.consoleWrite("Year  : the console row that makes the text dump long enough " +
+                          std::to_string(row));
+    }
+    screen.setColour(2);
+    screen.drawRectangle(31, 100, 381, 397, 2);
+    // Many graphics texts make the text dump larger than the picture.
+    for (int i = 0; i < 3000; ++i) {
+      screen.moveToPanelCell(2 + i % 20, 2 + i % 20);
+      screen.outText("PANEL TEXT " + std::to_string(i));
+    }
+    screen.outText("LAST");
+    for (int i = 0; i < 3; ++i) screen.readWord();
+    return warnings.str();
+  };
+  dumpOnce(dir_ / "whole");
+  const auto pngSize = std::filesystem::file_size(dir_ / "whole" / "001.png");
+  const auto txtSize = std::filesystem::file_size(dir_ / "whole" / "001.txt");
+  ASSERT_GT(txtSize, 2 * pngSize);
+
+  // Nothing fits; the picture does not fit; the picture fits but the text does not.
+  const std::uintmax_t limits[] = {0, pngSize / 2, (pngSize + txtSize) / 2};
+  for (std::uintmax_t limit : limits) {
+    SCOPED_TRACE("file size limit " + std::to_string(limit));
+    const auto folder = dir_ / ("limit" + std::to_string(limit));
+    std::filesystem::create_directories(folder);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // A single file may not grow beyond the limit: writes fail as on a full disk.
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit r{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+      ::setrlimit(RLIMIT_FSIZE, &r);
+      const std::string warned = dumpOnce(folder);
+      ::_exit(warned.find("cannot write the screen dump") != std::string::npos ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "no warning of the failed dump";
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+      if (e.path().extension() == ".png") {
+        std::vector<uint8_t> rgb;
+        int w = 0, h = 0;
+        std::string error;
+        EXPECT_TRUE(readFramePng(e.path().string(), rgb, w, h, error)) << name << ": " << error;
+      } else {
+        EXPECT_EQ(e.path().extension(), ".txt");
+        const std::string text = slurp(e.path());
+        EXPECT_EQ(text.rfind("wait: word\nconsole:\n", 0), 0u) << name;
+        EXPECT_GE(text.size(), 7u);
+        EXPECT_EQ(text.substr(text.size() - 5), "LAST\n") << name << " is cut short";
+      }
+    }
+  }
 }
 
 TEST_F(HeadlessDump, EndOfScriptStillDumpsTheWaitingScreen) {

@@ -1,9 +1,14 @@
-// Besselian elements of one eclipse from the reference canon (shared/reference/
-// canon-elements.csv, present on the developers' machines only), mapped into an EclipseRecord.
-// Tests that use it skip when the file is absent. Header-only.
+// Besselian elements of one eclipse from the reference canon (canon-elements.csv, the
+// element table of the Five Millennium Canon of Solar Eclipses), mapped into an
+// EclipseRecord. The table is public data kept outside the repository; the tests find it
+//   1. in the folder named by the environment variable SAKU_REFERENCE_DIR, when it is set;
+//   2. else in shared/reference/ beside the checkout or beside any folder above it (so a
+//      worktree below the main checkout finds the same table).
+// Tests that need it skip when it is not found, and say where they looked. Header-only.
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -15,8 +20,44 @@
 
 namespace saku {
 
+struct CanonLocation {
+  std::string path;     // the table found, empty when none was found
+  std::string looked;   // where it was looked for and how to supply it, for a skip message
+};
+
 #ifdef SAKU_SOURCE_DIR
-inline const char* kCanonElementsPath = SAKU_SOURCE_DIR "/../shared/reference/canon-elements.csv";
+inline CanonLocation findCanonElements() {
+  namespace fs = std::filesystem;
+  const char* const kName = "canon-elements.csv";
+  CanonLocation where;
+  std::vector<fs::path> candidates;
+  if (const char* dir = std::getenv("SAKU_REFERENCE_DIR"); dir != nullptr && *dir != '\0') {
+    candidates.push_back(fs::path(dir) / kName);
+  } else {
+    std::error_code ec;
+    fs::path up = fs::weakly_canonical(fs::path(SAKU_SOURCE_DIR), ec);
+    if (ec) up = fs::path(SAKU_SOURCE_DIR);
+    for (fs::path p = up; p.has_parent_path() && p.parent_path() != p; p = p.parent_path())
+      candidates.push_back(p.parent_path() / "shared" / "reference" / kName);
+  }
+  std::string looked;
+  for (const fs::path& c : candidates) {
+    std::error_code ec;
+    if (fs::is_regular_file(c, ec)) {
+      where.path = c.string();
+      return where;
+    }
+    looked += (looked.empty() ? "" : ", ") + c.string();
+  }
+  where.looked = std::string(kName) + " not found (looked at " + looked +
+                 "); set SAKU_REFERENCE_DIR to the folder that holds it to run this test";
+  return where;
+}
+
+inline const CanonLocation& canonElements() {
+  static const CanonLocation where = findCanonElements();
+  return where;
+}
 #endif
 
 // The canon's type letters to the program's codes (P* 1; T 2; A 3; H 4; T+/T- 5; A+/A- 6).
