@@ -4,22 +4,17 @@
 #include <cmath>
 #include <functional>
 
+#include "screen/time_format.h"
+
 namespace saku {
 namespace {
-
-// The longitude taken into -180..180 (the solvers may give a hair beyond +180).
-double wrapLongitude(double lon) {
-  double w = std::fmod(lon, 360.0);
-  if (w > 180.0) w -= 360.0;
-  if (w < -180.0) w += 360.0;
-  return w;
-}
 
 bool onTheEarth(const GeoPoint& p) {
   return std::isfinite(p.longitude) && std::isfinite(p.latitude) && p.latitude >= -90.0 &&
          p.latitude <= 90.0;
 }
 
+// The longitude is taken into -180..180 (the solvers may give a hair beyond +180).
 FeatureVertex vertexOf(const GeoPoint& p, double t) {
   return FeatureVertex{wrapLongitude(p.longitude), p.latitude, t};
 }

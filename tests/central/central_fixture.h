@@ -43,6 +43,17 @@ struct Eclipse2024 : ::testing::Test {
     core.plotter = &plotter;
   }
 
+  // Makes the first eclipse of the catalogue at or after year/month current, held in `into`
+  // (which must outlive its use), with its Delta T in seconds; false when it cannot be read.
+  bool useEclipse(EclipseRecord& into, double year, double month, double& dt) {
+    ElementReader r;
+    r.directory = reader.directory;
+    if (findFirstEclipse(r, into, year, month) != 1) return false;
+    core.record = &into;
+    dt = deltaTSeconds((into.julianDay - 2451545.0) / 36525.0);
+    return true;
+  }
+
   // Puts the ground point on a meridian (degrees EAST) at latitude 0.
   void onMeridian(double eastLongitude) {
     site.ground.westLongitude = -eastLongitude;

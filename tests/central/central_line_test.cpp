@@ -104,13 +104,10 @@ TEST_F(CentralLine2024, MeridianOutsideThePathGivesNoUsablePoint) {
 // gives up (latitude 100, altitude -100), for the centre and both limits alike.
 TEST_F(CentralLine2024, PassesGiveUpWithoutACentralLine) {
   EclipseRecord partial;
-  ElementReader r;
-  r.directory = reader.directory;
-  ASSERT_EQ(findFirstEclipse(r, partial, 2025, 3), 1);
+  double dt = 0;
+  ASSERT_TRUE(useEclipse(partial, 2025, 3, dt));
   ASSERT_EQ(partial.day, 29);
   ASSERT_EQ(static_cast<int>(partial.type), kTypePartial);
-  core.record = &partial;
-  const double dt = deltaTSeconds((partial.julianDay - 2451545.0) / 36525.0);
   for (double east : {-180.0, -60.0, 0.0}) {
     SCOPED_TRACE(east);
     onMeridian(east);
@@ -129,12 +126,9 @@ TEST_F(CentralLine2024, PassesGiveUpWithoutACentralLine) {
 // southern limit should.
 TEST_F(CentralLine2024, LatitudeBeyondThePoleIsBroughtBack) {
   EclipseRecord annular;
-  ElementReader r;
-  r.directory = reader.directory;
-  ASSERT_EQ(findFirstEclipse(r, annular, 1212, 10), 1);
+  double dt = 0;
+  ASSERT_TRUE(useEclipse(annular, 1212, 10, dt));
   ASSERT_EQ(annular.day, 26);
-  core.record = &annular;
-  const double dt = deltaTSeconds((annular.julianDay - 2451545.0) / 36525.0);
   onMeridian(45);
   const CentralPoint p = solveCentralPoint(local, dt);
   EXPECT_NEAR(p.latitude, -81.6, 0.2);
@@ -151,12 +145,9 @@ TEST_F(CentralLine2024, LatitudeBeyondThePoleIsBroughtBack) {
 // (38-48 E once read "No Central", 34-36 E a northern limit of 100.00).
 TEST_F(CentralLine2024, CentralLineNearTheNorthPoleIsKept) {
   EclipseRecord total;
-  ElementReader r;
-  r.directory = reader.directory;
-  ASSERT_EQ(findFirstEclipse(r, total, 2008, 8), 1);
+  double dt = 0;
+  ASSERT_TRUE(useEclipse(total, 2008, 8, dt));
   ASSERT_EQ(total.day, 1);
-  core.record = &total;
-  const double dt = deltaTSeconds((total.julianDay - 2451545.0) / 36525.0);
   double previous[3] = {0, 0, 0};
   for (int east = 30; east <= 50; east += 2) {
     SCOPED_TRACE(east);

@@ -146,12 +146,9 @@ TEST_F(LineTable2024, RowsWalkRoundTheGlobeAndShowZeroWithoutSign) {
 // ordinary central point between its neighbours.
 TEST_F(LineTable2024, MeridianCrossedNearTheEquatorConvergesInTimeToo) {
   EclipseRecord annular;
-  ElementReader r;
-  r.directory = reader.directory;
-  ASSERT_EQ(findFirstEclipse(r, annular, 2016, 9), 1);
+  double dt = 0;
+  ASSERT_TRUE(useEclipse(annular, 2016, 9, dt));
   ASSERT_EQ(annular.day, 1);
-  core.record = &annular;
-  const double dt = deltaTSeconds((annular.julianDay - 2451545.0) / 36525.0);
   onMeridian(-10);
   const CentralPoint p = solveCentralPoint(local, dt);
   ASSERT_NE(p.latitude, kNoLatitude);
@@ -173,12 +170,9 @@ TEST_F(LineTable2024, MeridianCrossedNearTheEquatorConvergesInTimeToo) {
 // the Sun's radius keep it in sight); from -0.9 on the row says "No Central".
 TEST_F(LineTable2024, SunJustBelowTheHorizonIsShownDownToMinusNineTenths) {
   EclipseRecord annular;
-  ElementReader r;
-  r.directory = reader.directory;
-  ASSERT_EQ(findFirstEclipse(r, annular, 2023, 10), 1);
+  double dt = 0;
+  ASSERT_TRUE(useEclipse(annular, 2023, 10, dt));
   ASSERT_EQ(annular.day, 14);
-  core.record = &annular;
-  const double dt = deltaTSeconds((annular.julianDay - 2451545.0) / 36525.0);
 
   // The solver's own altitudes on the meridians of the table below.
   const double meridians[] = {-29.0, -28.5, -28.38};

@@ -133,6 +133,17 @@ TEST_F(BadInput, MissingElementFileForTheStartYear) {
 // Settings for the selection by magnitude at the site (least magnitude 0.5): the site dialog.
 const std::string kMagnitudeSettings = "0 1 0 2 0.5\n";
 
+// How often the run asked "SELECT CITY", and the screen of the first time (the site list).
+int siteListPrompts(const SakuRun& r, const Screen** first) {
+  int prompts = 0;
+  for (const auto& s : r.screens)
+    if (s.wait == "word" && s.consoleHas("SELECT CITY")) {
+      ++prompts;
+      if (*first == nullptr) *first = &s;
+    }
+  return prompts;
+}
+
 TEST_F(BadInput, EmptySiteTableAcceptsOnlyTypedCoordinates) {
   write("location.jpn", "");
   useBundled("ecad22.PRN");
@@ -169,12 +180,7 @@ TEST_F(BadInput, SiteTableOfMoreThanFortyLongAndBrokenLines) {
   const SakuRun r = runScript(kMagnitudeSettings + "41 40\n2009 1\nF10\n");
   EXPECT_EQ(r.status, 0) << r.err;
   const Screen* list = nullptr;
-  int selectPrompts = 0;
-  for (const auto& s : r.screens)
-    if (s.wait == "word" && s.consoleHas("SELECT CITY")) {
-      ++selectPrompts;
-      if (!list) list = &s;
-    }
+  const int selectPrompts = siteListPrompts(r, &list);
   EXPECT_EQ(selectPrompts, 2);
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->consoleHas(" 3: S3\uFFFD\uFFFD\uFFFD "));
@@ -197,12 +203,7 @@ TEST_F(BadInput, SiteTableWithOutOfRangeEntriesAndCrLineEnds) {
             std::string::npos)
       << r.err;
   const Screen* list = nullptr;
-  int selectPrompts = 0;
-  for (const auto& s : r.screens)
-    if (s.wait == "word" && s.consoleHas("SELECT CITY")) {
-      ++selectPrompts;
-      if (!list) list = &s;
-    }
+  const int selectPrompts = siteListPrompts(r, &list);
   EXPECT_EQ(selectPrompts, 2);  // 3 is no site: two are left
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->consoleHas(" 1: Tokyo "));

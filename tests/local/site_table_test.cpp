@@ -32,6 +32,16 @@ class SiteFile {
   fs::path dir_;
 };
 
+// The table read from a site file of these bytes (the read must succeed).
+CityTable loaded(const std::string& bytes) {
+  SiteFile f(bytes);
+  CityTable table;
+  std::string message;
+  EXPECT_EQ(loadCityTable(f.path(), table, message), 1);
+  EXPECT_EQ(message, "");
+  return table;
+}
+
 struct Expected {
   std::string rawName;
   double lon, lat, from, to;
@@ -117,11 +127,8 @@ TEST(LoadCityTable, ParsesEntryLines) {
 // An entry whose numbers name no place of the Earth is left out of the table; the lines are
 // noted for the console and do not count among the forty.
 TEST(LoadCityTable, EntriesOutOfRangeAreSkippedAndTheirLinesNoted) {
-  SiteFile f(";header\nA,10,20,0,0\nFar,99999999999,35,0,0\nPole,10,95,0,0\r\n"
-             "Huge,1e308,0,0,0\rB,-10,-20,0,0\nSouth,0,-90.5,0,0\n");
-  CityTable table;
-  std::string message;
-  ASSERT_EQ(loadCityTable(f.path(), table, message), 1);
+  CityTable table = loaded(";header\nA,10,20,0,0\nFar,99999999999,35,0,0\nPole,10,95,0,0\r\n"
+                           "Huge,1e308,0,0,0\rB,-10,-20,0,0\nSouth,0,-90.5,0,0\n");
   ASSERT_EQ(table.count, 2);
   ASSERT_EQ(table.entries.size(), 2u);
   EXPECT_EQ(table.entries[0].rawName, "A");
@@ -144,8 +151,7 @@ TEST(LoadCityTable, EntriesOutOfRangeAreSkippedAndTheirLinesNoted) {
   std::string file;
   for (int i = 1; i <= 5; ++i) file += "Bad,200,0,0,0\n";
   for (int i = 1; i <= 40; ++i) file += "S" + std::to_string(i) + ",1,1,0,0\n";
-  SiteFile g(file);
-  ASSERT_EQ(loadCityTable(g.path(), table, message), 1);
+  table = loaded(file);
   EXPECT_EQ(table.count, 40);
   EXPECT_EQ(table.entries.back().rawName, "S40");
 }
@@ -156,10 +162,7 @@ TEST(LoadCityTable, StopsAtFortyEntries) {
     file += "S" + std::to_string(i) + "," + std::to_string(i) + ",0,0,0\n";
     if (i == 20) file += ";comments do not count\n";
   }
-  SiteFile f(file);
-  CityTable table;
-  std::string message;
-  ASSERT_EQ(loadCityTable(f.path(), table, message), 1);
+  const CityTable table = loaded(file);
   ASSERT_EQ(table.count, 40);
   ASSERT_EQ(table.entries.size(), 40u);
   EXPECT_EQ(table.entries[39].rawName, "S40");
