@@ -384,6 +384,7 @@ void ScreenLayer::setTextMode() {
 
 void ScreenLayer::setTextColour(int attr) {
   console_.attr = static_cast<uint8_t>((attr & 0xE0) | (console_.attr & 0x1F));
+  notify();  // the cursor is drawn in the text colour
 }
 
 void ScreenLayer::newLine() {

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -93,40 +92,106 @@ int count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The rest of `line` after `prefix`, if it begins with it.
+bool after(const std::string& line, const std::string& prefix, std::string& rest) {
+  if (line.compare(0, prefix.size(), prefix) != 0) return false;
+  rest = line.substr(prefix.size());
+  return true;
+}
+
+// The rest of `line` after one or more blanks and then `prefix`.
+bool afterIndent(const std::string& line, const std::string& prefix, std::string& rest) {
+  const std::size_t text = line.find_first_not_of(" \t\r\n\v\f");
+  if (text == 0 || text == std::string::npos) return false;
+  return after(line.substr(text), prefix, rest);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number of ogrinfo's extent, -?[0-9.]+, read from `text` at `at`, which moves past it.
+bool extentNumber(const std::string& text, std::size_t& at, double& value) {
+  const std::size_t begin = at;
+  if (at < text.size() && text[at] == '-') ++at;
+  const std::size_t digits = at;
+  while (at < text.size() && (isDigit(text[at]) || text[at] == '.')) ++at;
+  if (at == digits) return false;
+  value = std::stod(text.substr(begin, at - begin));
+  return true;
+}
+
+bool literal(const std::string& text, std::size_t& at, const char* what) {
+  const std::string w(what);
+  if (text.compare(at, w.size(), w) != 0) return false;
+  at += w.size();
+  return true;
+}
+
+// "Extent: (minLon, minLat) - (maxLon, maxLat)", the whole line.
+bool readExtent(const std::string& line, double (&e)[4]) {
+  std::size_t at = 0;
+  return literal(line, at, "Extent: (") && extentNumber(line, at, e[0]) &&
+         literal(line, at, ", ") && extentNumber(line, at, e[1]) &&
+         literal(line, at, ") - (") && extentNumber(line, at, e[2]) &&
+         literal(line, at, ", ") && extentNumber(line, at, e[3]) && literal(line, at, ")") &&
+         at == line.size();
+}
+
+// An indented geometry summary, "  LINESTRING : 195 points" or "  MULTILINESTRING : 2
+// geometries:": its type, and its points when it gives them (-1 when not). The parts of a
+// multi-geometry stand unindented below it and are not summaries of a feature.
+bool readGeometry(const std::string& line, std::string& type, int& points) {
+  for (const char* name :
+       {"POINT", "LINESTRING", "MULTILINESTRING", "POLYGON", "MULTIPOLYGON"}) {
+    std::string rest;
+    if (!afterIndent(line, name, rest)) continue;
+    const char next = rest.empty() ? ' ' : rest[0];
+    if (isDigit(next) || (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z') ||
+        next == '_')
+      continue;  // a longer word
+    type = name;
+    points = -1;
+    std::size_t at = 0;
+    if (literal(rest, at, " : ")) {
+      const std::size_t digits = at;
+      while (at < rest.size() && isDigit(rest[at])) ++at;
+      if (at > digits && literal(rest, at, " points"))
+        points = std::stoi(rest.substr(digits, at - digits));
+    }
+    return true;
+  }
+  return false;
+}
+
 GdalView readWithGdal(const std::string& path) {
   GdalView v;
   v.text = run("ogrinfo -ro -al -geom=SUMMARY '" + path + "' 2>&1");
   std::istringstream in(v.text);
-  std::string line, kind;
-  int times = -1;
-  const std::regex layer(R"(^Layer name: (.*)$)");
-  const std::regex kindLine(R"(^\s+kind \(String\) = (\S+)$)");
-  const std::regex geometry(
-      R"(^\s+(POINT|LINESTRING|MULTILINESTRING|POLYGON|MULTIPOLYGON)\b( : ([0-9]+) points)?.*$)");
-  const std::regex extent(
-      R"(^Extent: \((-?[0-9.]+), (-?[0-9.]+)\) - \((-?[0-9.]+), (-?[0-9.]+)\)$)");
-  std::smatch m;
+  std::string line, kind, rest, type;
+  int times = -1, points = -1;
+  double e[4];
+  // The lines are read with plain string searches: the instants of a feature make one line
+  // of many kilobytes.
   while (std::getline(in, line)) {
-    // The instants of a feature make one long line, too long for std::regex's recursion.
-    if (line.find("  times_ut (") == 0) {
-      times = count(line, "Z\"");
-      continue;
+    if (after(line, "Layer name: ", rest)) v.layers.insert(rest);
+    if (afterIndent(line, "kind (String) = ", rest) && !rest.empty() &&
+        rest.find_first_of(" \t\r\n\v\f") == std::string::npos)
+      kind = rest;
+    if (afterIndent(line, "times_ut (", rest)) {
+      const std::size_t value = rest.rfind(") = ");
+      if (value != std::string::npos) times = count(rest.substr(value), "Z\"");
     }
-    if (line.size() > 200) continue;
-    if (std::regex_match(line, m, layer)) v.layers.insert(m[1]);
-    if (std::regex_match(line, m, kindLine)) kind = m[1];
-    if (std::regex_match(line, m, geometry) && !kind.empty()) {
-      v.geometryOfKind[kind] = m[1];
-      if (m[3].matched) v.pointsOfKind[kind] = std::stoi(m[3]);
+    if (readGeometry(line, type, points) && !kind.empty()) {
+      v.geometryOfKind[kind] = type;
+      if (points >= 0) v.pointsOfKind[kind] = points;
       if (times >= 0) v.timesOfKind[kind] = times;
       kind.clear();
       times = -1;
     }
-    if (std::regex_match(line, m, extent)) {
-      v.minLon = std::fmin(v.minLon, std::stod(m[1]));
-      v.minLat = std::fmin(v.minLat, std::stod(m[2]));
-      v.maxLon = std::fmax(v.maxLon, std::stod(m[3]));
-      v.maxLat = std::fmax(v.maxLat, std::stod(m[4]));
+    if (readExtent(line, e)) {
+      v.minLon = std::fmin(v.minLon, e[0]);
+      v.minLat = std::fmin(v.minLat, e[1]);
+      v.maxLon = std::fmax(v.maxLon, e[2]);
+      v.maxLat = std::fmax(v.maxLat, e[3]);
     }
   }
   return v;
@@ -137,9 +202,14 @@ std::string umbralPathValidity(const std::string& path) {
   const std::string out =
       run("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT ST_IsValid(geometry) AS "
           "valid FROM eclipse_path WHERE kind = 'umbral_path'\" 2>&1");
-  std::smatch m;
-  if (std::regex_search(out, m, std::regex(R"(valid \(Integer\) = ([0-9-]+))"))) return m[1];
-  return "unknown";
+  const std::string field = "valid (Integer) = ";
+  const std::size_t at = out.find(field);
+  if (at == std::string::npos) return "unknown";
+  const std::size_t begin = at + field.size();
+  std::size_t end = begin;
+  while (end < out.size() && (isDigit(out[end]) || out[end] == '-')) ++end;
+  if (end == begin) return "unknown";
+  return out.substr(begin, end - begin);
 }
 
 const char* const kLine = "LINE";  // LINESTRING or MULTILINESTRING: gaps and the antimeridian

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "screen/glyphs.h"
@@ -499,6 +500,71 @@ TEST_F(ScreenTest, BlankCellsForLineEditing) {
   EXPECT_EQ(screen_.consoleLines()[0], "ab  cd");
   EXPECT_EQ(screen_.console().column, 7);
   screen_.blankCells(79, 1, 10);  // past the edge: no harm
+}
+
+// A presenter that shows the frame at each change it is told of, as the window does when its
+// present interval has run out at that moment.
+class PresentsAtEveryChange : public Platform {
+ public:
+  void attach(ScreenLayer& screen) override { screen_ = &screen; }
+  HeldKeys pollKeys(PollKind) override { return {}; }
+  void flushKeyboard() override {}
+  std::string readWord() override { throw EndOfSession(); }
+  long timeOfDaySeconds() override { return 0; }
+  void changed() override { screen_->composeFrame(shown); }
+
+  std::vector<uint8_t> shown;  // the frame at the last change
+
+ private:
+  ScreenLayer* screen_ = nullptr;
+};
+
+// Every operation that alters the composed frame tells the presenter, so that what it showed
+// last is the frame as it stands: a window that presented at one change and was told of no
+// other would show a stale frame at the next wait. The prompt ends as the settings dialog
+// leaves it before a typed answer: the cursor's colour is the text colour set last.
+TEST(ScreenPresenter, EveryChangeOfTheFrameIsToldToThePresenter) {
+  PresentsAtEveryChange platform;
+  ScreenLayer screen(platform);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Step steps[] = {
+      {"openScreen", [&] { screen.openScreen(); }},
+      {"consoleWrite", [&] { screen.consoleWrite("Display Type : "); }},
+      {"setTextColour yellow", [&] { screen.setTextColour(kTextYellow); }},
+      {"empty prompt", [&] { screen.consoleWrite(""); }},
+      {"setTextColour white", [&] { screen.setTextColour(kTextWhite); }},
+      {"setTextColour cyan", [&] { screen.setTextColour(kTextCyan); }},
+      {"gotoCell", [&] { screen.gotoCell(56, 7); }},
+      {"setCursor 0", [&] { screen.setCursor(0); }},
+      {"setTextColour yellow, cursor off", [&] { screen.setTextColour(kTextYellow); }},
+      {"setCursor 1", [&] { screen.setCursor(1); }},
+      {"blankCells", [&] { screen.blankCells(1, 1, 4); }},
+      {"putPixel", [&] { screen.putPixel(10, 10, 12); }},
+      {"line", [&] { screen.setColour(3), screen.line(0, 0, 639, 399); }},
+      {"lineTo", [&] { screen.lineTo(100, 0); }},
+      {"rectangle", [&] { screen.rectangle(5, 5, 50, 50); }},
+      {"circle", [&] { screen.circle(300, 200, 40); }},
+      {"fillEllipse",
+       [&] {
+         screen.setFillStyle(FillStyle::kSolid, 9);
+         screen.fillEllipse(200, 100, 30, 20);
+       }},
+      {"outText", [&] { screen.moveTo(8, 300), screen.outText("AB"); }},
+      {"drawLine on page 1", [&] { screen.setPages(1, 0), screen.drawLine(0, 5, 600, 5, 14); }},
+      {"show page 1", [&] { screen.setPages(1, 1); }},
+      {"clearDevice", [&] { screen.clearDevice(); }},
+      {"clearConsole", [&] { screen.clearConsole(); }},
+      {"closeScreen", [&] { screen.closeScreen(); }},
+  };
+  std::vector<uint8_t> now;
+  for (const Step& step : steps) {
+    step.run();
+    screen.composeFrame(now);
+    EXPECT_TRUE(platform.shown == now) << "the presenter was not told after " << step.what;
+  }
 }
 
 }  // namespace
