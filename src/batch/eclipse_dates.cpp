@@ -40,7 +40,7 @@ CivilDate dateOf(const EclipseRecord& record) {
   // greatest eclipse across midnight the two differ. The 0 h that t0 counts from lies
   // t0 hours before that whole hour, within an hour of greatest eclipse (JD, TD).
   if (!std::isfinite(record.julianDay) || !std::isfinite(record.t0) ||
-      std::fabs(record.julianDay) > 1e9)
+      std::fabs(record.julianDay) > 1e9 || std::fabs(record.t0) > 1e6)
     return fileDate;
   return dateAtNoon(std::round(record.julianDay - record.t0 / 24.0 - 0.5) + 1.0);
 }

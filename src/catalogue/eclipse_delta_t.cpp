@@ -75,8 +75,10 @@ EclipseDate eclipseDateUT(const EclipseRecord& record) {
   const double jd = record.julianDay;
   const double days = std::floor(jd - record.deltaT / 86400.0 + 0.5) -
                       std::floor(jd - classicDeltaT(record) / 86400.0 + 0.5);
-  if (!std::isfinite(days) || days == 0.0 || !std::isfinite(record.year) ||
-      std::fabs(record.year) > 1e6)
+  // A damaged record (a date or a Delta T far outside any calendar) keeps its date.
+  auto sane = [](double v) { return std::isfinite(v) && std::fabs(v) < 1e6; };
+  if (!sane(days) || days == 0.0 || !sane(record.year) || !sane(record.month) ||
+      !sane(record.day))
     return fileDate;
   const double noon = jdFromCalendar(static_cast<int>(record.year), static_cast<int>(record.month),
                                      static_cast<int>(record.day) + 0.5);

@@ -22,8 +22,9 @@ namespace saku {
 // The UT text of an instant t (hours TD from t0), e.g. "2024-04-08T18:17:01.6Z".
 using InstantText = std::function<std::string(double t)>;
 
-// Given:     curves  the solved path; record  its eclipse (type, for the colours and texts);
-//            title   the name of the whole (the eclipse's date and type).
+// Given:     curves  the solved path; record  its eclipse (KML: its type picks the colour of
+//            the umbral limits); title  the name of the whole (the eclipse's date and type);
+//            instantText  the UT text of an instant.
 // Returned:  the whole file, UTF-8, LF line ends.
 std::string pathGeoJson(const PathCurves& curves, const std::string& title,
                         const InstantText& instantText);

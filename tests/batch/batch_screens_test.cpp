@@ -216,7 +216,9 @@ TEST_F(BatchScreens, LineCsvGivesTheLineRows) {
       }
       EXPECT_EQ(line.console[9 + i], expected) << line.all();
     }
-    if (c.step == "20") EXPECT_GT(noCentral, 0);
+    if (c.step == "20") {
+      EXPECT_GT(noCentral, 0);
+    }
   }
 }
 

@@ -318,6 +318,11 @@ TEST(EclipseDate, ADamagedRecordKeepsItsDate) {
   r.julianDay = 2460409.26;
   r.deltaT = std::nan("");
   EXPECT_EQ(eclipseDateUT(r).day, 8);
+  r.deltaT = -1e300;  // days beyond any calendar
+  EXPECT_EQ(eclipseDateUT(r).day, 8);
+  r.deltaT = 86400;   // a day before, but the month is no month
+  r.month = 1e200;
+  EXPECT_EQ(eclipseDateUT(r).month, 1e200);
 }
 
 }  // namespace

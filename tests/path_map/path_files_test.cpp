@@ -101,16 +101,20 @@ GdalView readWithGdal(const std::string& path) {
   int times = -1;
   const std::regex layer(R"(^Layer name: (.*)$)");
   const std::regex kindLine(R"(^\s+kind \(String\) = (\S+)$)");
-  const std::regex timesLine(R"(^\s+times_ut \(.*\) = (.*)$)");
   const std::regex geometry(
       R"(^\s+(POINT|LINESTRING|MULTILINESTRING|POLYGON|MULTIPOLYGON)\b( : ([0-9]+) points)?.*$)");
   const std::regex extent(
       R"(^Extent: \((-?[0-9.]+), (-?[0-9.]+)\) - \((-?[0-9.]+), (-?[0-9.]+)\)$)");
   std::smatch m;
   while (std::getline(in, line)) {
+    // The instants of a feature make one long line, too long for std::regex's recursion.
+    if (line.find("  times_ut (") == 0) {
+      times = count(line, "Z\"");
+      continue;
+    }
+    if (line.size() > 200) continue;
     if (std::regex_match(line, m, layer)) v.layers.insert(m[1]);
     if (std::regex_match(line, m, kindLine)) kind = m[1];
-    if (std::regex_match(line, m, timesLine)) times = count(m[1], "Z\"");
     if (std::regex_match(line, m, geometry) && !kind.empty()) {
       v.geometryOfKind[kind] = m[1];
       if (m[3].matched) v.pointsOfKind[kind] = std::stoi(m[3]);
