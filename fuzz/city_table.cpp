@@ -2,10 +2,13 @@
 // console and the first site chosen.
 //
 // Checks: the table is read (result 1) with at most 40 sites, one for each line that is no
-// comment, up to a Ctrl-Z; names hold at most 78 bytes and no line end; the display names
-// are valid UTF-8; every number is finite; the dialog lists the sites without trouble.
+// comment and not noted as skipped, up to a Ctrl-Z (lines end at LF, CR LF or CR); names hold
+// at most 78 bytes and no line end; the display names are valid UTF-8; every number is
+// finite, longitudes within -180..180 and latitudes within -90..90; the dialog lists the
+// sites without trouble.
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "local/sites.h"
@@ -15,18 +18,31 @@ using namespace saku;
 
 namespace {
 
-// The number of site lines by the file's rules, counted independently of the reader.
-int expectedCount(std::string_view text) {
+// The number of sites by the file's rules, counted independently of the reader: every line
+// that is no comment, less those the reader noted as skipped for their numbers (each of which
+// must be such a line), up to 40. False when a noted line is no such line.
+bool expectedCount(std::string_view text, const std::vector<int>& skipped, int& count) {
   const std::size_t eof = text.find('\x1A');
   if (eof != std::string_view::npos) text = text.substr(0, eof);
-  int count = 0;
-  while (!text.empty() && count < kMaxCities) {
-    const std::size_t nl = text.find('\n');
-    const std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-    if (line.empty() || line.front() != ';') ++count;
+  count = 0;
+  std::size_t nextSkipped = 0;
+  for (int number = 1; !text.empty() && count < kMaxCities; ++number) {
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    const std::string_view line = text.substr(0, end);
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+      ++end;
+    text = end < text.size() ? text.substr(end + 1) : std::string_view();
+    const bool comment = !line.empty() && line.front() == ';';
+    const bool isSkipped = nextSkipped < skipped.size() && skipped[nextSkipped] == number;
+    if (isSkipped) {
+      if (comment) return false;
+      ++nextSkipped;
+    } else if (!comment) {
+      ++count;
+    }
   }
-  return count;
+  return nextSkipped == skipped.size();
 }
 
 }  // namespace
@@ -42,13 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(message.empty());
   FUZZ_CHECK(table.count == static_cast<int16_t>(table.entries.size()));
   FUZZ_CHECK(table.count <= kMaxCities);
-  FUZZ_CHECK(table.count == expectedCount(text));
+  int expected = 0;
+  FUZZ_CHECK(expectedCount(text, table.skippedLines, expected));
+  FUZZ_CHECK(table.count == expected);
   for (const CityEntry& e : table.entries) {
     FUZZ_CHECK(e.rawName.size() <= 78);
     FUZZ_CHECK(e.rawName.find('\n') == std::string::npos);
     FUZZ_CHECK(e.rawName.find('\x1A') == std::string::npos);
     FUZZ_CHECK(fuzz::isValidUtf8(e.name));
     FUZZ_CHECK(std::isfinite(e.eastLongitude) && std::isfinite(e.latitude));
+    FUZZ_CHECK(std::fabs(e.eastLongitude) <= 180 && std::fabs(e.latitude) <= 90);
     FUZZ_CHECK(std::isfinite(e.fromYear) && std::isfinite(e.toYear));
   }
 

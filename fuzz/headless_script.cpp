@@ -4,7 +4,7 @@
 //
 // Checks against a model of the script rules written here independently: tokens split at
 // white space, "#" comments to the end of the line, F1..F10 and ESC as keys; a word read
-// drops keys, a command-key wait drops words, the pause of the automatic run takes ESC or F5
+// drops keys (and is cut to 29 bytes), a command-key wait drops words, the pause of the automatic run takes ESC or F5
 // only when it is next, the stop test takes nothing; the words echoed on the console leave
 // it valid UTF-8; the session ends exactly when the
 // model runs out of tokens where input is needed.
@@ -83,7 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       while (!model.empty() && model.front().isKey) model.pop_front();
       try {
         const std::string w = platform.readWord();
-        FUZZ_CHECK(!model.empty() && w == model.front().text);
+        FUZZ_CHECK(!model.empty());
+        // A word is kept to its first 29 bytes, cut before a whole UTF-8 character (so a
+        // longer token keeps at least 26 of them).
+        const std::string& token = model.front().text;
+        FUZZ_CHECK(w.size() <= kTypedWordBytes && token.compare(0, w.size(), w) == 0);
+        FUZZ_CHECK(token.size() <= kTypedWordBytes ? w == token : w.size() + 3 >= kTypedWordBytes);
         FUZZ_CHECK(!w.empty() && w.find_first_of(" \t\n\r\v\f#") == std::string::npos);
         FUZZ_CHECK(!scriptKey(w));
         model.pop_front();

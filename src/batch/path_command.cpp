@@ -23,10 +23,6 @@ namespace saku::batch {
 namespace {
 
 const char* const kDetails =
-    "DATE: YYYY-MM-DD, the UT date of the eclipse as the path map shows it (astronomical\n"
-    "years, the Julian calendar before 1582-10-15), or YYYY-MM for the first eclipse at or\n"
-    "after the start of that month.\n"
-    "\n"
     "The curves are sampled from the first to the last penumbral contact every MINUTES, as\n"
     "the path map plots them.\n"
     "  geojson  RFC 7946 FeatureCollection; properties.kind is central_line,\n"

@@ -7,6 +7,7 @@
 #include "batch/command_line.h"
 #include "catalogue/data_directory.h"
 #include "catalogue/eclipse_delta_t.h"
+#include "map/path_curves.h"
 #include "local/local_events.h"
 #include "screen/paths.h"
 
@@ -70,9 +71,9 @@ SearchResult search(Session& session, double year, double month, bool next, doub
 }
 
 GreatestEclipse greatestAsShown(Session& session) {
-  EclipseRecord& r = session.record;
-  const GreatestEclipse first = greatestEclipse(session.core, 0.0, r.deltaT, r.type, 0);
-  return greatestEclipse(session.core, first.t, r.deltaT, r.type, 0);
+  // The frame the path map solves for a new eclipse (from t = 0); it also sets the record's
+  // magnitude, as the map does.
+  return solvePathFrame(session.core, session.record, 0.0).greatest;
 }
 
 void setDeltaT(Session& session) {

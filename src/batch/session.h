@@ -27,8 +27,9 @@ struct Invocation;
 
 struct Session {
   // The data directory (--data, else the working directory when it holds element files,
-  // else the installed data, as the program looks) and the Delta T model of the command line. The modern Delta T table
-  // is read here: when it is missing or damaged BatchError (status 1) names it.
+  // else the installed data, as the program looks) and the Delta T model of the command
+  // line. The modern Delta T table is read here: when it is missing or damaged BatchError
+  // (status 1) names it.
   explicit Session(const Invocation& invocation);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -57,8 +58,8 @@ void requireElementFiles(const Session& session, int fromYear, int toYear);
 SearchResult search(Session& session, double year, double month, bool next,
                     double stopYear = kLastYear);
 
-// Greatest eclipse of the current record as the path map panel shows it (searched from
-// t = 0, then again from the instant found). The record's deltaT must be set.
+// Greatest eclipse of the current record as the path map panel shows it (the path map's
+// frame for a new eclipse). The record's deltaT must be set.
 GreatestEclipse greatestAsShown(Session& session);
 
 // The current record's Delta T, seconds, set as the path map sets it before drawing (the

@@ -119,11 +119,19 @@ TEST_F(BatchBadInput, OutputFileIsWrittenWholeOrNotAtAll) {
 }
 
 TEST_F(BatchBadInput, HelpAndTheInteractiveProgramStayAsTheyWere) {
-  for (const char* c : {"eclipses", "local", "line"}) {
+  for (const char* c : {"eclipses", "local", "line", "path"}) {
     const BatchRun r = runBatch(std::string(c) + " --help");
     EXPECT_EQ(r.status, 0) << c;
     EXPECT_EQ(r.out.rfind(std::string("usage: saku ") + c, 0), 0u) << r.out;
     EXPECT_NE(r.out.find("--data DIR"), std::string::npos);
+    // What a DATE is, once (the help adds it for every subcommand that takes one).
+    const std::size_t date = r.out.find("DATE: YYYY-MM-DD");
+    if (std::string(c) != "eclipses") {
+      EXPECT_NE(date, std::string::npos) << r.out;
+    }
+    if (date != std::string::npos) {
+      EXPECT_EQ(r.out.find("DATE: YYYY-MM-DD", date + 1), std::string::npos) << r.out;
+    }
   }
   // A directory named like a subcommand is reached as ./NAME: the interactive program runs
   // (here headless on an empty script, which ends it at once).
