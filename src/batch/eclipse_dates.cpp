@@ -32,19 +32,6 @@ bool digits(const std::string& word, std::size_t from, std::size_t to, int& valu
 
 }  // namespace
 
-CivilDate dateOf(const EclipseRecord& record) {
-  const CivilDate fileDate{static_cast<int>(record.year), static_cast<int>(record.month),
-                           static_cast<int>(record.day)};
-  // t0 is the whole TD hour nearest greatest eclipse, counted on the TD date (hour 24 being
-  // 0 h of the next one), while the file's date is the UT date: where Delta T carries
-  // greatest eclipse across midnight the two differ. The 0 h that t0 counts from lies
-  // t0 hours before that whole hour, within an hour of greatest eclipse (JD, TD).
-  if (!std::isfinite(record.julianDay) || !std::isfinite(record.t0) ||
-      std::fabs(record.julianDay) > 1e9 || std::fabs(record.t0) > 1e6)
-    return fileDate;
-  return dateAtNoon(std::round(record.julianDay - record.t0 / 24.0 - 0.5) + 1.0);
-}
-
 std::string formatDate(const CivilDate& date) {
   // Four digits of the year at least, a sign before a negative one; two of month and day.
   std::string text = date.year < 0 ? "-" : "";
@@ -62,10 +49,6 @@ std::string formatDate(const CivilDate& date) {
 }
 
 CivilDate shiftDays(CivilDate d, int days) { return dateAtNoon(noonOf(d) + days); }
-
-int daysBetween(const CivilDate& from, const CivilDate& to) {
-  return static_cast<int>(std::lround(noonOf(to) - noonOf(from)));
-}
 
 std::string formatInstant(const CivilDate& date, double utHours) {
   if (!std::isfinite(utHours) || std::fabs(utHours) > 1e6) return "";

@@ -18,11 +18,6 @@ struct CivilDate {
   auto operator<=>(const CivilDate&) const = default;
 };
 
-// The TD date whose 0h the record's t0 counts from. It is the element file's (UT) date but
-// where Delta T carries greatest eclipse across midnight (in the far past, every eclipse
-// within Delta T of 0h UT); the DATE of an eclipse is eclipseDay in session.h.
-CivilDate dateOf(const EclipseRecord& record);
-
 // "YYYY-MM-DD" ("-0584-05-28" for a negative year); "YYYY-MM" when day is 0.
 std::string formatDate(const CivilDate& date);
 
@@ -33,9 +28,6 @@ std::string formatInstant(const CivilDate& date, double utHours);
 
 // The date one day later (days +1) or earlier (-1) in the catalogue's calendar.
 CivilDate shiftDays(CivilDate date, int days);
-
-// The days from one date to another in the catalogue's calendar (negative: `to` is earlier).
-int daysBetween(const CivilDate& from, const CivilDate& to);
 
 // A DATE argument: "YYYY-MM-DD" or "YYYY-MM" (day 0); the year may be negative. Throws
 // BatchError (status 2) for anything else, a month beyond 1-12, a day beyond the month, or

@@ -86,9 +86,7 @@ CivilDate eclipseDay(const EclipseRecord& record) {
 }
 
 double utHours(const EclipseRecord& record, double t) {
-  // t0 counts from 0 h TD of dateOf; the hours are told from 0 h UT of the eclipse's date.
-  return record.t0 + t - record.deltaT / 3600.0 +
-         24.0 * daysBetween(eclipseDay(record), dateOf(record));
+  return utHoursAtT0(record) + t;
 }
 
 std::string chooseSite(Session& session, const std::string& argument) {

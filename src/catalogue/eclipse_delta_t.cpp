@@ -87,4 +87,18 @@ EclipseDate eclipseDateUT(const EclipseRecord& record) {
                      static_cast<double>(moved.day)};
 }
 
+double utHoursAtT0(const EclipseRecord& record) {
+  const double fromT0 = record.t0 - record.deltaT / 3600.0;
+  // t0 is an hour of the day only, the whole hour of dynamical time nearest greatest eclipse;
+  // the Julian Day of greatest eclipse tells which day that hour falls on from the shown
+  // date's midnight.
+  const EclipseDate date = eclipseDateUT(record);
+  if (!std::isfinite(date.year) || std::fabs(date.year) >= 1e6) return fromT0;
+  const double midnight = jdFromCalendar(static_cast<int>(date.year), static_cast<int>(date.month),
+                                         static_cast<int>(date.day));
+  const double greatestFromMidnight = (record.julianDay - record.deltaT / 86400.0 - midnight) * 24.0;
+  const double days = std::round((greatestFromMidnight - fromT0) / 24.0);
+  return std::isfinite(days) ? fromT0 + 24.0 * days : fromT0;
+}
+
 }  // namespace saku

@@ -50,4 +50,11 @@ struct EclipseDate {
 //           file's date, unchanged.
 EclipseDate eclipseDateUT(const EclipseRecord& record);
 
+// Given:   record  with its deltaT already set (eclipseDeltaT).
+// Returned: the Universal Time of t = 0 (the record's t0, dynamical time) in HOURS counted
+//           from 0h UT of the date eclipseDateUT gives: t0 - deltaT/3600 moved by whole days
+//           where t0's day is not that date (below 0 or from 24 on for the day before or
+//           after). An instant t hours from t0 is then utHoursAtT0 + t hours of that date.
+double utHoursAtT0(const EclipseRecord& record);
+
 }  // namespace saku

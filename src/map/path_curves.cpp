@@ -59,18 +59,7 @@ PathFrame solvePathFrame(BesselianCore& core, EclipseRecord& record, double star
     f.firstUmbralContact = umbralContact(core, f.deltaT, -1, f.firstUmbralPoint);
     f.lastUmbralContact = umbralContact(core, f.deltaT, +1, f.lastUmbralPoint);
   }
-  // t0 is an hour of the day only; the Julian Day of greatest eclipse, even rounded, tells
-  // which day greatest eclipse falls on from the date's midnight.
-  f.utHoursAtT0 = record.t0 - f.deltaT / 3600.0;
-  const EclipseDate date = eclipseDateUT(record);
-  if (std::isfinite(date.year) && std::fabs(date.year) < 1e6) {
-    const double midnight = jdFromCalendar(static_cast<int>(date.year),
-                                           static_cast<int>(date.month),
-                                           static_cast<int>(date.day));
-    const double fromJulianDay = (record.julianDay - f.deltaT / 86400.0 - midnight) * 24.0;
-    const double days = std::round((fromJulianDay - (f.utHoursAtT0 + f.greatest.t)) / 24.0);
-    if (std::isfinite(days)) f.utHoursAtT0 += 24.0 * days;
-  }
+  f.utHoursAtT0 = utHoursAtT0(record);
   return f;
 }
 
