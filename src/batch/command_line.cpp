@@ -107,19 +107,19 @@ Invocation parseCommandLine(const CommandSpec& command, const std::vector<std::s
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    const OptionSpec* spec = findOption(command.options, name);
-    if (spec == nullptr) spec = findOption(commonOptions(), name);
-    if (spec == nullptr) throw badInput("unknown option " + name);
+    const OptionSpec* known = findOption(command.options, name);
+    if (known == nullptr) known = findOption(commonOptions(), name);
+    if (known == nullptr) throw badInput("unknown option " + name);
     if (name == "--help") {
       help = true;
       return inv;
     }
-    if (spec->value == nullptr) {
+    if (known->value == nullptr) {
       if (inlineValue) throw badInput("option " + name + " takes no value");
     } else if (!inlineValue) {
       // The next option is no value (a value of its own with "--" is given after "=").
       if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-        throw badInput("option " + name + " needs " + spec->value);
+        throw badInput("option " + name + " needs " + known->value);
       value = args[++i];
     }
     inv.values[name] = value;

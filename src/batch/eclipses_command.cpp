@@ -167,7 +167,7 @@ const char* typeWord(double type) {
 }
 
 const CommandSpec& eclipsesCommand() {
-  static const CommandSpec spec{
+  static const CommandSpec usage{
       "eclipses",
       "",
       0,
@@ -185,7 +185,7 @@ const CommandSpec& eclipsesCommand() {
       kDetails,
       run,
   };
-  return spec;
+  return usage;
 }
 
 }  // namespace saku::batch

@@ -77,7 +77,7 @@ int run(Invocation& inv) {
 }  // namespace
 
 const CommandSpec& lineCommand() {
-  static const CommandSpec spec{
+  static const CommandSpec usage{
       "line",
       "DATE",
       1,
@@ -91,7 +91,7 @@ const CommandSpec& lineCommand() {
       kDetails,
       run,
   };
-  return spec;
+  return usage;
 }
 
 }  // namespace saku::batch

@@ -74,7 +74,7 @@ int run(Invocation& inv) {
 }  // namespace
 
 const CommandSpec& localCommand() {
-  static const CommandSpec spec{
+  static const CommandSpec usage{
       "local",
       "DATE",
       1,
@@ -86,7 +86,7 @@ const CommandSpec& localCommand() {
       kDetails,
       run,
   };
-  return spec;
+  return usage;
 }
 
 }  // namespace saku::batch

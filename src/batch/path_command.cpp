@@ -108,7 +108,7 @@ int run(Invocation& inv) {
 }  // namespace
 
 const CommandSpec& pathCommand() {
-  static const CommandSpec spec{
+  static const CommandSpec usage{
       "path",
       "DATE",
       1,
@@ -120,7 +120,7 @@ const CommandSpec& pathCommand() {
       kDetails,
       run,
   };
-  return spec;
+  return usage;
 }
 
 }  // namespace saku::batch

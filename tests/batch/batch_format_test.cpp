@@ -56,10 +56,10 @@ TEST(BatchDates, DateArgumentsAreReadOrRefusedWithStatusTwo) {
 }
 
 const CommandSpec& testCommand() {
-  static const CommandSpec spec{"test", "DATE", 1, "A test.",
+  static const CommandSpec usage{"test", "DATE", 1, "A test.",
                                 {{"--from", "YEAR", "from"}, {"--visible", nullptr, "flag"}},
                                 {"table", "csv", "json"}, "", nullptr};
-  return spec;
+  return usage;
 }
 
 TEST(BatchCommandLine, OptionsValuesAndPositionals) {
