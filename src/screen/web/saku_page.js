@@ -103,9 +103,8 @@ var Module = (function () {
   });
   document.addEventListener('keyup', (e) => {
     if (!(e.key in keyNumbers)) return;
-    e.preventDefault();
-    held.delete(e.key);
-    inputs.push({ kind: 5, key: keyNumbers[e.key] });
+    if (!composing && !e.isComposing) e.preventDefault();
+    if (held.delete(e.key)) inputs.push({ kind: 5, key: keyNumbers[e.key] });
   });
   // F1 in some browsers opens help by an event of its own.
   window.addEventListener('help', (e) => e.preventDefault());
@@ -224,7 +223,6 @@ var Module = (function () {
   const page = {
     // Called by the program (web_platform.cpp).
     paint(rgb) {
-      if (!page.lit) page.lit = rgb.some((v) => v !== 0);
       const d = image.data;
       for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
         d[j] = rgb[i]; d[j + 1] = rgb[i + 1]; d[j + 2] = rgb[i + 2]; d[j + 3] = 255;
@@ -256,7 +254,6 @@ var Module = (function () {
       document.documentElement.lang = code;
       document.title = titles[code];
     },
-    lit: false,  // the screen has shown something else than black
     waits: 0,
     wait: '',
     waiting(kind) {
@@ -277,15 +274,15 @@ var Module = (function () {
   };
   window.sakuPage = page;
 
-  // What the program wrote, under the screen; in place of it when the run ended before the
-  // screen showed anything.
+  // What the program wrote, under the screen; in place of it when the run ended before it
+  // ever waited for the user (its screen showed nothing then that the text does not say).
   function showWritten() {
     while (written.length && written[written.length - 1].trim() === '') written.pop();
     while (written.length && written[0].trim() === '') written.shift();
     if (!written.length) return;
     output.textContent = written.join('\n');
     output.hidden = false;
-    if (!page.lit) canvas.style.display = 'none';
+    if (page.waits === 0) canvas.style.display = 'none';
     fit();
   }
 
