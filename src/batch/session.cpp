@@ -28,6 +28,7 @@ Session::Session(const Invocation& invocation)
       local{core, site.ground, LocalState{}},
       selection{reader, record, settings, run, nullptr, SiteMagnitude{}} {
   reader.directory = dataDirectory;
+  reader.reportDamageOnStandardError = false;  // a damaged file ends the run, named once
   settings.dataDirectory = dataDirectory;
   settings.deltaTModel = invocation.deltaTModel;
   std::string message;
@@ -60,6 +61,9 @@ SearchResult search(Session& session, double year, double month, bool next, doub
     run.searchMonth = month;
   }
   const SearchResult r = searchEclipse(session.selection);
+  // The screens read on past a damaged file; a table would silently lack its rows.
+  if (!session.reader.damageReport.empty())
+    throw BatchError(kMissingData, session.reader.damageReport);
   if (r == SearchResult::kMissingFile) {
     if (run.searchYear > stopYear) return SearchResult::kEndOfCatalogue;
     const int index = elementFileIndex(run.searchYear);
