@@ -1,4 +1,4 @@
-#include "screen/replacing_file.h"
+#include "files/replacing_file.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
