@@ -2,7 +2,7 @@
 // can name (nothing, a file with its mode, links, FIFOs, device nodes, descriptor links), its
 // temporary name on a file system's longest name, and that no temporary file outlives a run
 // ended by a signal or by a file-size limit.
-#include "screen/replacing_file.h"
+#include "files/replacing_file.h"
 
 #include <gtest/gtest.h>
 
