@@ -14,10 +14,11 @@
 #include "batch/eclipse_dates.h"
 #include "batch/session.h"
 #include "batch/table_output.h"
-#include "map/path_curves.h"
-#include "map/path_export.h"
-#include "map/path_files.h"
-#include "screen/paths.h"
+#include "eclipse_path/path_curves.h"
+#include "eclipse_path/path_export.h"
+#include "eclipse_path/geojson_file.h"
+#include "eclipse_path/kml_file.h"
+#include "files/file_paths.h"
 
 namespace saku::batch {
 namespace {

@@ -7,9 +7,9 @@
 #include "batch/command_line.h"
 #include "catalogue/data_directory.h"
 #include "catalogue/eclipse_delta_t.h"
-#include "map/path_curves.h"
+#include "eclipse_path/path_curves.h"
 #include "local/local_events.h"
-#include "screen/paths.h"
+#include "files/file_paths.h"
 
 namespace saku::batch {
 
@@ -104,8 +104,7 @@ std::string chooseSite(Session& session, const std::string& argument) {
   }
   const std::string path = joinPath(session.dataDirectory, "location.jpn");
   CityTable table;
-  std::string message;
-  if (loadCityTable(path, table, message) != 1)
+  if (loadCityTable(path, table) != 1)
     throw missingData(session, "site file missing: " + path);
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     const CityEntry& e = table.entries[i];

@@ -15,7 +15,7 @@
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
 #include "local/local_circumstances.h"
-#include "local/sites.h"
+#include "local/site_table.h"
 
 namespace saku::batch {
 
