@@ -10,7 +10,7 @@
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
 #include "local/local_circumstances.h"
-#include "local/sites.h"
+#include "local/site_table.h"
 
 #ifdef SAKU_WITH_SWE
 #include <swephexp.h>

@@ -8,7 +8,7 @@
 #include "batch/session.h"
 #include "batch/table_output.h"
 #include "central/central_line.h"
-#include "central/central_report.h"
+#include "central/central_table.h"
 
 namespace saku::batch {
 namespace {

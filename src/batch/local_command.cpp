@@ -7,7 +7,7 @@
 #include "batch/session.h"
 #include "batch/table_output.h"
 #include "local/local_events.h"
-#include "local/local_report.h"
+#include "local/local_events.h"
 
 namespace saku::batch {
 namespace {

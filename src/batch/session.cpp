@@ -7,9 +7,9 @@
 #include "batch/command_line.h"
 #include "catalogue/data_directory.h"
 #include "catalogue/eclipse_delta_t.h"
-#include "map/path_curves.h"
+#include "eclipse_path/path_curves.h"
 #include "local/local_events.h"
-#include "screen/paths.h"
+#include "files/file_paths.h"
 
 namespace saku::batch {
 
@@ -28,6 +28,7 @@ Session::Session(const Invocation& invocation)
       local{core, site.ground, LocalState{}},
       selection{reader, record, settings, run, nullptr, SiteMagnitude{}} {
   reader.directory = dataDirectory;
+  reader.reportDamageOnStandardError = false;  // a damaged file ends the run, named once
   settings.dataDirectory = dataDirectory;
   settings.deltaTModel = invocation.deltaTModel;
   std::string message;
@@ -60,6 +61,9 @@ SearchResult search(Session& session, double year, double month, bool next, doub
     run.searchMonth = month;
   }
   const SearchResult r = searchEclipse(session.selection);
+  // The screens read on past a damaged file; a table would silently lack its rows.
+  if (!session.reader.damageReport.empty())
+    throw BatchError(kMissingData, session.reader.damageReport);
   if (r == SearchResult::kMissingFile) {
     if (run.searchYear > stopYear) return SearchResult::kEndOfCatalogue;
     const int index = elementFileIndex(run.searchYear);
@@ -100,8 +104,7 @@ std::string chooseSite(Session& session, const std::string& argument) {
   }
   const std::string path = joinPath(session.dataDirectory, "location.jpn");
   CityTable table;
-  std::string message;
-  if (loadCityTable(path, table, message) != 1)
+  if (loadCityTable(path, table) != 1)
     throw missingData(session, "site file missing: " + path);
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     const CityEntry& e = table.entries[i];

@@ -12,6 +12,12 @@ get_target_property(screen_srcs saku_screen SOURCES)
 list(FILTER screen_srcs EXCLUDE REGEX "/(frame_png|headless_platform)\\.cpp$")
 set_target_properties(saku_screen PROPERTIES SOURCES "${screen_srcs}")
 
+# The batch's tables are not written in the page (and its C++ library has no shortest
+# decimal form of a double).
+get_target_property(files_srcs saku_files SOURCES)
+list(FILTER files_srcs EXCLUDE REGEX "/table_writer\\.cpp$")
+set_target_properties(saku_files PROPERTIES SOURCES "${files_srcs}")
+
 # The subcommands of the batch front end are for scripts: the page runs the program only.
 get_target_property(saku_links saku LINK_LIBRARIES)
 list(REMOVE_ITEM saku_links saku_batch)

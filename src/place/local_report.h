@@ -52,11 +52,6 @@ constexpr int16_t kLabelInGraphics = 1;  // any other value: the time as graphic
 void drawEclipseView(LocalReportContext& ctx, int16_t x, int16_t y, double t, double t0,
                      double deltaT, int16_t labelMode);
 
-// Zone of the site: westLongitude/15 rounded to the nearest whole hour, halves away from
-// zero; zone time = UT - zone. westLongitude degrees WEST positive; result hours.
-// (139.77 E gives -9, 142.5 E gives -10, 7.5 W gives +1.)
-double zoneHours(double westLongitude);
-
 // The parts of a time as the report shows them: hours = floor(value) with one wrap into
 // 0..23 (24 taken off once, or added once when negative), minutes and seconds floored.
 struct ReportTime {

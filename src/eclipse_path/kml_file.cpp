@@ -1,143 +1,17 @@
-#include "map/path_files.h"
+#include "eclipse_path/kml_file.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <charconv>
 #include <cstdio>
-#include <map>
+#include <string>
 #include <vector>
 
-#include "map/path_features.h"
-#include "map/path_map.h"
-#include "screen/screen_layer.h"
+#include "common/palette.h"
+#include "eclipse_path/curve_colours.h"
+#include "eclipse_path/feature_text.h"
+#include "eclipse_path/path_features.h"
 
 namespace saku {
 namespace {
-
-void appendf(std::string& out, const char* format, ...) {
-  char buffer[256];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (n > 0) out.append(buffer, static_cast<std::size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
-}
-
-// Text for XML character data and for JSON strings: the titles and instants are plain, but
-// nothing may break the file.
-std::string escapeXml(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string escapeJson(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      appendf(out, "\\u%04x", c);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// ---- GeoJSON
-
-// Degrees with six decimals (a tenth of a metre), as printf's %.6f writes them.
-void appendDegrees(std::string& out, double v) {
-  char buffer[32];
-#if defined(__cpp_lib_to_chars)
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 6);
-  out.append(buffer, r.ptr);
-#else
-  // A C++ library without to_chars for doubles (the web build's): printf itself.
-  out.append(buffer, std::min<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.6f", v),
-                                           sizeof buffer - 1));
-#endif
-}
-
-void appendPosition(std::string& out, const FeatureVertex& v, char separator) {
-  appendDegrees(out, v.longitude);
-  out += separator;
-  appendDegrees(out, v.latitude);
-}
-
-// The curves share their instants: each is turned into text once.
-class InstantTexts {
- public:
-  explicit InstantTexts(const InstantText& text) : text_(text) {}
-  const std::string& operator()(double t) {
-    auto it = cache_.find(t);
-    if (it == cache_.end()) it = cache_.emplace(t, text_(t)).first;
-    return it->second;
-  }
-
- private:
-  const InstantText& text_;
-  std::map<double, std::string> cache_;
-};
-
-void jsonPositions(std::string& out, const FeatureRing& ring) {
-  out += '[';
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    if (i) out += ',';
-    out += '[';
-    appendPosition(out, ring[i], ',');
-    out += ']';
-  }
-  out += ']';
-}
-
-void jsonTimes(std::string& out, const FeatureRing& ring, InstantTexts& text) {
-  out += '[';
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    if (i) out += ',';
-    out += '"';
-    out += escapeJson(text(ring[i].t));
-    out += '"';
-  }
-  out += ']';
-}
-
-// coordinates and times_ut of one feature, nested alike; `single` drops the outer list.
-void jsonNested(std::string& out, const PathFeature& f, bool times, InstantTexts& text) {
-  const bool single = f.parts.size() == 1;
-  if (!single) out += '[';
-  for (std::size_t p = 0; p < f.parts.size(); ++p) {
-    if (p) out += ',';
-    // A polygon is a list of rings: here always its one outer ring.
-    const bool polygon = f.kind == PathFeatureKind::kUmbralPath;
-    if (polygon) out += '[';
-    if (times)
-      jsonTimes(out, f.parts[p], text);
-    else
-      jsonPositions(out, f.parts[p]);
-    if (polygon) out += ']';
-  }
-  if (!single) out += ']';
-}
-
-const char* geometryType(const PathFeature& f) {
-  const bool multi = f.parts.size() > 1;
-  if (f.kind == PathFeatureKind::kGreatestEclipse) return "Point";
-  if (f.kind == PathFeatureKind::kUmbralPath) return multi ? "MultiPolygon" : "Polygon";
-  return multi ? "MultiLineString" : "LineString";
-}
-
-// ---- KML
 
 // KML colours are aabbggrr; the palette's intensities are 0-15.
 std::string kmlColour(int paletteNumber, int alpha) {
@@ -216,20 +90,20 @@ const char* kindTitle(PathFeatureKind k) {
 }
 
 // The palette number each kind is drawn in on the colour display.
-int kindColour(PathFeatureKind k, const PathMapState& colours, double type) {
+int kindColour(PathFeatureKind k, const CurveColours& colours, double type) {
   const int code = static_cast<int>(type);
   const bool annular = code == kTypeCentralAnnular || code == kTypeNonCentralAnnular;
   switch (k) {
-    case PathFeatureKind::kCentralLine: return colours.centralColour;
+    case PathFeatureKind::kCentralLine: return colours.central;
     case PathFeatureKind::kUmbralLimitNorth:
     case PathFeatureKind::kUmbralLimitSouth:
     case PathFeatureKind::kUmbralPath:
-      return annular ? colours.annularColour : colours.totalColour;
+      return annular ? colours.annular : colours.total;
     case PathFeatureKind::kPenumbralLimitNorth:
-    case PathFeatureKind::kPenumbralLimitSouth: return colours.penumbralColour;
-    case PathFeatureKind::kRiseSetCurve: return colours.horizonColour;
+    case PathFeatureKind::kPenumbralLimitSouth: return colours.penumbral;
+    case PathFeatureKind::kRiseSetCurve: return colours.horizon;
     case PathFeatureKind::kMaxAtSunrise:
-    case PathFeatureKind::kMaxAtSunset: return colours.horizonMaxColour;
+    case PathFeatureKind::kMaxAtSunset: return colours.horizonMax;
     case PathFeatureKind::kGreatestEclipse: return kPathMarkerColour;
   }
   return 15;
@@ -237,48 +111,10 @@ int kindColour(PathFeatureKind k, const PathMapState& colours, double type) {
 
 }  // namespace
 
-std::string pathGeoJson(const PathCurves& curves, const std::string& title,
-                        const InstantText& instantText) {
-  const std::vector<PathFeature> features = pathFeatures(curves);
-  InstantTexts texts(instantText);
-  std::string out;
-  out.reserve(1 << 17);
-  out += "{\"type\":\"FeatureCollection\",\"name\":\"eclipse_path\",\"title\":\"" +
-         escapeJson(title) + "\",\"features\":[\n";
-  for (std::size_t i = 0; i < features.size(); ++i) {
-    const PathFeature& f = features[i];
-    out += "{\"type\":\"Feature\",\"properties\":{\"kind\":\"";
-    out += pathFeatureKindName(f.kind);
-    out += "\",\"times_ut\":";
-    if (f.kind == PathFeatureKind::kGreatestEclipse) {
-      const GreatestEclipse& g = curves.frame.greatest;
-      out += '"' + escapeJson(instantText(g.t)) + '"';
-      appendf(out, ",\"magnitude\":%.6f,\"gamma\":%.6f,\"duration_s\":%.1f,\"width_km\":%.1f",
-              g.magnitude, g.gamma, std::fabs(g.duration) * 3600.0, g.width);
-    } else {
-      jsonNested(out, f, true, texts);
-    }
-    out += "},\"geometry\":{\"type\":\"";
-    out += geometryType(f);
-    out += "\",\"coordinates\":";
-    if (f.kind == PathFeatureKind::kGreatestEclipse) {
-      out += '[';
-      appendPosition(out, f.parts[0][0], ',');
-      out += ']';
-    } else
-      jsonNested(out, f, false, texts);
-    out += "}}";
-    out += i + 1 < features.size() ? ",\n" : "\n";
-  }
-  out += "]}\n";
-  return out;
-}
-
 std::string pathKml(const PathCurves& curves, const EclipseRecord& record,
                     const std::string& title, const InstantText& instantText) {
   const std::vector<PathFeature> features = pathFeatures(curves);
-  PathMapState colours;
-  chooseCurveColours(colours, 0);
+  const CurveColours colours = curveColoursOf(0);
   std::string out;
   out.reserve(1 << 16);
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -1,10 +1,10 @@
-#include "map/path_features.h"
+#include "eclipse_path/path_features.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-#include "screen/time_format.h"
+#include "text/time_format.h"
 
 namespace saku {
 namespace {

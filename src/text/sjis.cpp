@@ -1,10 +1,10 @@
-#include "screen/sjis.h"
+#include "text/sjis.h"
 
 #include <iconv.h>
 
 #include <unordered_map>
 
-#include "screen/cp932_table.h"
+#include "text/cp932_table.h"
 
 namespace saku {
 namespace {

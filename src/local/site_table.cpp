@@ -1,14 +1,12 @@
-#include "local/sites.h"
+#include "local/site_table.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string_view>
 
 #include "common/text_lines.h"
-#include "screen/prompt.h"
-#include "screen/screen_layer.h"
-#include "screen/sjis.h"
-#include "screen/time_format.h"
+#include "text/number_words.h"
+#include "text/sjis.h"
 
 namespace saku {
 
@@ -61,9 +59,7 @@ CityEntry parseEntry(std::string_view line) {
 
 }  // namespace
 
-int16_t loadCityTable(const std::string& path, CityTable& table, std::string& message,
-                      Language language) {
-  message.clear();
+int16_t loadCityTable(const std::string& path, CityTable& table) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   std::string text;
   bool failed = file == nullptr;
@@ -74,10 +70,7 @@ int16_t loadCityTable(const std::string& path, CityTable& table, std::string& me
     failed = std::ferror(file) != 0;  // e.g. a directory of that name
     std::fclose(file);
   }
-  if (failed) {
-    message = saku::text(TextId::kMissingSiteFile, language);
-    return -1;
-  }
+  if (failed) return -1;
 
   const std::size_t eof = text.find('\x1A');
   if (eof != std::string::npos) text.resize(eof);
@@ -129,65 +122,6 @@ void restoreObserver(SiteSelection& site) {
   site.ground.latitude = site.observer.latitude;
   site.ground.rhoSinPhi = site.observer.rhoSinPhi;
   site.ground.rhoCosPhi = site.observer.rhoCosPhi;
-}
-
-void selectObserver(ScreenLayer& screen, const CityTable& table, SiteSelection& site,
-                    int16_t mode) {
-  screen.gotoCell(1, 1);
-  screen.setTextColour(kTextCyan);
-  screen.consoleWrite(
-      screen.text(mode == 0 ? TextId::kSiteListTitleReport : TextId::kSiteListTitleSettings));
-
-  const int count = static_cast<int>(table.entries.size());
-  screen.gotoCell(1, 3);
-  for (int i = 1; i <= count && i <= 20; ++i) {
-    const CityEntry& e = table.entries[i - 1];
-    screen.consolePrintf(screen.text(TextId::kSiteListLeft), i, e.name.c_str(), e.eastLongitude,
-                         e.latitude);
-  }
-  for (int i = 21; i <= count; ++i) {
-    const CityEntry& e = table.entries[i - 1];
-    screen.gotoCell(42, i - 18);
-    screen.consolePrintf(screen.text(TextId::kSiteListRight), i, e.name.c_str(), e.eastLongitude,
-                         e.latitude);
-  }
-
-  if (const std::string note = skippedSitesNote(table); !note.empty()) {
-    screen.gotoCell(1, 23);
-    screen.setTextColour(kTextYellow);
-    screen.consoleWrite("  " + note);
-    screen.setTextColour(kTextCyan);  // the list's colour, which the prompt keeps
-  }
-
-  // The answer is compared as a truncated double, so no typed value can overflow an integer.
-  double choice = 0;
-  for (;;) {
-    screen.gotoCell(1, 24);
-    choice = std::trunc(readNumber(screen, "  SELECT CITY (1-40) OR INPUT LON/LAT (99): "));
-    if (choice == kTypedSite || (choice >= 1 && choice <= count)) break;
-  }
-
-  double eastLongitude = 0;
-  double latitude = 0;
-  if (choice == kTypedSite) {
-    screen.clearConsole();
-    screen.gotoCell(1, 6);
-    screen.setTextColour(kTextCyan);
-    screen.consoleWrite(
-        screen.text(mode == 0 ? TextId::kTypedSiteTitleReport : TextId::kTypedSiteTitleSettings));
-    screen.gotoCell(1, 10);
-    eastLongitude = wrapLongitude(readNumber(screen, "      Enter longitude (East is Plus) : "));
-    // The second prompt stands on the row below, where the Enter of the first answer leaves it.
-    screen.gotoCell(1, 11);
-    latitude = latitudeOrZero(readNumber(screen, "      Enter latitude                 : "));
-  } else {
-    const CityEntry& e = table.entries[static_cast<std::size_t>(choice) - 1];
-    eastLongitude = e.eastLongitude;
-    latitude = e.latitude;
-  }
-
-  setObserver(site, static_cast<int16_t>(choice), eastLongitude, latitude);
-  screen.clearConsole();
 }
 
 void setObserver(SiteSelection& site, int16_t cityNumber, double eastLongitude,

@@ -1,10 +1,10 @@
-#include "map/path_export.h"
+#include "eclipse_path/path_export.h"
 
 #include <cstdlib>
 #include <utility>
 
-#include "screen/paths.h"
-#include "screen/time_format.h"
+#include "files/file_paths.h"
+#include "text/time_format.h"
 
 namespace saku {
 namespace {

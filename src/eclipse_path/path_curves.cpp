@@ -1,4 +1,4 @@
-#include "map/path_curves.h"
+#include "eclipse_path/path_curves.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "central/central_report.h"
+#include "line/central_report.h"
 
 #include <cerrno>
 #include <cmath>
@@ -10,12 +10,14 @@
 
 #include "catalogue/eclipse_delta_t.h"
 #include "central/central_line.h"
-#include "screen/paths.h"
-#include "screen/replacing_file.h"
+#include "central/central_table.h"
+#include "files/file_paths.h"
+#include "files/replacing_file.h"
 #include "local/local_circumstances.h"
-#include "local/sites.h"
+#include "local/site_table.h"
+#include "screen/prompt.h"
 #include "screen/screen_layer.h"
-#include "screen/time_format.h"
+#include "text/time_format.h"
 
 namespace saku {
 namespace {
@@ -23,7 +25,6 @@ namespace {
 constexpr int kRows = 11;
 constexpr int kHeaderRow = 7;    // the header's three lines; the rows follow from row 10
 constexpr int kMessageRow = 23;  // below the table, above the function-key bar
-constexpr double kLowestSun = -0.9;  // degrees; at or below it a point is not shown
 
 const char* const kHeader1 =
     "   LON.    NORTH   CENTER  SOUTH   TIME   TIME   DURAT.   WIDTH    SUN \n";
@@ -67,16 +68,6 @@ void both(ScreenLayer& screen, TableFile* file, const std::string& text) {
   if (file != nullptr) file->write(text);
 }
 
-// A point the table can show: solved, with a width, and the Sun not below the horizon's
-// allowance there.
-bool shown(const CentralPoint& p) {
-  return p.latitude != kNoLatitude && p.altitude > kLowestSun && p.widthSet;
-}
-
-// East longitude of a meridian for the table, within 180 degrees of Greenwich however far
-// the steps have gone; never "-0.00".
-double eastOf(double westLongitude) { return wrapLongitude(-westLongitude) + 0.0; }
-
 // The message when central.prn could not be written: the reason on one row, the path on the
 // next, cut from the left so that it stays on that row.
 void showFileFailure(ScreenLayer& screen, const std::string& path, int error) {
@@ -93,30 +84,18 @@ void showFileFailure(ScreenLayer& screen, const std::string& path, int error) {
 
 }  // namespace
 
-CentralTableRow solveCentralTableRow(LocalContext& local, double deltaT) {
-  CentralTableRow r;
-  r.westLongitude = local.ground.westLongitude;
-  r.point = solveCentralPoint(local, deltaT);
-  r.shown = shown(r.point);
-  if (r.shown) {
-    r.north = solveLimitLatitude(local, deltaT, +1);
-    r.south = solveLimitLatitude(local, deltaT, -1);
-  }
-  return r;
-}
-
-std::string formatCentralRow(const EclipseRecord& record, double deltaT, double westLongitude,
-                             const CentralPoint& p, double north, double south) {
-  const double ut = record.t0 + p.time - deltaT / 3600.0;
-  double utH, utM, utS;
-  hoursToHMS(ut, utH, utM, utS);
-  double lmtH, lmtM, lmtS;
-  hoursToHMS(ut - westLongitude / 15.0, lmtH, lmtM, lmtS);
-  double durH, durM, durS;
-  hoursToShownHMS(std::fabs(p.duration), 1, durH, durM, durS);  // 59.96 s reads 1: 0.0
-  return strprintf(" %8.2f  %6.2f  %6.2f  %6.2f  %2.0f:%2.0f  %2.0f:%2.0f  %2.0f:%4.1f  %6.1f  %5.1f\n",
-                   eastOf(westLongitude), north, p.latitude, south, utH, utM, lmtH, lmtM, durM, durS,
-                   p.width, p.altitude);
+double askCentralTableRange(ScreenLayer& screen, SiteSelection& site) {
+  screen.gotoCell(1, 6);
+  screen.setTextColour(kTextCyan);
+  screen.consoleWrite(screen.text(TextId::kCentralTableTitle));
+  screen.gotoCell(1, 10);
+  // Both answers are taken as the same meridians within half a turn, so that no meridian of
+  // the table runs off to numbers beyond any turn of the Earth.
+  const double firstEast =
+      wrapLongitude(readNumber(screen, "     Enter longitude (East is Plus) : "));
+  const double step = wrapLongitude(readNumber(screen, "     Caluculation Step (Degree)     : "));
+  placeOnMeridian(site.ground, firstEast);
+  return step;
 }
 
 void writeCentralTable(CentralTableContext& ctx, double deltaT) {

@@ -1,35 +1,15 @@
-// The central line table (LINE): the central line and both limits of the umbral path on
-// eleven meridians, on the console and, with an output directory, in "central.prn".
+// The rows of the central line table: the central line and both limits of the umbral path
+// solved on a meridian, and the text of a row as the table shows it and central.prn holds it.
 #pragma once
 
 #include <string>
 
-#include "common/run_state.h"
 #include "catalogue/eclipse_record.h"
 #include "central/central_line.h"
 
 namespace saku {
 
-class ScreenLayer;
-struct SiteSelection;
 struct LocalContext;
-
-struct CentralTableContext {
-  ScreenLayer& screen;
-  const RunSettings& settings;
-  const EclipseRecord& record;
-  SiteSelection& site;   // its GroundPoint is moved along each meridian
-  LocalContext& local;
-};
-
-// The LINE command: asks for the first meridian (degrees EAST) and the step (degrees), then
-// solves eleven meridians from there, each `step` further east, and shows them from console
-// row 10 on. When the program has an output directory (settings.argumentCount != 1) the
-// same table goes to outputDirectory + "/central.prn" with CR LF line ends, replacing the
-// file of an earlier run only once the new one is complete; when it cannot be written, the
-// reason and the path are shown on console rows 23 and 24.
-// deltaT: the current record's Delta T, seconds.
-void writeCentralTable(CentralTableContext& ctx, double deltaT);
 
 // One meridian of the table, solved on the meridian of local.ground:
 struct CentralTableRow {
@@ -51,5 +31,9 @@ CentralTableRow solveCentralTableRow(LocalContext& local, double deltaT);
 // each, the hour brought once into 0-23; the duration in minutes and seconds to a tenth.
 std::string formatCentralRow(const EclipseRecord& record, double deltaT, double westLongitude,
                              const CentralPoint& p, double north, double south);
+
+// East longitude of a meridian for the table (westLongitude degrees WEST), within 180 degrees
+// of Greenwich however far the steps have gone; never "-0.00".
+double eastOf(double westLongitude);
 
 }  // namespace saku

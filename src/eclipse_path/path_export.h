@@ -20,7 +20,7 @@
 #include <string>
 
 #include "besselian/besselian_state.h"
-#include "map/path_curves.h"
+#include "eclipse_path/path_curves.h"
 
 namespace saku {
 

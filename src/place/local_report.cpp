@@ -1,4 +1,4 @@
-#include "local/local_report.h"
+#include "place/local_report.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -7,9 +7,10 @@
 #include "catalogue/eclipse_delta_t.h"
 #include "local/local_circumstances.h"
 #include "local/local_events.h"
-#include "local/sites.h"
+#include "local/site_table.h"
+#include "place/site_dialog.h"
 #include "screen/screen_layer.h"
-#include "screen/time_format.h"
+#include "text/time_format.h"
 
 namespace saku {
 
@@ -129,11 +130,6 @@ void waitOneSecond(LocalReportContext& ctx) {
 }
 
 }  // namespace
-
-double zoneHours(double westLongitude) {
-  const double hours = westLongitude / 15.0;
-  return westLongitude > 0 ? std::trunc(hours + 0.5) : std::trunc(hours - 0.5);
-}
 
 ReportTime splitReportTime(double value) {
   ReportTime r;

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "map/path_curves.h"
+#include "eclipse_path/path_curves.h"
 
 namespace saku {
 
