@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
   // In the page there is only the canvas: the window and headless options have no effect.
   (void)headless, (void)scale;
   saku::WebPlatform web(settings.argumentCount == 2 ? settings.outputDirectory : "");
-  saku::dataFileSource() = &web;
+  settings.dataFiles = &web;
   saku::ScreenLayer webScreen(web);
   const int webStatus = saku::runProgram(webScreen, settings);
   web.finished(webStatus);

@@ -69,9 +69,9 @@ std::string readWhole(const std::string& path) {
 // The .llm file as SAVE writes it after the map has been shown: the export run starts its
 // greatest-eclipse search from the last instant the map plotted.
 std::string llmBytes(Session& s, const PathCurves& shown, double stepHours) {
-  EclipseRecord& r = s.record;
+  EclipseRecord& r = s.work.record;
   const double lastPlotted = shown.instants.empty() ? shown.frame.centre.t : shown.instants.back().t;
-  const PathCurves saved = solvePathCurves(s.core, r, lastPlotted, stepHours);
+  const PathCurves saved = solvePathCurves(s.work.core, r, lastPlotted, stepHours);
   const CivilDate day = eclipseDay(r);
   ScratchFolder scratch;
   PathExport ex;
@@ -89,8 +89,8 @@ int run(Invocation& inv) {
   const double stepHours = stepMinutes / 60.0;
   Session s(inv);
   findEclipse(s, date);
-  EclipseRecord& r = s.record;
-  const PathCurves curves = solvePathCurves(s.core, r, 0.0, stepHours);
+  EclipseRecord& r = s.work.record;
+  const PathCurves curves = solvePathCurves(s.work.core, r, 0.0, stepHours);
 
   if (inv.format == "llm") {
     deliver(llmBytes(s, curves, stepHours), inv.outputPath);
