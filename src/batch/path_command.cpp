@@ -48,11 +48,21 @@ std::string llmBytes(Session& s, const PathCurves& shown, double stepHours) {
   return out.str();
 }
 
+// The finest step of the curves, minutes: a tenth of a second, the finest instant any output
+// shows (times_ut and the KML times are rounded to it; the .llm's points to an arcminute, a
+// few seconds of the shadow's run). Finer steps would only repeat vertices, and their number
+// grows without bound (0.0001 minutes: 3.6 million instants, gigabytes).
+constexpr double kFinestStepMinutes = 1.0 / 600.0;
+
 int run(Invocation& inv) {
   const CivilDate date = parseDateArgument(inv.positionals[0]);
   const double stepMinutes = inv.number("--step", 1.0);
   if (!(stepMinutes > 0.0) || stepMinutes > 1440.0)
     throw badInput("--step is minutes, above 0 and at most 1440");
+  if (stepMinutes < kFinestStepMinutes)
+    throw badInput("--step " + inv.values.at("--step") +
+                   " is finer than a tenth of a second (1/600 minute, 0.00166667), the finest "
+                   "instant the output shows");
   const double stepHours = stepMinutes / 60.0;
   Session s(inv);
   findEclipse(s, date);
@@ -82,7 +92,7 @@ const CommandSpec& pathCommand() {
       1,
       "Every curve of the path map as GeoJSON or KML, or the file SAVE writes.",
       {
-          {"--step", "MINUTES", "plotting step in minutes (default 1)"},
+          {"--step", "MINUTES", "plotting step in minutes, 1/600 (a tenth of a second) to 1440 (default 1)"},
       },
       {"geojson", "kml", "llm"},
       kDetails,

@@ -38,6 +38,7 @@ Session::Session(const Invocation& invocation)
       dataDirectory(data.directory),
       settings(settingsOf(invocation, dataDirectory)),
       work(settings, run, plotter) {
+  work.reader.reportDamageOnStandardError = false;  // a damaged file ends the run, named once
   std::string message;
   if (!prepareDeltaT(settings, message)) throw missingData(*this, message);
 }
@@ -63,6 +64,9 @@ SearchResult search(Session& session, double year, double month, bool next, doub
     run.searchMonth = month;
   }
   const SearchResult r = searchEclipse(session.work.selection);
+  // The screens read on past a damaged file; a table would silently lack its rows.
+  if (!session.work.reader.damageReport.empty())
+    throw BatchError(kMissingData, session.work.reader.damageReport);
   if (r == SearchResult::kMissingFile) {
     if (run.searchYear > stopYear) return SearchResult::kEndOfCatalogue;
     const int index = elementFileIndex(run.searchYear);

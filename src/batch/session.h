@@ -50,7 +50,8 @@ void requireElementFiles(const Session& session, int fromYear, int toYear);
 // The search of the main loop from the start of a month (NEXT when next is true), with the
 // session's selection settings. kMissingFile throws BatchError (status 1) naming the file,
 // unless the file would hold only years after stopYear: the search then ends as at the end
-// of the catalogue.
+// of the catalogue. A damaged element file met on the way throws BatchError (status 1) naming
+// its path, the entry and the line.
 SearchResult search(Session& session, double year, double month, bool next,
                     double stopYear = kLastYear);
 
