@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
   // In the page there is only the canvas: the window and headless options have no effect.
   (void)headless, (void)scale;
   saku::WebPlatform web(settings.argumentCount == 2 ? settings.outputDirectory : "");
+  web.setLanguage(settings.language);
   settings.dataFiles = &web;
   saku::ScreenLayer webScreen(web);
   const int webStatus = saku::runProgram(webScreen, settings);
