@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   (void)headless, (void)scale;
   saku::WebPlatform web(settings.argumentCount == 2 ? settings.outputDirectory : "");
   web.setLanguage(settings.language);
-  saku::dataFileSource() = &web;
+  settings.dataFiles = &web;
   saku::ScreenLayer webScreen(web);
   const int webStatus = saku::runProgram(webScreen, settings);
   web.finished(webStatus);

@@ -316,7 +316,7 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
   const int index = elementFileIndex(startYear);
   if (index < 0) return -1;
   const std::string path = elementFilePath(reader, index);
-  bringInDataFile(path);
+  bringInDataFile(reader.source, path);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     // The console message names no file ("EC****.prn"); standard error says which one.

@@ -11,6 +11,8 @@
 
 namespace saku {
 
+class DataFileSource;
+
 // One row of the file table: the file holds the years Y with lower < Y <= upper.
 struct ElementFileSpan {
   const char* name;
@@ -28,6 +30,7 @@ int elementFileIndex(double startYear);
 
 struct ElementReader {
   std::string directory;   // where the files are read ("" = the working directory)
+  DataFileSource* source = nullptr;  // brings a file in before it is opened (the web page)
   int fileIndex = -1;      // the open file, -1 when none is open
   std::string text;        // the whole open file
   std::size_t offset = 0;  // where the next eclipse starts in `text`
