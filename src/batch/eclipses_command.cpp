@@ -86,7 +86,7 @@ int run(Invocation& inv) {
                    " to " + std::to_string(kLastYear));
   const TypeFilter type = inv.has("--type") ? parseType(inv.values.at("--type")) : TypeFilter{};
   const bool bySaros = inv.has("--saros");
-  const long saros = inv.wholeNumber("--saros", 0, 0, 1000);
+  const long saros = inv.wholeNumber("--saros", 0, -1000, 1000);
   const bool withSite = inv.has("--site");
   if (!withSite && inv.has("--min-magnitude")) throw badInput("--min-magnitude needs --site");
   if (!withSite && inv.has("--visible")) throw badInput("--visible needs --site");

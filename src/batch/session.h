@@ -59,7 +59,7 @@ SearchResult search(Session& session, double year, double month, bool next,
                     double stopYear = kLastYear);
 
 // Greatest eclipse of the current record as the path map panel shows it (the path map's
-// frame for a new eclipse). The record's deltaT must be set.
+// frame for a new eclipse), its longitude in -180..180. The record's deltaT must be set.
 GreatestEclipse greatestAsShown(Session& session);
 
 // The current record's Delta T, seconds, set as the path map sets it before drawing (the
