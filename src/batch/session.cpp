@@ -70,15 +70,21 @@ SearchResult search(Session& session, double year, double month, bool next, doub
   return r;
 }
 
-GreatestEclipse greatestAsShown(Session& session) {
+GreatestEclipse greatestAsShown(BesselianCore& core, EclipseRecord& record) {
   // The frame the path map solves for a new eclipse (from t = 0); it also sets the record's
   // magnitude, as the map does.
-  return solvePathFrame(session.core, session.record, 0.0).greatest;
+  return solvePathFrame(core, record, 0.0).greatest;
 }
 
-void setDeltaT(Session& session) {
-  session.record.deltaT = eclipseDeltaT(session.record, session.settings);
+GreatestEclipse greatestAsShown(Session& session) {
+  return greatestAsShown(session.core, session.record);
 }
+
+void setDeltaT(EclipseRecord& record, const RunSettings& settings) {
+  record.deltaT = eclipseDeltaT(record, settings);
+}
+
+void setDeltaT(Session& session) { setDeltaT(session.record, session.settings); }
 
 CivilDate eclipseDay(const EclipseRecord& record) {
   const EclipseDate d = eclipseDateUT(record);

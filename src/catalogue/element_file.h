@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalogue/eclipse_record.h"
 
@@ -26,6 +27,25 @@ extern const ElementFileSpan kElementFiles[kElementFileCount];
 // (startYear <= -3001 or > 4000).
 int elementFileIndex(double startYear);
 
+// One element file read ahead and its eclipses parsed, so that a reader takes its entries
+// without reading or parsing the file again (see ElementReader::preparedFiles).
+struct PreparedElementFile {
+  bool ready = false;    // false: not prepared; the reader reads the file itself
+  std::vector<EclipseRecord> records;  // the entries readNextEclipse gave, in file order
+                                       // (deltaT as the reader left it: 0)
+  // True when the file ended after the last record; false when readNextEclipse found damage
+  // there, and `text` then holds the whole file, `damageOffset` where the damaged entry is
+  // looked for, so that the reader meets it as it would have.
+  bool endedCleanly = true;
+  std::string text;
+  std::size_t damageOffset = 0;
+};
+
+// Reads every entry of the file of the table at fileIndex in the reader's directory as
+// findFirstEclipse and readNextEclipse read them (a reader of its own, nothing written to
+// standard error). A file that cannot be opened gives ready = false.
+PreparedElementFile prepareElementFile(const std::string& directory, int fileIndex);
+
 struct ElementReader {
   std::string directory;   // where the files are read ("" = the working directory)
   int fileIndex = -1;      // the open file, -1 when none is open
@@ -42,6 +62,12 @@ struct ElementReader {
   // The same in short, for the console: kept across files (closing a file leaves it) until
   // the main loop has shown it.
   std::string damageNotice;
+  // False: a damaged entry is not reported on standard error (the caller reports it).
+  bool reportDamageOnStandardError = true;
+  // Files read ahead, indexed like kElementFiles (empty, or an entry not ready: the file is
+  // read from the directory). The owner keeps them unchanged while the reader uses them.
+  const std::vector<PreparedElementFile>* preparedFiles = nullptr;
+  const PreparedElementFile* prepared = nullptr;  // the open file's, when it was read ahead
 };
 
 // The path of a file of the table in the reader's directory.
