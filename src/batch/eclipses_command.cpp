@@ -99,26 +99,19 @@ struct RowRule {
   }
 };
 
-// The parts one eclipse's row is computed with: the session's, or a worker's own.
-struct RowParts {
-  EclipseRecord& record;
-  BesselianCore& core;
-  LocalContext& local;
-  const RunSettings& settings;
-};
-
 // The row of the current record (its deltaT set; with a site the observer is the ground
 // point), or false when --visible leaves it out.
-bool makeRow(const RowRule& rule, RowParts p, std::vector<Cell>& row) {
-  const EclipseRecord& r = p.record;
+bool makeRow(const RowRule& rule, EclipseWork& w, const RunSettings& settings,
+             std::vector<Cell>& row) {
+  const EclipseRecord& r = w.record;
   LocalEvents events;
   if (rule.withSite) {
     // The selection has just restored the observer and found the maximum from t = 0.
-    events = computeLocalEvents(p.local, r.t0, 0.0, r.deltaT);
+    events = computeLocalEvents(w.local, r.t0, 0.0, r.deltaT);
     if (rule.visibleOnly && !events.visible) return false;
   }
-  setDeltaT(p.record, p.settings);
-  const GreatestEclipse g = greatestAsShown(p.core, p.record);
+  setDeltaT(w.record, settings);
+  const GreatestEclipse g = greatestAsShown(w.core, w.record);
   const bool central = isCentral(r.type) && g.centralPointFound;
   const CivilDate day = eclipseDay(r);
   row = {
@@ -162,7 +155,7 @@ struct FileAhead {
 // Reads one file and computes, for every entry of the span that the scan may list, what
 // the scan will ask: the same functions on a workspace of its own, in the same order.
 void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& ahead) {
-  ahead.file = prepareElementFile(s.dataDirectory, fileIndex);
+  ahead.file = prepareElementFile(s.work.reader.directory, s.work.reader.source, fileIndex);
   if (!ahead.file.ready) return;
   const std::size_t n = ahead.file.records.size();
   ahead.rows.resize(n);
@@ -171,27 +164,26 @@ void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& 
     ahead.site.resize(n);
     ahead.siteKnown.assign(n, 0);
   }
-  EclipseRecord record;
-  NullPlotter plotter;
-  BesselianCore core;
-  core.record = &record;
-  core.plotter = &plotter;
-  SiteSelection site = s.site;
-  LocalContext local{core, site.ground, LocalState{}};
+  // A workspace of its own, wired as the session's, with the session's observer.
   const RunSettings& settings = s.settings;
+  RunState run;
+  NullPlotter plotter;
+  EclipseWork w(settings, run, plotter);
+  w.site = s.work.site;
+  EclipseRecord& record = w.record;
   for (std::size_t k = 0; k < n; ++k) {
     record = ahead.file.records[k];
     if (record.year < rule.from || record.year > rule.to) continue;
     if (rule.withSite) {
       record.deltaT = eclipseDeltaT(record, settings);
-      const SiteMagnitude m = observerMagnitude(site, local, record.deltaT);
+      const SiteMagnitude m = observerMagnitude(w.site, w.local, record.deltaT);
       ahead.site[k] = m;
       ahead.siteKnown[k] = 1;
       // Rows only where the selection's tests can pass (the first test takes M itself).
       if (!m.valid || rule.least > m.magnitude || m.altitude < -15.0) continue;
     }
     if (!rule.listed(record)) continue;
-    ahead.rowKnown[k] = makeRow(rule, RowParts{record, core, local, settings}, ahead.rows[k]) ? 1 : 2;
+    ahead.rowKnown[k] = makeRow(rule, w, settings, ahead.rows[k]) ? 1 : 2;
   }
 }
 
@@ -275,19 +267,19 @@ int run(Invocation& inv) {
   workFilesAhead(rule, s, filesOfSpan(from, to), ahead);
   std::vector<PreparedElementFile> prepared(kElementFileCount);
   for (int i = 0; i < kElementFileCount; ++i) prepared[i] = std::move(ahead[i].file);
-  s.reader.preparedFiles = &prepared;
+  s.work.reader.preparedFiles = &prepared;
   // The entry of the open file that the reader has just given, when it was worked ahead.
   auto aheadOf = [&]() -> std::pair<FileAhead*, std::size_t> {
-    if (s.reader.prepared == nullptr || s.reader.eclipsesRead <= 0) return {nullptr, 0};
-    const std::size_t k = static_cast<std::size_t>(s.reader.eclipsesRead - 1);
-    FileAhead& a = ahead[static_cast<std::size_t>(s.reader.fileIndex)];
+    if (s.work.reader.prepared == nullptr || s.work.reader.eclipsesRead <= 0) return {nullptr, 0};
+    const std::size_t k = static_cast<std::size_t>(s.work.reader.eclipsesRead - 1);
+    FileAhead& a = ahead[static_cast<std::size_t>(s.work.reader.fileIndex)];
     if (k >= a.rowKnown.size()) return {nullptr, 0};
     return {&a, k};
   };
-  s.selection.siteMagnitude = [&](const EclipseRecord& r) {
+  s.work.selection.siteMagnitude = [&](const EclipseRecord& r) {
     if (const auto [a, k] = aheadOf(); a != nullptr && !a->siteKnown.empty() && a->siteKnown[k])
       return a->site[k];
-    return observerMagnitude(s.site, s.local, r.deltaT);
+    return observerMagnitude(s.work.site, s.work.local, r.deltaT);
   };
 
   Table table;
@@ -297,7 +289,7 @@ int run(Invocation& inv) {
     for (const char* c : {"max_ut", "site_magnitude", "sun_altitude", "c1_ut", "c2_ut", "c3_ut", "c4_ut"})
       table.columns.push_back(c);
 
-  const EclipseRecord& r = s.record;
+  const EclipseRecord& r = s.work.record;
   for (SearchResult found = search(s, from, 1, false, to);
        found == SearchResult::kFound && r.year <= to; found = search(s, 0, 0, true, to)) {
     if (!rule.listed(r)) continue;
@@ -306,11 +298,11 @@ int run(Invocation& inv) {
       continue;
     }
     std::vector<Cell> row;
-    if (makeRow(rule, RowParts{s.record, s.core, s.local, s.settings}, row))
+    if (makeRow(rule, s.work, s.settings, row))
       table.rows.push_back(std::move(row));
   }
-  s.reader.preparedFiles = nullptr;
-  closeElementFile(s.reader);
+  s.work.reader.preparedFiles = nullptr;
+  closeElementFile(s.work.reader);
   deliver(formatTable(table, inv.format), inv.outputPath);
   return 0;
 }

@@ -24,6 +24,7 @@ struct Reading {
   int eclipsesRead = 0;
   std::string damage;
   std::string damageNotice;
+  std::string damageReport;
 };
 
 Reading readFrom(ElementReader& reader, double year, double month) {
@@ -41,6 +42,7 @@ Reading readFrom(ElementReader& reader, double year, double month) {
   r.eclipsesRead = reader.eclipsesRead;
   r.damage = reader.damage;
   r.damageNotice = reader.damageNotice;
+  r.damageReport = reader.damageReport;
   closeElementFile(reader);
   return r;
 }
@@ -61,13 +63,14 @@ TEST_F(PreparedElementFileTest, ReadsAsTheFileItself) {
       {"an entry of an earlier year", eclipseText({1940, 1, 1, 1, 99}) + good},
       {"empty file", ""},
       {"damage at the first entry", "nan " + good},
+      {"a field no eclipse has", good + eclipseText({2002, 13, 4, 2, 142})},
   };
   const double starts[][2] = {{1951, 1}, {1999, 8}, {1999, 8.5}, {2000, 3}, {2000, 12}};
   for (const Case& c : cases) {
     writeRaw("ecad22.PRN", c.text);
     const int index = elementFileIndex(1999);
     std::vector<PreparedElementFile> prepared(kElementFileCount);
-    prepared[static_cast<std::size_t>(index)] = prepareElementFile(dir(), index);
+    prepared[static_cast<std::size_t>(index)] = prepareElementFile(dir(), nullptr, index);
     ASSERT_TRUE(prepared[static_cast<std::size_t>(index)].ready) << c.what;
     std::vector<Reading> fromFile;
     for (const auto& s : starts) {
@@ -92,6 +95,7 @@ TEST_F(PreparedElementFileTest, ReadsAsTheFileItself) {
       EXPECT_EQ(r.eclipsesRead, want.eclipsesRead) << at;
       EXPECT_EQ(r.damage, want.damage) << at;
       EXPECT_EQ(r.damageNotice, want.damageNotice) << at;
+      EXPECT_EQ(r.damageReport, want.damageReport) << at;
     }
   }
 }
@@ -99,7 +103,7 @@ TEST_F(PreparedElementFileTest, ReadsAsTheFileItself) {
 TEST_F(PreparedElementFileTest, AFileThatCannotBeOpenedIsNotReadyAndIsLookedForAgain) {
   const int index = elementFileIndex(1999);
   std::vector<PreparedElementFile> prepared(kElementFileCount);
-  prepared[static_cast<std::size_t>(index)] = prepareElementFile(dir(), index);
+  prepared[static_cast<std::size_t>(index)] = prepareElementFile(dir(), nullptr, index);
   EXPECT_FALSE(prepared[static_cast<std::size_t>(index)].ready);
   writeRaw("ecad22.PRN", eclipseText({1999, 8, 11, 2, 145}));  // there when the reader opens it
   ElementReader reader;
