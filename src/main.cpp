@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
   // In the page there is only the canvas: the window and headless options have no effect.
   (void)headless, (void)scale;
   saku::WebPlatform web(settings.argumentCount == 2 ? settings.outputDirectory : "");
-  saku::dataFileSource() = &web;
+  web.setLanguage(settings.language);
+  settings.dataFiles = &web;
   saku::ScreenLayer webScreen(web);
   const int webStatus = saku::runProgram(webScreen, settings);
   web.finished(webStatus);

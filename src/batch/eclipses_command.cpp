@@ -108,14 +108,14 @@ int run(Invocation& inv) {
     for (const char* c : {"max_ut", "site_magnitude", "sun_altitude", "c1_ut", "c2_ut", "c3_ut", "c4_ut"})
       table.columns.push_back(c);
 
-  const EclipseRecord& r = s.record;
+  const EclipseRecord& r = s.work.record;
   for (SearchResult found = search(s, from, 1, false, to);
        found == SearchResult::kFound && r.year <= to; found = search(s, 0, 0, true, to)) {
     if (!type.matches(r.type) || (bySaros && r.saros != static_cast<double>(saros))) continue;
     LocalEvents events;
     if (withSite) {
       // The selection has just restored the observer and found the maximum from t = 0.
-      events = computeLocalEvents(s.local, r.t0, 0.0, r.deltaT);
+      events = computeLocalEvents(s.work.local, r.t0, 0.0, r.deltaT);
       if (inv.has("--visible") && !events.visible) continue;
     }
     setDeltaT(s);

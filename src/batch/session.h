@@ -14,6 +14,7 @@
 #include "catalogue/data_directory.h"
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
+#include "local/eclipse_work.h"
 #include "local/local_circumstances.h"
 #include "local/site_table.h"
 
@@ -36,15 +37,10 @@ struct Session {
 
   DataLookup data;            // where the data was looked for, named when a file is missing
   std::string dataDirectory;  // data.directory
-  ElementReader reader;
-  EclipseRecord record;
-  NullPlotter plotter;
-  BesselianCore core;
-  SiteSelection site;
-  LocalContext local;
   RunSettings settings;
   RunState run;
-  SelectionContext selection;  // its siteMagnitude is the main loop's: findLocalMaximum from 0
+  NullPlotter plotter;
+  EclipseWork work;           // the reader, the record, the observer, the selection
 };
 
 // Throws BatchError (status 1) naming every element file of the table that holds a year of
@@ -54,7 +50,8 @@ void requireElementFiles(const Session& session, int fromYear, int toYear);
 // The search of the main loop from the start of a month (NEXT when next is true), with the
 // session's selection settings. kMissingFile throws BatchError (status 1) naming the file,
 // unless the file would hold only years after stopYear: the search then ends as at the end
-// of the catalogue.
+// of the catalogue. A damaged element file met on the way throws BatchError (status 1) naming
+// its path, the entry and the line.
 SearchResult search(Session& session, double year, double month, bool next,
                     double stopYear = kLastYear);
 

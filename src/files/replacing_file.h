@@ -1,6 +1,26 @@
 // A file that replaces another only once it is complete: written under a temporary name in
 // the same directory and renamed over the old file at the end, so that a failed run never
 // leaves half a file behind (and an earlier file stays as it was).
+//
+// What the path names decides how it is written:
+//   - nothing, or a regular file: a temporary file beside it, renamed over it at the end; a file
+//     that was there keeps its permission bits (and, where the process may, its owner);
+//   - a symbolic link: followed, link after link, and the file it ends at is replaced as above
+//     (the link stays a link and shows the new contents);
+//   - anything else that exists (a character or block device, a FIFO, a socket, a directory)
+//     and a descriptor link such as /dev/stdout or /dev/fd/N (links of /proc): opened and
+//     written in place, as a shell's `>` would; there is no earlier contents to keep and no
+//     file to rename. Errors of that writing (ENOSPC of a full device, EPIPE of a FIFO whose
+//     reader went away, EISDIR) are reported like any other.
+//
+// The temporary name is NAME.PID.tmp in the target's directory, with NAME shortened (on a
+// UTF-8 character boundary) where the whole would not fit the file system's longest name. It is
+// removed when the run ends early: on a failure, when the object is destroyed unfinished, and
+// when the process is ended by SIGINT, SIGTERM or SIGHUP while the file is open. A file-size
+// limit (RLIMIT_FSIZE) makes the write fail with EFBIG rather than end the process with SIGXFSZ.
+// Those signals are only taken over where their disposition is still the default one, so a
+// front end's own handlers stay as they are; the list of open temporary files the handler
+// reads is the one process-wide state this needs, as a signal reaches the whole process.
 #pragma once
 
 #include <cstdio>
@@ -11,8 +31,8 @@ namespace saku {
 
 class ReplacingFile {
  public:
-  // path: the file to write or replace. The temporary file is path + "." + pid + ".tmp",
-  // never opened over an existing file of that name.
+  // path: the file to write or replace (see above). A FIFO named by it is opened here, so this
+  // waits for its reader as a shell does.
   explicit ReplacingFile(std::string path);
   // A file never finished is removed.
   ~ReplacingFile();
@@ -32,8 +52,11 @@ class ReplacingFile {
   int error() const { return error_; }
 
  private:
-  std::string path_;
-  std::string temp_;
+  void discardTemporary();
+
+  std::string path_;  // the file renamed over at the end (the symbolic links' target)
+  std::string temp_;  // empty when the file is written in place
+  int slot_ = -1;     // the temporary name's entry in the list that the signal handler removes
   std::FILE* file_ = nullptr;
   int error_ = 0;
 };
