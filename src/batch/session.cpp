@@ -77,15 +77,21 @@ SearchResult search(Session& session, double year, double month, bool next, doub
   return r;
 }
 
-GreatestEclipse greatestAsShown(Session& session) {
+GreatestEclipse greatestAsShown(BesselianCore& core, EclipseRecord& record) {
   // The frame the path map solves for a new eclipse (from t = 0); it also sets the record's
   // magnitude, as the map does.
-  return solvePathFrame(session.work.core, session.work.record, 0.0).greatest;
+  return solvePathFrame(core, record, 0.0).greatest;
 }
 
-void setDeltaT(Session& session) {
-  session.work.record.deltaT = eclipseDeltaT(session.work.record, session.settings);
+GreatestEclipse greatestAsShown(Session& session) {
+  return greatestAsShown(session.work.core, session.work.record);
 }
+
+void setDeltaT(EclipseRecord& record, const RunSettings& settings) {
+  record.deltaT = eclipseDeltaT(record, settings);
+}
+
+void setDeltaT(Session& session) { setDeltaT(session.work.record, session.settings); }
 
 CivilDate eclipseDay(const EclipseRecord& record) {
   const EclipseDate d = eclipseDateUT(record);
