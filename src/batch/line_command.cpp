@@ -41,7 +41,7 @@ int run(Invocation& inv) {
     throw badInput("--step is degrees between meridians, not 0 and less than 360 either way");
   Session s(inv);
   findEclipse(s, date);
-  const EclipseRecord& r = s.record;
+  const EclipseRecord& r = s.work.record;
 
   double first = fromGivenValue;
   if (!fromGiven) {
@@ -54,9 +54,9 @@ int run(Invocation& inv) {
   Table table;
   table.columns = {"longitude", "north_limit", "central_line", "south_limit", "ut", "ut_hours",
                    "lmt_hours", "duration_s", "width_km", "sun_altitude"};
-  placeOnMeridian(s.site.ground, wrapLongitude(first));
+  placeOnMeridian(s.work.site.ground, wrapLongitude(first));
   for (long i = 0; i < count; ++i) {
-    const CentralTableRow row = solveCentralTableRow(s.local, r.deltaT);
+    const CentralTableRow row = solveCentralTableRow(s.work.local, r.deltaT);
     const double east = eastOf(row.westLongitude);
     std::vector<Cell> cells(table.columns.size(), nullCell());
     cells[0] = numberCell(east, 2);
@@ -73,7 +73,7 @@ int run(Invocation& inv) {
       cells[9] = numberCell(row.point.altitude, 1);
     }
     table.rows.push_back(std::move(cells));
-    s.site.ground.westLongitude = -wrapLongitude(east + step);
+    s.work.site.ground.westLongitude = -wrapLongitude(east + step);
   }
   deliver(formatTable(table, inv.format), inv.outputPath);
   return 0;

@@ -1,10 +1,15 @@
 #include "files/replacing_file.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#if __has_include(<linux/magic.h>)
+#include <linux/magic.h>
+#endif
+#ifndef PROC_SUPER_MAGIC
+#define PROC_SUPER_MAGIC 0x9fa0  // the type of the proc file system (a C library without linux/)
+#endif
 
 #include <atomic>
 #include <cerrno>
