@@ -14,6 +14,7 @@
 #include "batch/eclipse_dates.h"
 #include "batch/session.h"
 #include "batch/table_output.h"
+#include "map/converged_path.h"
 #include "map/path_curves.h"
 #include "map/path_export.h"
 #include "map/path_files.h"
@@ -23,13 +24,17 @@ namespace saku::batch {
 namespace {
 
 const char* const kDetails =
-    "The curves are sampled from the first to the last penumbral contact every MINUTES, as\n"
-    "the path map plots them.\n"
+    "geojson and kml: every curve solved to convergence on the Earth's ellipsoid, with its\n"
+    "vertices placed along it so that the line keeps within 0.1 km of the curve, and its\n"
+    "ends solved (sunrise and sunset, where it meets another curve); MINUTES does not change\n"
+    "them. llm: the curves sampled from the first to the last penumbral contact every\n"
+    "MINUTES, as the path map plots them.\n"
     "  geojson  RFC 7946 FeatureCollection; properties.kind is central_line,\n"
     "           umbral_limit_north, umbral_limit_south, penumbral_limit_north,\n"
     "           penumbral_limit_south, rise_set_curve, max_at_sunrise, max_at_sunset,\n"
-    "           umbral_path (polygon) or greatest_eclipse (point); properties.times_ut the\n"
-    "           UT instant of every vertex; lines crossing the antimeridian are cut there.\n"
+    "           umbral_path and partial_zone (polygons) or greatest_eclipse (point);\n"
+    "           properties.times_ut the UT instant of every vertex; lines crossing the\n"
+    "           antimeridian are cut there, polygons around a pole closed through it.\n"
     "  kml      KML 2.2 Document: a Style per kind in the colours of the colour display,\n"
     "           a Placemark per curve, and greatest eclipse with its time, place, duration\n"
     "           and width.\n"
@@ -99,8 +104,10 @@ int run(Invocation& inv) {
   const std::string title = formatDate(day) + " " + typeWord(r.type) + " solar eclipse";
   const double utAtT0 = curves.frame.utHoursAtT0;
   const InstantText instantText = [&](double t) { return formatInstant(day, utAtT0 + t); };
-  deliver(inv.format == "kml" ? pathKml(curves, r, title, instantText)
-                              : pathGeoJson(curves, title, instantText),
+  const std::vector<PathFeature> features =
+      convergedPathFeatures(s.core, curves.frame, kPathToleranceKm);
+  deliver(inv.format == "kml" ? pathKml(curves.frame, features, r, title, instantText)
+                              : pathGeoJson(curves.frame, features, title, instantText),
           inv.outputPath);
   return 0;
 }
@@ -114,7 +121,7 @@ const CommandSpec& pathCommand() {
       1,
       "Every curve of the path map as GeoJSON or KML, or the file SAVE writes.",
       {
-          {"--step", "MINUTES", "plotting step in minutes (default 1)"},
+          {"--step", "MINUTES", "plotting step of llm in minutes (default 1)"},
       },
       {"geojson", "kml", "llm"},
       kDetails,

@@ -22,12 +22,15 @@ struct ShadowCone {
 //           radius L (Earth radii, signed as l) of the last pass, with which the point lies at
 //           -L*side*(sin Q, cos Q) from the axis; false when the point is off the Earth (then
 //           nothing of these is written).
-//           margin (when not null, converged refinement only): 1 - xi^2 - eta1^2 of the last
-//           pass, below 0 when the point is off the Earth, 0 on the limb; a pass that leaves
-//           the Earth goes on with the point on the limb, so the margin runs continuously
-//           through the instant where the limit reaches the limb (its end).
-// Notes:    with a fixed pass count (tolerance 0) the first pass that leaves the Earth gives
-//           false at once, as the path map has always solved it.
+//           margin (when not null, converged refinement only): 1 - xi^2 - eta1^2 of the point,
+//           below 0 when it is off the Earth, 0 on the limb; continuous through the instant
+//           where the limit reaches the limb (its end).
+// Notes:    with a fixed pass count (tolerance 0): the map's passes, and the first pass that
+//           leaves the Earth gives false at once. With a tolerance the same two conditions
+//           (the radius at the point's height, and the direction Q at which the edge moves
+//           along itself, c sin Q - b cos Q = -side*a) are met exactly: Q in closed form for a
+//           height, the height as a bracketed root to `tolerance` Earth radii in at most
+//           `passes` steps.
 bool coneLimitPoint(const BesselianState& state, const ShadowCone& cone, double side,
                     const Refinement& refine, double& phi1, double& hourAngle, double& radius,
                     double* margin = nullptr);

@@ -26,11 +26,17 @@ OutlinePoint outlinePoint(const BesselianState& s, double P) {
   return o;
 }
 
-// Squared distance of an outline point from the axis less the squared penumbral radius there.
-double edgeGap(const BesselianState& s, double tanF1, double P) {
+// The radius of one shadow at an outline point: the umbra's |l2 - zeta*tanF2| or the
+// penumbra's l1 - zeta*tanF1.
+double shadowRadius(const BesselianState& s, const EclipseRecord& r, Shadow shadow, double zeta) {
+  return shadow == Shadow::kUmbra ? std::fabs(s.l2 - zeta * r.tanF2) : s.l1 - zeta * r.tanF1;
+}
+
+// Squared distance of an outline point from the axis less the squared shadow radius there.
+double edgeGap(const BesselianState& s, const EclipseRecord& r, Shadow shadow, double P) {
   const OutlinePoint o = outlinePoint(s, P);
   const double dx = o.xi - s.x, dy = o.eta - s.y;
-  const double L = s.l1 - o.zeta * tanF1;
+  const double L = shadowRadius(s, r, shadow, o.zeta);
   return dx * dx + dy * dy - L * L;
 }
 
@@ -108,38 +114,45 @@ PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT
   return penumbralLimitPoint(core, side, deltaT, kPenumbralMapPasses, point);
 }
 
-PointStatus outlinePointNearestAxis(BesselianCore& core, double deltaT, GeoPoint& point,
-                                    double& margin) {
+PointStatus outlinePointNearestAxis(BesselianCore& core, Shadow shadow, double deltaT,
+                                    GeoPoint& point, double& margin) {
   const BesselianState& s = core.state;
-  const double P = nearestOutlineAngle(s);
-  const OutlinePoint o = outlinePoint(s, P);
+  const OutlinePoint o = outlinePoint(s, nearestOutlineAngle(s));
   const double dx = o.xi - s.x, dy = o.eta - s.y;
-  margin = s.l1 - o.zeta * core.record->tanF1 - std::sqrt(dx * dx + dy * dy);
+  margin = shadowRadius(s, *core.record, shadow, o.zeta) - std::sqrt(dx * dx + dy * dy);
   point = plotOutlinePoint(core, o, deltaT);
+  return kPointFound;
+}
+
+PointStatus shadowEdgeOnOutline(BesselianCore& core, Shadow shadow, int16_t side, double deltaT,
+                                double tolerance, GeoPoint& point, double* margin,
+                                double* distanceRateOut) {
+  const BesselianState& s = core.state;
+  const EclipseRecord& r = *core.record;
+  const double near = nearestOutlineAngle(s);
+  const OutlinePoint o = outlinePoint(s, near);
+  const double dx = o.xi - s.x, dy = o.eta - s.y;
+  const double gapMargin = shadowRadius(s, r, shadow, o.zeta) - std::sqrt(dx * dx + dy * dy);
+  if (margin != nullptr) *margin = gapMargin;
+  if (gapMargin < 0.0) return kNoPoint;
+  // From the nearest point (inside the shadow) half way round the outline, to beyond the
+  // shadow: the Earth is far wider than the penumbra, so the far side is always outside.
+  const double far = near + side * kPi;
+  auto f = [&](double P) { return edgeGap(s, r, shadow, P); };
+  const double fNear = f(near), fFar = f(far);
+  if (!(fNear <= 0.0 && fFar > 0.0)) return kNoPoint;
+  const double P = fNear == 0.0 ? near : rootBetween(f, near, far, fNear, fFar, tolerance);
+  point = plotOutlinePoint(core, outlinePoint(s, P), deltaT);
+  if (distanceRateOut != nullptr) *distanceRateOut = distanceRate(s, P);
   return kPointFound;
 }
 
 PointStatus sunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT,
                                const Refinement& refine, GeoPoint& point, double* margin) {
   const BesselianState& s = core.state;
-  if (refine.tolerance > 0.0) {
-    const double tanF1 = core.record->tanF1;
-    const double near = nearestOutlineAngle(s);
-    const OutlinePoint o = outlinePoint(s, near);
-    const double dx = o.xi - s.x, dy = o.eta - s.y;
-    const double gapMargin = s.l1 - o.zeta * tanF1 - std::sqrt(dx * dx + dy * dy);
-    if (margin != nullptr) *margin = gapMargin;
-    if (gapMargin < 0.0) return kNoPoint;
-    // From the nearest point (inside the penumbra) half way round the outline, to beyond the
-    // penumbra: the Earth is far wider than the penumbra, so the far side is always outside.
-    const double far = near + side * kPi;
-    auto f = [&](double P) { return edgeGap(s, tanF1, P); };
-    const double fNear = f(near), fFar = f(far);
-    if (!(fNear <= 0.0 && fFar > 0.0)) return kNoPoint;
-    const double P = fNear == 0.0 ? near : rootBetween(f, near, far, fNear, fFar, refine.tolerance);
-    point = plotOutlinePoint(core, outlinePoint(s, P), deltaT);
-    return kPointFound;
-  }
+  if (refine.tolerance > 0.0)
+    return shadowEdgeOnOutline(core, Shadow::kPenumbra, side, deltaT, refine.tolerance, point,
+                               margin);
   const double m = std::sqrt(s.x * s.x + s.y * s.y);
   const double M = std::atan2(s.x, s.y) * kDegPerRad;  // from +eta towards +xi
   // Cosine of the angle at the Earth's centre between the axis and the crossing points.

@@ -66,11 +66,24 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
                                     const Refinement& refine, GeoPoint& point,
                                     double* margin = nullptr);
 
+enum class Shadow { kUmbra, kPenumbra };
+
+// Where the edge of a shadow cuts the Earth's outline at the current instant, on the ellipse
+// (the sunrise/sunset curve for the penumbra; for the umbra the edge of the path where it
+// begins at sunrise and ends at sunset), radius |l2 - zeta*tanF2| or l1 - zeta*tanF1; side
+// and margin as for the converged sunriseSunsetPoint; solved to `tolerance` radians along the
+// outline. Plots one dot when found. distanceRate (when not null): the rate of change of the
+// squared distance between the axis and the point turning with the Earth, Earth radii^2 per
+// hour (below 0: the shadow is coming over the point, the eclipse begins there).
+PointStatus shadowEdgeOnOutline(BesselianCore& core, Shadow shadow, int16_t side, double deltaT,
+                                double tolerance, GeoPoint& point, double* margin = nullptr,
+                                double* distanceRate = nullptr);
+
 // The point of the Earth's outline nearest the shadow axis at the current instant, where the
-// sunrise/sunset curve closes at the first and last contacts, with margin as for that curve.
-// Plots one dot. Always kPointFound.
-PointStatus outlinePointNearestAxis(BesselianCore& core, double deltaT, GeoPoint& point,
-                                    double& margin);
+// two crossings of a shadow's edge with the outline meet (at the contacts), with margin as
+// for shadowEdgeOnOutline. Plots one dot. Always kPointFound.
+PointStatus outlinePointNearestAxis(BesselianCore& core, Shadow shadow, double deltaT,
+                                    GeoPoint& point, double& margin);
 
 // For callers that only draw.
 inline PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT) {

@@ -119,7 +119,7 @@ void jsonNested(std::string& out, const PathFeature& f, bool times, InstantTexts
   for (std::size_t p = 0; p < f.parts.size(); ++p) {
     if (p) out += ',';
     // A polygon is a list of rings: here always its one outer ring.
-    const bool polygon = f.kind == PathFeatureKind::kUmbralPath;
+    const bool polygon = isPolygonKind(f.kind);
     if (polygon) out += '[';
     if (times)
       jsonTimes(out, f.parts[p], text);
@@ -133,7 +133,7 @@ void jsonNested(std::string& out, const PathFeature& f, bool times, InstantTexts
 const char* geometryType(const PathFeature& f) {
   const bool multi = f.parts.size() > 1;
   if (f.kind == PathFeatureKind::kGreatestEclipse) return "Point";
-  if (f.kind == PathFeatureKind::kUmbralPath) return multi ? "MultiPolygon" : "Polygon";
+  if (isPolygonKind(f.kind)) return multi ? "MultiPolygon" : "Polygon";
   return multi ? "MultiLineString" : "LineString";
 }
 
@@ -164,7 +164,7 @@ void kmlGeometry(std::string& out, const PathFeature& f) {
       out += "<Point>";
       kmlCoordinates(out, part);
       out += "</Point>";
-    } else if (f.kind == PathFeatureKind::kUmbralPath) {
+    } else if (isPolygonKind(f.kind)) {
       out += "<Polygon><outerBoundaryIs><LinearRing>";
       kmlCoordinates(out, part);
       out += "</LinearRing></outerBoundaryIs></Polygon>";
@@ -184,8 +184,8 @@ std::string placeText(const GeoPoint& p) {
   return text;
 }
 
-std::string greatestDescription(const PathCurves& c, const InstantText& text) {
-  const GreatestEclipse& g = c.frame.greatest;
+std::string greatestDescription(const PathFrame& frame, const InstantText& text) {
+  const GreatestEclipse& g = frame.greatest;
   std::string d = "Time: " + text(g.t) + "\nPlace: " + placeText(g.place);
   const double seconds = std::fabs(g.duration) * 3600.0;
   if (g.width > 0.0) {
@@ -210,6 +210,7 @@ const char* kindTitle(PathFeatureKind k) {
     case PathFeatureKind::kMaxAtSunrise: return "Maximum eclipse at sunrise";
     case PathFeatureKind::kMaxAtSunset: return "Maximum eclipse at sunset";
     case PathFeatureKind::kUmbralPath: return "Path of the umbra";
+    case PathFeatureKind::kPartialZone: return "Zone of the partial eclipse";
     case PathFeatureKind::kGreatestEclipse: return "Greatest eclipse";
   }
   return "";
@@ -226,7 +227,8 @@ int kindColour(PathFeatureKind k, const PathMapState& colours, double type) {
     case PathFeatureKind::kUmbralPath:
       return annular ? colours.annularColour : colours.totalColour;
     case PathFeatureKind::kPenumbralLimitNorth:
-    case PathFeatureKind::kPenumbralLimitSouth: return colours.penumbralColour;
+    case PathFeatureKind::kPenumbralLimitSouth:
+    case PathFeatureKind::kPartialZone: return colours.penumbralColour;
     case PathFeatureKind::kRiseSetCurve: return colours.horizonColour;
     case PathFeatureKind::kMaxAtSunrise:
     case PathFeatureKind::kMaxAtSunset: return colours.horizonMaxColour;
@@ -237,9 +239,8 @@ int kindColour(PathFeatureKind k, const PathMapState& colours, double type) {
 
 }  // namespace
 
-std::string pathGeoJson(const PathCurves& curves, const std::string& title,
-                        const InstantText& instantText) {
-  const std::vector<PathFeature> features = pathFeatures(curves);
+std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
+                        const std::string& title, const InstantText& instantText) {
   InstantTexts texts(instantText);
   std::string out;
   out.reserve(1 << 17);
@@ -251,7 +252,7 @@ std::string pathGeoJson(const PathCurves& curves, const std::string& title,
     out += pathFeatureKindName(f.kind);
     out += "\",\"times_ut\":";
     if (f.kind == PathFeatureKind::kGreatestEclipse) {
-      const GreatestEclipse& g = curves.frame.greatest;
+      const GreatestEclipse& g = frame.greatest;
       out += '"' + escapeJson(instantText(g.t)) + '"';
       appendf(out, ",\"magnitude\":%.6f,\"gamma\":%.6f,\"duration_s\":%.1f,\"width_km\":%.1f",
               g.magnitude, g.gamma, std::fabs(g.duration) * 3600.0, g.width);
@@ -274,9 +275,9 @@ std::string pathGeoJson(const PathCurves& curves, const std::string& title,
   return out;
 }
 
-std::string pathKml(const PathCurves& curves, const EclipseRecord& record,
-                    const std::string& title, const InstantText& instantText) {
-  const std::vector<PathFeature> features = pathFeatures(curves);
+std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
+                    const EclipseRecord& record, const std::string& title,
+                    const InstantText& instantText) {
   PathMapState colours;
   chooseCurveColours(colours, 0);
   std::string out;
@@ -295,7 +296,7 @@ std::string pathKml(const PathCurves& curves, const EclipseRecord& record,
     } else {
       out += "<LineStyle><color>" + kmlColour(colour, 0xff) + "</color><width>2</width></LineStyle>";
     }
-    if (kind == PathFeatureKind::kUmbralPath)
+    if (isPolygonKind(kind))
       out += "<PolyStyle><color>" + kmlColour(colour, 0x80) + "</color></PolyStyle>";
     out += "</Style>\n";
   }
@@ -304,9 +305,9 @@ std::string pathKml(const PathCurves& curves, const EclipseRecord& record,
     out += kindTitle(f.kind);
     out += "</name>";
     if (f.kind == PathFeatureKind::kGreatestEclipse) {
-      out += "<description>" + escapeXml(greatestDescription(curves, instantText)) +
+      out += "<description>" + escapeXml(greatestDescription(frame, instantText)) +
              "</description>";
-      out += "<TimeStamp><when>" + escapeXml(instantText(curves.frame.greatest.t)) +
+      out += "<TimeStamp><when>" + escapeXml(instantText(frame.greatest.t)) +
              "</when></TimeStamp>";
     } else {
       double first = f.parts.front().front().t, last = first;

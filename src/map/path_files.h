@@ -16,19 +16,22 @@
 
 #include "catalogue/eclipse_record.h"
 #include "map/path_curves.h"
+#include "map/path_features.h"
 
 namespace saku {
 
 // The UT text of an instant t (hours TD from t0), e.g. "2024-04-08T18:17:01.6Z".
 using InstantText = std::function<std::string(double t)>;
 
-// Given:     curves  the solved path; record  its eclipse (KML: its type picks the colour of
+// Given:     frame  the path's frame (greatest eclipse); features  its curves, polygons and
+//            point (convergedPathFeatures for the exchange files); record  its eclipse (KML: its type picks the colour of
 //            the umbral limits); title  the name of the whole (the eclipse's date and type);
 //            instantText  the UT text of an instant.
 // Returned:  the whole file, UTF-8, LF line ends.
-std::string pathGeoJson(const PathCurves& curves, const std::string& title,
-                        const InstantText& instantText);
-std::string pathKml(const PathCurves& curves, const EclipseRecord& record,
-                    const std::string& title, const InstantText& instantText);
+std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
+                        const std::string& title, const InstantText& instantText);
+std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
+                    const EclipseRecord& record, const std::string& title,
+                    const InstantText& instantText);
 
 }  // namespace saku
