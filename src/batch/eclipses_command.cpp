@@ -253,7 +253,7 @@ int run(Invocation& inv) {
   rule.to = to;
   if (inv.has("--type")) rule.type = parseType(inv.values.at("--type"));
   rule.bySaros = inv.has("--saros");
-  rule.saros = inv.wholeNumber("--saros", 0, 0, 1000);
+  rule.saros = inv.wholeNumber("--saros", 0, -1000, 1000);
   rule.withSite = inv.has("--site");
   if (!rule.withSite && inv.has("--min-magnitude")) throw badInput("--min-magnitude needs --site");
   if (!rule.withSite && inv.has("--visible")) throw badInput("--visible needs --site");
