@@ -3,17 +3,18 @@
 # libsaku-dev_<version>-1_<arch>.deb (the engine library, its headers and pkg-config file)
 # (Release, with Debian's hardening build flags) and checks them with lintian.
 #
-#   scripts/package.sh [OUTPUT-DIRECTORY]     default: the repository's folder
+#   scripts/package.sh [OUTPUT-DIRECTORY]     default: the build folder (build-package/)
 #
 # Environment: SAKU_PACKAGE_BUILD_DIR (default build-package), SAKU_JOBS (parallel build jobs;
-# default all cores). Install the result with: sudo apt install ./saku_2.32-1_amd64.deb
-# (and ./libsaku-dev_2.32-1_amd64.deb for the library). Prints the paths of both.
+# default all cores). Install the result with: sudo apt install ./build-package/saku_2.32-1_amd64.deb
+# (and ./build-package/libsaku-dev_2.32-1_amd64.deb for the library). Prints the paths of both.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="$(mkdir -p "${1:-$root}" && cd "${1:-$root}" && pwd)"
+build="${SAKU_PACKAGE_BUILD_DIR:-$root/build-package}"
+# The package is a build product: it goes beside the build, not into the checkout.
+out="$(mkdir -p "${1:-$build}" && cd "${1:-$build}" && pwd)"
 "$root/scripts/ensure-packages.sh" build-essential cmake pkg-config libsdl2-dev libpng-dev \
   dpkg-dev fakeroot lintian file
-build="${SAKU_PACKAGE_BUILD_DIR:-$root/build-package}"
 jobs="${SAKU_JOBS:-$(nproc)}"
 # The flags Debian builds its packages with (optimisation, fortify, stack protector, relro,
 # bindnow); CMAKE_BUILD_TYPE None adds nothing of its own to them.

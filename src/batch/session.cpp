@@ -10,6 +10,7 @@
 #include "eclipse_path/path_curves.h"
 #include "local/local_events.h"
 #include "files/file_paths.h"
+#include "text/time_format.h"
 
 namespace saku::batch {
 
@@ -77,15 +78,24 @@ SearchResult search(Session& session, double year, double month, bool next, doub
   return r;
 }
 
-GreatestEclipse greatestAsShown(Session& session) {
+GreatestEclipse greatestAsShown(BesselianCore& core, EclipseRecord& record) {
   // The frame the path map solves for a new eclipse (from t = 0); it also sets the record's
   // magnitude, as the map does.
-  return solvePathFrame(session.work.core, session.work.record, 0.0).greatest;
+  GreatestEclipse g = solvePathFrame(core, record, 0.0).greatest;
+  // The panel shows the meridian within 180 degrees of Greenwich, as every table here does.
+  g.place.longitude = wrapLongitude(g.place.longitude);
+  return g;
 }
 
-void setDeltaT(Session& session) {
-  session.work.record.deltaT = eclipseDeltaT(session.work.record, session.settings);
+GreatestEclipse greatestAsShown(Session& session) {
+  return greatestAsShown(session.work.core, session.work.record);
 }
+
+void setDeltaT(EclipseRecord& record, const RunSettings& settings) {
+  record.deltaT = eclipseDeltaT(record, settings);
+}
+
+void setDeltaT(Session& session) { setDeltaT(session.work.record, session.settings); }
 
 CivilDate eclipseDay(const EclipseRecord& record) {
   const EclipseDate d = eclipseDateUT(record);
