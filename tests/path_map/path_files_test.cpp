@@ -394,7 +394,8 @@ TEST(PathFiles, KmlStylesInTheColoursOfTheColourDisplay) {
   SolvedPath annular;
   ASSERT_TRUE(solveCatalogueEclipse(2023, 10, annular));
   const std::string annularKml =
-      pathKml(annular.curves, annular.record, "2023-10-14", instantTextOf(annular));
+      pathKml(annular.curves.frame, annular.features, annular.record, "2023-10-14",
+              instantTextOf(annular));
   for (const char* kind : {"umbral_limit_north", "umbral_limit_south", "umbral_path"})
     EXPECT_NE(annularKml.find(std::string("<Style id=\"") + kind + "\"><LineStyle><color>ff00ff00</color>"),
               std::string::npos)
