@@ -181,7 +181,7 @@ void umbralLimitsAt(BesselianCore& core, double t, double deltaT, PathTableRow& 
   for (const int16_t side : {int16_t{1}, int16_t{-1}}) {
     GeoPoint p;
     double radius = 0;
-    if (umbralLimitPoint(core, side, deltaT, p, radius) != kPointFound) continue;
+    if (umbralLimitPoint(core, side, deltaT, kConverged, p, radius) != kPointFound) continue;
     p.longitude = wrapLongitude(p.longitude);
     if (-radius * side > 0.0) {
       row.hasNorth = true;

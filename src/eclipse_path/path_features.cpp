@@ -169,6 +169,10 @@ const char* pathFeatureKindName(PathFeatureKind kind) {
     case PathFeatureKind::kUmbralPath: return "umbral_path";
     case PathFeatureKind::kPartialZone: return "partial_zone";
     case PathFeatureKind::kGreatestEclipse: return "greatest_eclipse";
+    case PathFeatureKind::kGreatestDuration: return "greatest_duration";
+    case PathFeatureKind::kMagnitudeIsoline: return "magnitude_isoline";
+    case PathFeatureKind::kUmbralOutline: return "umbral_outline";
+    case PathFeatureKind::kPenumbralOutline: return "penumbral_outline";
   }
   return "";
 }
