@@ -10,7 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(mkdir -p "${1:-$root}" && cd "${1:-$root}" && pwd)"
 "$root/scripts/ensure-packages.sh" build-essential cmake pkg-config libsdl2-dev libpng-dev \
-  dpkg-dev fakeroot lintian file
+  libhowardhinnant-date-dev tzdata dpkg-dev fakeroot lintian file
 build="${SAKU_PACKAGE_BUILD_DIR:-$root/build-package}"
 jobs="${SAKU_JOBS:-$(nproc)}"
 # The flags Debian builds its packages with (optimisation, fortify, stack protector, relro,

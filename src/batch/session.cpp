@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "batch/command_line.h"
+#include "batch/site_options.h"
 #include "catalogue/data_directory.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "map/path_curves.h"
@@ -30,8 +31,9 @@ Session::Session(const Invocation& invocation)
   reader.directory = dataDirectory;
   settings.dataDirectory = dataDirectory;
   settings.deltaTModel = invocation.deltaTModel;
-  std::string message;
-  if (!prepareDeltaT(settings, message)) throw missingData(*this, message);
+  // A missing Delta T table is named once the element files are known to be there: a folder
+  // without data is told about its element files first.
+  if (std::string message; !prepareDeltaT(settings, message)) deltaTProblem = message;
   core.record = &record;
   core.plotter = &plotter;
   selection.siteMagnitude = [this](const EclipseRecord& r) {
@@ -48,9 +50,11 @@ void requireElementFiles(const Session& session, int fromYear, int toYear) {
     if (::access(path.c_str(), R_OK) != 0) missing += (missing.empty() ? "" : ", ") + path;
   }
   if (!missing.empty()) throw missingData(session, "element files missing: " + missing);
+  if (!session.deltaTProblem.empty()) throw missingData(session, session.deltaTProblem);
 }
 
 SearchResult search(Session& session, double year, double month, bool next, double stopYear) {
+  if (!session.deltaTProblem.empty()) throw missingData(session, session.deltaTProblem);
   RunState& run = session.run;
   if (next) {
     run.command = kCommandNext;
@@ -90,11 +94,7 @@ double utHours(const EclipseRecord& record, double t) {
 }
 
 std::string chooseSite(Session& session, const std::string& argument) {
-  if (const auto comma = argument.find(','); comma != std::string::npos) {
-    const double lon = parseNumber(argument.substr(0, comma), "--site longitude");
-    const double lat = parseNumber(argument.substr(comma + 1), "--site latitude");
-    if (std::fabs(lat) > 90) throw badInput("--site latitude " + argument.substr(comma + 1) + " is beyond +-90");
-    if (std::fabs(lon) > 180) throw badInput("--site longitude " + argument.substr(0, comma) + " is beyond +-180");
+  if (double lon = 0, lat = 0; parseCoordinates(argument, "--site", lon, lat)) {
     setObserver(session.site, kTypedSite, lon, lat);
     return argument;
   }

@@ -21,7 +21,7 @@ std::string csvField(const Cell& c) {
   return q + "\"";
 }
 
-std::string jsonString(const std::string& s) {
+std::string quotedJson(const std::string& s) {
   std::string q = "\"";
   for (unsigned char ch : s) {
     if (ch == '"' || ch == '\\') {
@@ -42,8 +42,9 @@ std::string jsonValue(const Cell& c) {
   switch (c.kind) {
     case Cell::Kind::kNull: return "null";
     case Cell::Kind::kNumber:
-    case Cell::Kind::kInteger: return c.exact();
-    default: return jsonString(c.text);
+    case Cell::Kind::kInteger:
+    case Cell::Kind::kBoolean: return c.exact();
+    default: return quotedJson(c.text);
   }
 }
 
@@ -78,6 +79,8 @@ Cell integerCell(long value) {
 
 Cell textCell(const std::string& text) { return Cell{Cell::Kind::kText, 0, 0, text}; }
 
+Cell booleanCell(bool value) { return Cell{Cell::Kind::kBoolean, value ? 1.0 : 0.0, 0, {}}; }
+
 Cell nullCell() { return Cell{}; }
 
 std::string Cell::exact() const {
@@ -85,6 +88,7 @@ std::string Cell::exact() const {
     case Kind::kNull: return "";
     case Kind::kNumber: return exactNumber(number);
     case Kind::kInteger: return std::to_string(static_cast<long>(number));
+    case Kind::kBoolean: return number != 0 ? "true" : "false";
     default: return text;
   }
 }
@@ -118,7 +122,7 @@ std::string formatTable(const Table& table, const std::string& format) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
       out += r ? ",\n  {" : "\n  {";
       for (std::size_t i = 0; i < n; ++i)
-        out += (i ? ", " : "") + jsonString(table.columns[i]) + ": " + jsonValue(table.rows[r][i]);
+        out += (i ? ", " : "") + quotedJson(table.columns[i]) + ": " + jsonValue(table.rows[r][i]);
       out += "}";
     }
     out += table.rows.empty() ? "]\n" : "\n]\n";
@@ -159,6 +163,27 @@ std::string formatTable(const Table& table, const std::string& format) {
     for (const auto& row : shown) line([&](std::size_t i) -> const std::string& { return row[i]; });
   }
   return out;
+}
+
+std::string csvLine(const std::vector<std::string>& columns) {
+  std::string out;
+  for (std::size_t i = 0; i < columns.size(); ++i) out += (i ? "," : "") + columns[i];
+  return out + "\n";
+}
+
+std::string csvLine(const std::vector<Cell>& row) {
+  std::string out;
+  for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + csvField(row[i]);
+  return out + "\n";
+}
+
+std::string jsonString(const std::string& text) { return quotedJson(text); }
+
+std::string jsonObject(const std::vector<std::string>& columns, const std::vector<Cell>& row) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i)
+    out += (i ? ", " : "") + quotedJson(columns[i]) + ": " + jsonValue(row[i]);
+  return out + "}";
 }
 
 void deliver(const std::string& text, const std::string& outputPath) {
