@@ -6,7 +6,7 @@
 #include "../tests/support/canon_elements.h"
 #include "besselian/plotter.h"
 #include "local/local_circumstances.h"
-#include "local/sites.h"
+#include "local/site_table.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include "besselian/plotter.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "catalogue/element_file.h"
-#include "map/path_curves.h"
-#include "map/path_files.h"
+#include "eclipse_path/path_curves.h"
+#include "eclipse_path/geojson_file.h"
+#include "eclipse_path/kml_file.h"
 #include "run_process.h"
 
 namespace {

@@ -1,6 +1,8 @@
 # Installation (cmake --install) and the Debian package (cpack -G DEB, scripts/package.sh).
 #
 #   bin/saku
+#   lib/<multiarch>/saku/saku-window.so   the window presenter, loaded by saku when it opens
+#                                   a window (lib/saku/ where there is no multiarch folder)
 #   share/saku/                     element files, location.jpn, echead.prn, deltat.* tables
 #   share/man/man1/saku.1.gz        docs/saku.1, compressed as Debian wants
 #   share/applications/saku.desktop
@@ -9,6 +11,13 @@
 include(GNUInstallDirs)
 
 set(SAKU_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/saku)
+# Libraries go to Debian's multiarch folder under any prefix (GNUInstallDirs chooses it for
+# /usr only), so a package made from a build for /usr/local puts them there too.
+set(SAKU_LIB_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR})
+if(CMAKE_LIBRARY_ARCHITECTURE AND EXISTS /etc/debian_version AND
+   NOT SAKU_LIB_INSTALL_DIR MATCHES "/${CMAKE_LIBRARY_ARCHITECTURE}$")
+  set(SAKU_LIB_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
 set(SAKU_DOC_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/doc/saku)
 
 # The program finds its installed data from its own place, so the installation works under
@@ -19,6 +28,15 @@ set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/catalogue/data_directory.cpp
              COMPILE_DEFINITIONS SAKU_INSTALLED_DATA_RELATIVE="${saku_data_relative}")
 
 install(TARGETS saku RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module, found the same way: from the program's folder.
+if(TARGET saku_window)
+  set(SAKU_WINDOW_INSTALL_DIR ${SAKU_LIB_INSTALL_DIR}/saku)
+  file(RELATIVE_PATH saku_window_relative ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+       ${CMAKE_INSTALL_PREFIX}/${SAKU_WINDOW_INSTALL_DIR})
+  set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/screen/sdl/window_loader.cpp APPEND PROPERTY
+               COMPILE_DEFINITIONS SAKU_WINDOW_MODULE_RELATIVE="${saku_window_relative}")
+  install(TARGETS saku_window LIBRARY DESTINATION ${SAKU_WINDOW_INSTALL_DIR})
+endif()
 # The data folder is matched when installing, so a table added to data/ later is taken too.
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/data/ DESTINATION ${SAKU_DATA_INSTALL_DIR}
         FILES_MATCHING PATTERN "ec*.PRN" PATTERN "location.jpn" PATTERN "echead.prn"

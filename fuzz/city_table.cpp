@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "local/sites.h"
+#include "local/site_table.h"
+#include "place/site_dialog.h"
 #include "screen/screen_layer.h"
 
 using namespace saku;

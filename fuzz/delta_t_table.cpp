@@ -2,7 +2,8 @@
 //
 // Checks: a refused table is empty and its message names the file; an accepted one has as
 // many years as values, at least two rows, years strictly increasing and reaching from
-// kFirstTableYear to kLastTableYear, every number finite; inside the table's span Delta T
+// kFirstTableYear to kLastTableYear, every number finite and every Delta T within its
+// bounds; inside the table's span Delta T
 // lies between the two rows around the instant.
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(table.years.size() == table.seconds.size() && table.years.size() >= 2);
   FUZZ_CHECK(table.years.front() <= kFirstTableYear && table.years.back() >= kLastTableYear);
   for (size_t i = 0; i < table.years.size(); ++i) {
-    FUZZ_CHECK(std::isfinite(table.years[i]) && std::isfinite(table.seconds[i]));
+    FUZZ_CHECK(std::isfinite(table.years[i]) && table.seconds[i] >= kLeastTableDeltaT &&
+               table.seconds[i] <= kGreatestTableDeltaT);
     if (i > 0) FUZZ_CHECK(table.years[i] > table.years[i - 1]);
   }
   for (double year : {kFirstTableYear, -500.0, 1620.0, 2024.27, kLastTableYear}) {

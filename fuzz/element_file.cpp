@@ -4,7 +4,8 @@
 // Checks: the reader ends (each eclipse uses up at least 31 bytes); at the end the record is
 // the last eclipse read; the file is reported damaged exactly when something other than
 // white space is left before any Ctrl-Z, and the report names the file and the entry;
-// reading the text again with parseEclipse gives the same eclipses.
+// reading the text again with parseEclipse gives the same eclipses up to the first one with
+// a field outside its range.
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -57,13 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(reader.eclipsesRead * 31 <= static_cast<int>(size));
   if (reader.eclipsesRead > 0) FUZZ_CHECK(sameRecord(last, record));
 
-  // Damage is reported exactly when the rest is not white space, once, naming file and entry.
+  // Damage is reported exactly when the rest is not white space, once, naming file, entry
+  // and line.
   if (onlySpaceFrom(text, reader.offset)) {
     FUZZ_CHECK(reader.damage.empty());
   } else {
     FUZZ_CHECK(reader.damage.find("ecad22.PRN") != std::string::npos);
-    const std::string entry = "entry " + std::to_string(reader.eclipsesRead + 1) + " ";
+    const std::string entry = "entry " + std::to_string(reader.eclipsesRead + 1) + " (line ";
     FUZZ_CHECK(reader.damage.find(entry) != std::string::npos);
+    FUZZ_CHECK(reader.damageReport.find(elementFilePath(reader, fileIndex)) == 0);
   }
   // A further read at the end changes nothing.
   const EclipseRecord atEnd = record;
@@ -75,11 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::size_t offset = 0;
   EclipseRecord r;
   int parsed = 0;
-  while (parseEclipse(text, offset, r) == 1) {
+  while (parseEclipse(text, offset, r) == 1 && elementFieldOutOfRange(r) < 0) {
     ++parsed;
     FUZZ_CHECK(std::isfinite(r.year) && std::isfinite(r.tanF2));
   }
   FUZZ_CHECK(parsed == reader.eclipsesRead);
+  // Every eclipse the reader gave lies within the fields' ranges (checked on the last).
+  if (reader.eclipsesRead > 0) FUZZ_CHECK(elementFieldOutOfRange(record) < 0);
 
   closeElementFile(reader);
   FUZZ_CHECK(reader.fileIndex == -1 && readNextEclipse(reader, record) == -1);

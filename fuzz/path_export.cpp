@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "map/path_export.h"
+#include "eclipse_path/path_export.h"
 
 using namespace saku;
 

@@ -22,7 +22,7 @@
 #include "screen/headless_platform.h"
 #endif
 #ifdef SAKU_WITH_SDL
-#include "screen/sdl/sdl_platform.h"
+#include "screen/sdl/window_loader.h"
 #endif
 
 namespace {
@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
   // In the page there is only the canvas: the window and headless options have no effect.
   (void)headless, (void)scale;
   saku::WebPlatform web(settings.argumentCount == 2 ? settings.outputDirectory : "");
-  saku::dataFileSource() = &web;
+  web.setLanguage(settings.language);
+  settings.dataFiles = &web;
   saku::ScreenLayer webScreen(web);
   const int webStatus = saku::runProgram(webScreen, settings);
   web.finished(webStatus);
@@ -164,16 +165,17 @@ int main(int argc, char** argv) {
   saku::HeadlessPlatform* headlessPlatform = nullptr;
 #ifdef SAKU_WITH_SDL
   if (!headless) {
-    if (saku::SdlPlatform::displayAvailable()) {
-      try {
-        platform = std::make_unique<saku::SdlPlatform>(scale);
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "saku: %s; running headless on standard input\n", e.what());
-        headless = true;
-      }
-    } else {
+    // The window presenter is a module of its own, loaded only here: without a window the
+    // program never loads SDL.
+    saku::OpenedWindow window = saku::openWindow(scale);
+    if (window.platform) {
+      platform = std::move(window.platform);
+    } else if (window.noDisplay) {
       std::fprintf(stderr, "saku: no display can be opened (%s); running headless on standard input\n",
-                   saku::SdlPlatform::displayError().c_str());
+                   window.error.c_str());
+      headless = true;
+    } else {
+      std::fprintf(stderr, "saku: %s; running headless on standard input\n", window.error.c_str());
       headless = true;
     }
   }

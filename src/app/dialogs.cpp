@@ -2,7 +2,7 @@
 
 #include "screen/prompt.h"
 #include "screen/screen_layer.h"
-#include "screen/time_format.h"
+#include "text/time_format.h"
 
 namespace saku {
 

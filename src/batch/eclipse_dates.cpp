@@ -124,7 +124,7 @@ void findEclipse(Session& session, const CivilDate& date) {
   // The eclipse's DATE is its UT date under the session's Delta T.
   auto day = [&] {
     setDeltaT(session);
-    return eclipseDay(session.record);
+    return eclipseDay(session.work.record);
   };
   CivilDate found;
   while (r == SearchResult::kFound && (found = day()) < date) {

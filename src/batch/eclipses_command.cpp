@@ -1,15 +1,24 @@
 // saku eclipses: one row per eclipse of the catalogue over a span of years, chosen by type,
 // Saros series, or as the selection by magnitude at a site chooses them.
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "batch/commands.h"
 #include "batch/eclipse_dates.h"
-#include "batch/session.h"
 #include "batch/output_stream.h"
+#include "batch/session.h"
 #include "batch/site_options.h"
 #include "batch/site_report.h"
 #include "batch/table_output.h"
+#include "catalogue/eclipse_delta_t.h"
 #include "local/site_circumstances.h"
 
 namespace saku::batch {
@@ -83,111 +92,202 @@ Cell instantCell(const EclipseRecord& r, const LocalEvent& e) {
   return textCell(formatInstant(eclipseDay(r), utHours(r, e.t)));
 }
 
-struct Span {
-  int from = kFirstYear, to = kLastYear;
+// What the rows ask of the command line.
+struct RowRule {
   TypeFilter type;
   bool bySaros = false;
   long saros = 0;
+  bool withSite = false;
   bool visibleOnly = false;
+  double least = 0;  // with a site: the least magnitude there
+  int from = 0, to = 0;
+  const SiteWithZone* site = nullptr;  // with a site: it, with its zone
+  bool siteColumns = false;            // --sites: the site's columns first
+  bool civil = false;                  // a max_civil column
+  DeltaTModel model = DeltaTModel::kModern;
+
+  bool listed(const EclipseRecord& r) const {
+    return type.matches(r.type) && !(bySaros && r.saros != static_cast<double>(saros));
+  }
 };
 
-std::vector<std::string> columnsOf(bool withSite, bool many, bool civil) {
+// The row of the current record (its deltaT set; with a site the observer is the ground
+// point), or false when --visible leaves it out.
+bool makeRow(const RowRule& rule, EclipseWork& w, const RunSettings& settings,
+             std::vector<Cell>& row) {
+  const EclipseRecord& r = w.record;
+  SiteCircumstances c;
+  if (rule.withSite) {
+    // The selection has just restored the observer and found the maximum from t = 0.
+    c = computeSiteCircumstances(w.local, r.t0, 0.0, r.deltaT, isCentral(r.type));
+    if (rule.visibleOnly && !c.visible) return false;
+  }
+  const LocalEvents& events = c.events;
+  setDeltaT(w.record, settings);
+  const GreatestEclipse g = greatestAsShown(w.core, w.record);
+  const bool central = isCentral(r.type) && g.centralPointFound;
+  const CivilDate day = eclipseDay(r);
+  row.clear();
+  if (rule.siteColumns) {
+    const SiteSpec& site = rule.site->site;
+    row.push_back(textCell(site.name));
+    row.push_back(numberCell(site.latitude, 4));
+    row.push_back(numberCell(site.eastLongitude, 4));
+    row.push_back(numberCell(site.elevation, 0));
+    row.push_back(site.tz.empty() ? nullCell() : textCell(site.tz));
+  }
+  for (Cell& cell : std::vector<Cell>{
+      textCell(formatDate(day)),
+      textCell(typeWord(r.type)),
+      integerCell(static_cast<long>(r.type)),
+      integerCell(static_cast<long>(r.saros)),
+      numberCell(r.julianDay, 5),
+      numberCell(r.deltaT, 1),
+      textCell(formatInstant(day, utHours(r, g.t))),
+      numberCell(g.place.longitude, 2),
+      numberCell(g.place.latitude, 2),
+      numberCell(g.magnitude, 4),
+      numberCell(g.gamma, 4),
+      central ? numberCell(std::fabs(g.duration) * 3600.0, 1) : nullCell(),
+      central ? numberCell(g.width, 1) : nullCell(),
+  })
+    row.push_back(std::move(cell));
+  if (rule.withSite) {
+    const LocalMaximum& m = events.maximum;
+    row.push_back(textCell(formatInstant(day, utHours(r, m.t))));
+    row.push_back(numberCell(m.magnitude, 3));
+    row.push_back(numberCell(m.altitude, 1));
+    row.push_back(instantCell(r, events.firstPenumbra));
+    row.push_back(instantCell(r, events.firstUmbra));
+    row.push_back(instantCell(r, events.lastUmbra));
+    row.push_back(instantCell(r, events.lastPenumbra));
+    row.push_back(booleanCell(c.visible));
+    row.push_back(textCell(siteEclipseKindName(c.kind)));
+    const SiteEvent* max = nullptr;
+    for (const SiteEvent& e : c.rows)
+      if (e.kind == SiteEventKind::kMaximum) max = &e;
+    row.push_back(max ? numberCell(max->obscuration, 4) : nullCell());
+    row.push_back(c.hasCentralPhase ? numberCell(c.centralDuration, 1) : nullCell());
+    row.push_back(c.hasCentralLine ? numberCell(c.centralDistance, 1) : nullCell());
+    row.push_back(c.hasCentralLine ? textCell(c.northOfCentralLine ? "north" : "south")
+                                   : nullCell());
+    if (rule.civil) {
+      const CivilInstant ci =
+          rule.site->zone.valid() ? civilInstant(r, m.t, rule.site->zone) : CivilInstant{};
+      row.push_back(ci.time.empty() ? nullCell() : textCell(ci.time));
+    }
+  }
+  row.push_back(textCell(deltaTModelName(rule.model)));
+  return true;
+}
+
+std::vector<std::string> columnsOf(const RowRule& rule) {
   std::vector<std::string> c;
-  if (many) c = {"site", "lat", "lon", "elevation_m", "tz"};
+  if (rule.siteColumns) c = {"site", "lat", "lon", "elevation_m", "tz"};
   for (const char* n : {"date", "type", "type_code", "saros", "jd_td", "delta_t_s", "greatest_ut",
                         "greatest_lon", "greatest_lat", "magnitude", "gamma", "duration_s",
                         "width_km"})
     c.push_back(n);
-  if (withSite) {
+  if (rule.withSite) {
     for (const char* n : {"max_ut", "site_magnitude", "sun_altitude", "c1_ut", "c2_ut", "c3_ut",
                           "c4_ut", "visible", "site_kind", "site_obscuration", "site_duration_s",
                           "central_distance_km", "central_side"})
       c.push_back(n);
-    if (civil) c.push_back("max_civil");
+    if (rule.civil) c.push_back("max_civil");
   }
   c.push_back("delta_t_model");
   return c;
 }
 
-// The rows of the span for one site (or none), each handed to `emit` as it is made.
-template <typename Emit>
-void eclipseRows(Session& s, const Invocation& inv, const Span& span, const SiteSpec* site,
-                 bool many, bool civil, Emit emit) {
-  SiteWithZone zone;
-  if (site) {
-    placeObserver(s, *site);
-    zone = withZone(*site);
+// One element file worked out ahead of the scan: its entries, and for each entry of the
+// span the magnitude at the site and the row, where the scan may ask for them.
+struct FileAhead {
+  PreparedElementFile file;
+  std::vector<SiteMagnitude> site;       // by entry (with a site)
+  std::vector<char> siteKnown;           // 1 where site[k] is computed
+  std::vector<std::vector<Cell>> rows;   // by entry
+  std::vector<char> rowKnown;            // 0 not computed, 1 a row, 2 no row (--visible)
+};
+
+// Reads one file and computes, for every entry of the span that the scan may list, what
+// the scan will ask: the same functions on a workspace of its own, in the same order.
+void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& ahead) {
+  ahead.file = prepareElementFile(s.work.reader.directory, s.work.reader.source, fileIndex);
+  if (!ahead.file.ready) return;
+  const std::size_t n = ahead.file.records.size();
+  ahead.rows.resize(n);
+  ahead.rowKnown.assign(n, 0);
+  if (rule.withSite) {
+    ahead.site.resize(n);
+    ahead.siteKnown.assign(n, 0);
   }
-  const EclipseRecord& r = s.record;
-  for (SearchResult found = search(s, span.from, 1, false, span.to);
-       found == SearchResult::kFound && r.year <= span.to; found = search(s, 0, 0, true, span.to)) {
-    if (!span.type.matches(r.type) || (span.bySaros && r.saros != static_cast<double>(span.saros)))
-      continue;
-    SiteCircumstances c;
-    if (site) {
-      // The selection has just restored the observer and found the maximum from t = 0.
-      c = computeSiteCircumstances(s.local, r.t0, 0.0, r.deltaT, isCentral(r.type));
-      if (span.visibleOnly && !c.visible) continue;
+  // A workspace of its own, wired as the session's, with the session's observer.
+  const RunSettings& settings = s.settings;
+  RunState run;
+  NullPlotter plotter;
+  EclipseWork w(settings, run, plotter);
+  w.site = s.work.site;
+  EclipseRecord& record = w.record;
+  for (std::size_t k = 0; k < n; ++k) {
+    record = ahead.file.records[k];
+    if (record.year < rule.from || record.year > rule.to) continue;
+    if (rule.withSite) {
+      record.deltaT = eclipseDeltaT(record, settings);
+      const SiteMagnitude m = observerMagnitude(w.site, w.local, record.deltaT);
+      ahead.site[k] = m;
+      ahead.siteKnown[k] = 1;
+      // Rows only where the selection's tests can pass (the first test takes M itself).
+      if (!m.valid || rule.least > m.magnitude || m.altitude < -15.0) continue;
     }
-    const LocalEvents& events = c.events;
-    setDeltaT(s);
-    const GreatestEclipse g = greatestAsShown(s);
-    const bool central = isCentral(r.type) && g.centralPointFound;
-    std::vector<Cell> row;
-    if (many) {
-      row.push_back(textCell(site->name));
-      row.push_back(numberCell(site->latitude, 4));
-      row.push_back(numberCell(site->eastLongitude, 4));
-      row.push_back(numberCell(site->elevation, 0));
-      row.push_back(site->tz.empty() ? nullCell() : textCell(site->tz));
-    }
-    for (Cell& cell : std::vector<Cell>{
-             textCell(formatDate(eclipseDay(r))),
-             textCell(typeWord(r.type)),
-             integerCell(static_cast<long>(r.type)),
-             integerCell(static_cast<long>(r.saros)),
-             numberCell(r.julianDay, 5),
-             numberCell(r.deltaT, 1),
-             textCell(formatInstant(eclipseDay(r), utHours(r, g.t))),
-             numberCell(g.place.longitude, 2),
-             numberCell(g.place.latitude, 2),
-             numberCell(g.magnitude, 4),
-             numberCell(g.gamma, 4),
-             central ? numberCell(std::fabs(g.duration) * 3600.0, 1) : nullCell(),
-             central ? numberCell(g.width, 1) : nullCell(),
-         })
-      row.push_back(std::move(cell));
-    if (site) {
-      const LocalMaximum& m = events.maximum;
-      row.push_back(textCell(formatInstant(eclipseDay(r), utHours(r, m.t))));
-      row.push_back(numberCell(m.magnitude, 3));
-      row.push_back(numberCell(m.altitude, 1));
-      row.push_back(instantCell(r, events.firstPenumbra));
-      row.push_back(instantCell(r, events.firstUmbra));
-      row.push_back(instantCell(r, events.lastUmbra));
-      row.push_back(instantCell(r, events.lastPenumbra));
-      row.push_back(booleanCell(c.visible));
-      row.push_back(textCell(siteEclipseKindName(c.kind)));
-      const SiteEvent* max = nullptr;
-      for (const SiteEvent& e : c.rows)
-        if (e.kind == SiteEventKind::kMaximum) max = &e;
-      row.push_back(max ? numberCell(max->obscuration, 4) : nullCell());
-      row.push_back(c.hasCentralPhase ? numberCell(c.centralDuration, 1) : nullCell());
-      row.push_back(c.hasCentralLine ? numberCell(c.centralDistance, 1) : nullCell());
-      row.push_back(c.hasCentralLine ? textCell(c.northOfCentralLine ? "north" : "south")
-                                     : nullCell());
-      if (civil) {
-        const CivilInstant ci = zone.zone.valid() ? civilInstant(r, m.t, zone.zone) : CivilInstant{};
-        row.push_back(ci.time.empty() ? nullCell() : textCell(ci.time));
-      }
-    }
-    row.push_back(textCell(deltaTModelName(inv.deltaTModel)));
-    emit(std::move(row));
+    if (!rule.listed(record)) continue;
+    ahead.rowKnown[k] = makeRow(rule, w, settings, ahead.rows[k]) ? 1 : 2;
   }
 }
 
+// The files the scan of [from, to] reads: those holding a year of the span and the one after
+// them (where the scan meets the first eclipse beyond the span).
+std::vector<int> filesOfSpan(int from, int to) {
+  std::vector<int> v;
+  for (int i = 0; i < kElementFileCount; ++i)
+    if (from <= kElementFiles[i].upper && to > kElementFiles[i].lower) v.push_back(i);
+  if (!v.empty() && v.back() + 1 < kElementFileCount) v.push_back(v.back() + 1);
+  return v;
+}
+
+// As many threads as the process may run at once (its CPU affinity), at most one a file and
+// kMostThreads in all.
+constexpr std::size_t kMostThreads = 16;
+std::size_t scanThreads(std::size_t files) {
+  std::size_t cpus = 1;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+  return std::max<std::size_t>(1, std::min({files, cpus, kMostThreads}));
+}
+
+// Works the files ahead on several threads, each taking the next file not yet taken.
+void workFilesAhead(const RowRule& rule, const Session& s, const std::vector<int>& files,
+                    std::vector<FileAhead>& ahead) {
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
+      workAhead(rule, s, files[i], ahead[static_cast<std::size_t>(files[i])]);
+  };
+  std::size_t threads = scanThreads(files.size());
+  std::vector<std::thread> pool;
+  for (std::size_t i = 1; i < threads; ++i) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads: those started and this one do the rest
+    }
+  }
+  work();
+  for (std::thread& t : pool) t.join();
+}
+
 int run(Invocation& inv) {
-  Span span;
   int from = static_cast<int>(inv.wholeNumber("--from", kFirstYear, -1000000, 1000000));
   int to = static_cast<int>(inv.wholeNumber("--to", kLastYear, -1000000, 1000000));
   if (from > to) throw badInput("empty span: --from " + std::to_string(from) + " is after --to " + std::to_string(to));
@@ -196,83 +296,134 @@ int run(Invocation& inv) {
   if (from > to)
     throw badInput("empty span: the catalogue spans the years " + std::to_string(kFirstYear) +
                    " to " + std::to_string(kLastYear));
-  span.from = from;
-  span.to = to;
-  span.type = inv.has("--type") ? parseType(inv.values.at("--type")) : TypeFilter{};
-  span.bySaros = inv.has("--saros");
-  span.saros = inv.wholeNumber("--saros", 0, 0, 1000);
+  RowRule rule;
+  rule.from = from;
+  rule.to = to;
+  if (inv.has("--type")) rule.type = parseType(inv.values.at("--type"));
+  rule.bySaros = inv.has("--saros");
+  rule.saros = inv.wholeNumber("--saros", 0, 0, 1000);
   const bool many = inv.has("--sites");
   Session s(inv);
   bool given = false;
   const SiteSpec one = siteFromOptions(s, inv, given);
   if (many && given) throw badInput("give --site (or --lat/--lon) or --sites, not both");
-  const bool withSite = given || many;
-  if (!withSite && inv.has("--min-magnitude")) throw badInput("--min-magnitude needs --site");
-  if (!withSite && inv.has("--visible")) throw badInput("--visible needs --site");
-  if (!withSite && (inv.has("--tz") || inv.has("--elevation")))
+  rule.withSite = given || many;
+  if (!rule.withSite && inv.has("--min-magnitude")) throw badInput("--min-magnitude needs --site");
+  if (!rule.withSite && inv.has("--visible")) throw badInput("--visible needs --site");
+  if (!rule.withSite && (inv.has("--tz") || inv.has("--elevation")))
     throw badInput(std::string(inv.has("--tz") ? "--tz" : "--elevation") + " needs --site");
+  rule.visibleOnly = inv.has("--visible");
   const double least = inv.number("--min-magnitude", 0.0);
   if (least < 0 || least > 1.2) throw badInput("--min-magnitude is taken from 0 to 1.2");
-  span.visibleOnly = inv.has("--visible");
+  rule.least = least;
+  rule.model = inv.deltaTModel;
+  rule.siteColumns = many;
+
   std::vector<SiteSpec> sites;
   if (many) sites = readSiteList(inv.values.at("--sites"), one.tz, one.elevation);
   else if (given) sites.push_back(one);
-  if (withSite) {
+  for (const SiteSpec& site : sites) rule.civil = rule.civil || !site.tz.empty();
+  if (rule.withSite) {
     s.settings.selectionMethod = 2;
     s.settings.filterValue = least;
   }
   requireElementFiles(s, from, to);
-  bool civil = false;
-  for (const SiteSpec& site : sites) civil = civil || !site.tz.empty();
-  const std::vector<std::string> columns = columnsOf(withSite, many, civil);
-  const std::string model = jsonString(deltaTModelName(inv.deltaTModel));
+  const std::vector<std::string> columns = columnsOf(rule);
 
-  if (!many && inv.format == "table") {
+  // The rows of the span for the rule's site (or none), each handed to `emit` in order.
+  auto scan = [&](auto emit) {
+    if (rule.site) placeObserver(s, rule.site->site);
+    // The files are read and their eclipses computed ahead, on several threads; the scan
+    // then walks through them in order as the selection does, taking what was computed.
+    std::vector<FileAhead> ahead(kElementFileCount);
+    workFilesAhead(rule, s, filesOfSpan(from, to), ahead);
+    std::vector<PreparedElementFile> prepared(kElementFileCount);
+    for (int i = 0; i < kElementFileCount; ++i) prepared[i] = std::move(ahead[i].file);
+    s.work.reader.preparedFiles = &prepared;
+    // The entry of the open file that the reader has just given, when it was worked ahead.
+    auto aheadOf = [&]() -> std::pair<FileAhead*, std::size_t> {
+      if (s.work.reader.prepared == nullptr || s.work.reader.eclipsesRead <= 0) return {nullptr, 0};
+      const std::size_t k = static_cast<std::size_t>(s.work.reader.eclipsesRead - 1);
+      FileAhead& a = ahead[static_cast<std::size_t>(s.work.reader.fileIndex)];
+      if (k >= a.rowKnown.size()) return {nullptr, 0};
+      return {&a, k};
+    };
+    s.work.selection.siteMagnitude = [&](const EclipseRecord& r) {
+      if (const auto [a, k] = aheadOf(); a != nullptr && !a->siteKnown.empty() && a->siteKnown[k])
+        return a->site[k];
+      return observerMagnitude(s.work.site, s.work.local, r.deltaT);
+    };
+    const EclipseRecord& r = s.work.record;
+    for (SearchResult found = search(s, from, 1, false, to);
+         found == SearchResult::kFound && r.year <= to; found = search(s, 0, 0, true, to)) {
+      if (!rule.listed(r)) continue;
+      if (const auto [a, k] = aheadOf(); a != nullptr && a->rowKnown[k] != 0) {
+        if (a->rowKnown[k] == 1) emit(std::move(a->rows[k]));
+        continue;
+      }
+      std::vector<Cell> row;
+      if (makeRow(rule, s.work, s.settings, row)) emit(std::move(row));
+    }
+    s.work.selection.siteMagnitude = [&s](const EclipseRecord& r) {
+      return observerMagnitude(s.work.site, s.work.local, r.deltaT);
+    };
+    s.work.reader.preparedFiles = nullptr;
+    closeElementFile(s.work.reader);
+  };
+
+  std::vector<SiteWithZone> zoned;
+  for (const SiteSpec& site : sites) zoned.push_back(withZone(site));
+  if (!many && inv.format != "json") {
     Table table;
     table.columns = columns;
-    eclipseRows(s, inv, span, given ? &sites[0] : nullptr, false, civil,
-                [&](std::vector<Cell> row) { table.rows.push_back(std::move(row)); });
+    rule.site = given ? &zoned[0] : nullptr;
+    scan([&](std::vector<Cell> row) { table.rows.push_back(std::move(row)); });
     deliver(formatTable(table, inv.format), inv.outputPath);
     return 0;
   }
+  const std::string model = jsonString(deltaTModelName(inv.deltaTModel));
   OutputStream out(inv.outputPath);
   if (inv.format == "csv") {
     out.write(csvLine(columns));
-    auto emit = [&](std::vector<Cell> row) { out.write(csvLine(row)); };
-    if (sites.empty()) eclipseRows(s, inv, span, nullptr, many, civil, emit);
-    for (const SiteSpec& site : sites) eclipseRows(s, inv, span, &site, many, civil, emit);
+    for (const SiteWithZone& site : zoned) {
+      rule.site = &site;
+      scan([&](std::vector<Cell> row) { out.write(csvLine(row)); });
+    }
   } else if (inv.format == "json") {
     // A site's own columns stand in its "site" object.
-    const std::vector<std::string> own(columns.begin() + (many ? 5 : 0), columns.end());
+    const std::size_t skip = many ? 5 : 0;
+    const std::vector<std::string> own(columns.begin() + skip, columns.end());
     std::size_t count = 0;
     auto emit = [&](std::vector<Cell> row) {
-      const std::vector<Cell> cells(row.begin() + (many ? 5 : 0), row.end());
+      const std::vector<Cell> cells(row.begin() + skip, row.end());
       out.write((count++ ? ",\n  " : "\n  ") + jsonObject(own, cells));
     };
     out.write("{\"delta_t_model\": " + model);
     if (!many) {
       if (given) out.write(",\n \"site\": " + siteJson(sites[0]));
       out.write(",\n \"rows\": [");
-      eclipseRows(s, inv, span, given ? &sites[0] : nullptr, false, civil, emit);
+      rule.site = given ? &zoned[0] : nullptr;
+      scan(emit);
       out.write(count ? "\n ]}\n" : "]}\n");
     } else {
       out.write(",\n \"sites\": [");
-      for (std::size_t i = 0; i < sites.size(); ++i) {
-        out.write(std::string(i ? "," : "") + "\n {\"site\": " + siteJson(sites[i]) + ", \"rows\": [");
+      for (std::size_t i = 0; i < zoned.size(); ++i) {
+        out.write(std::string(i ? "," : "") + "\n {\"site\": " + siteJson(sites[i]) +
+                  ", \"rows\": [");
         count = 0;
-        eclipseRows(s, inv, span, &sites[i], true, civil, emit);
+        rule.site = &zoned[i];
+        scan(emit);
         out.write(count ? "\n ]}" : "]}");
       }
       out.write("\n]}\n");
     }
   } else {
     // The table of many sites: one block per site, each aligned on its own.
-    for (std::size_t i = 0; i < sites.size(); ++i) {
+    for (std::size_t i = 0; i < zoned.size(); ++i) {
       Table table;
       table.columns.assign(columns.begin() + 5, columns.end());
-      eclipseRows(s, inv, span, &sites[i], true, civil, [&](std::vector<Cell> row) {
-        table.rows.emplace_back(row.begin() + 5, row.end());
-      });
+      rule.site = &zoned[i];
+      scan([&](std::vector<Cell> row) { table.rows.emplace_back(row.begin() + 5, row.end()); });
       out.write((i ? "\n" : "") + std::string("site: ") + sites[i].name + "\n" +
                 formatTable(table, "table"));
     }

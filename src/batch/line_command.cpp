@@ -8,7 +8,7 @@
 #include "batch/session.h"
 #include "batch/table_output.h"
 #include "central/central_line.h"
-#include "central/central_report.h"
+#include "central/central_table.h"
 
 namespace saku::batch {
 namespace {
@@ -37,7 +37,7 @@ int run(Invocation& inv) {
   if (std::fabs(step) > 360) throw badInput("--step is taken from -360 to 360 degrees");
   Session s(inv);
   findEclipse(s, date);
-  const EclipseRecord& r = s.record;
+  const EclipseRecord& r = s.work.record;
 
   double first = fromGivenValue;
   if (!fromGiven) {
@@ -49,9 +49,9 @@ int run(Invocation& inv) {
   Table table;
   table.columns = {"longitude", "north_limit", "central_line", "south_limit", "ut", "ut_hours",
                    "lmt_hours", "duration_s", "width_km", "sun_altitude"};
-  placeOnMeridian(s.site.ground, first);
+  placeOnMeridian(s.work.site.ground, first);
   for (long i = 0; i < count; ++i) {
-    const CentralTableRow row = solveCentralTableRow(s.local, r.deltaT);
+    const CentralTableRow row = solveCentralTableRow(s.work.local, r.deltaT);
     const double east = -row.westLongitude + 0.0;
     std::vector<Cell> cells(table.columns.size(), nullCell());
     cells[0] = numberCell(east, 2);
@@ -68,7 +68,7 @@ int run(Invocation& inv) {
       cells[9] = numberCell(row.point.altitude, 1);
     }
     table.rows.push_back(std::move(cells));
-    s.site.ground.westLongitude = row.westLongitude - step;
+    s.work.site.ground.westLongitude = row.westLongitude - step;
   }
   deliver(formatTable(table, inv.format), inv.outputPath);
   return 0;

@@ -73,11 +73,11 @@ struct LocalRun {
 
 SiteCircumstances circumstancesAt(LocalRun& run, const SiteSpec& site) {
   placeObserver(run.s, site);
-  const EclipseRecord& r = run.s.record;
+  const EclipseRecord& r = run.s.work.record;
   const int type = static_cast<int>(r.type);
   const bool central =
       type == kTypeCentralTotal || type == kTypeCentralAnnular || type == kTypeAnnularTotal;
-  return computeSiteCircumstances(run.s.local, r.t0, r.t0, r.deltaT, central);
+  return computeSiteCircumstances(run.s.work.local, r.t0, r.t0, r.deltaT, central);
 }
 
 void begin(LocalRun& run) {
@@ -147,7 +147,7 @@ int run(Invocation& inv) {
   std::vector<SiteSpec> sites;
   if (many) sites = readSiteList(inv.values.at("--sites"), one.tz, one.elevation);
   findEclipse(s, date);
-  const EclipseRecord& r = s.record;
+  const EclipseRecord& r = s.work.record;
   const std::string greatest = formatInstant(eclipseDay(r), utHours(r, greatestAsShown(s).t));
 
   bool civil = !one.tz.empty();

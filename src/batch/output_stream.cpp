@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "batch/command_line.h"
-#include "screen/replacing_file.h"
+#include "files/replacing_file.h"
 
 namespace saku::batch {
 

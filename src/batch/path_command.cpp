@@ -1,12 +1,6 @@
 // saku path: every curve the path map draws, from the same computation, for GIS and map
 // programs (GeoJSON, KML) or as the file SAVE writes (llm).
-#include <stdlib.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -14,10 +8,12 @@
 #include "batch/eclipse_dates.h"
 #include "batch/session.h"
 #include "batch/table_output.h"
-#include "map/path_curves.h"
-#include "map/path_export.h"
-#include "map/path_files.h"
-#include "screen/paths.h"
+#include "eclipse_path/path_curves.h"
+#include "eclipse_path/path_export.h"
+#include "eclipse_path/geojson_file.h"
+#include "eclipse_path/kml_file.h"
+#include "files/file_paths.h"
+#include "files/whole_file.h"
 
 namespace saku::batch {
 namespace {
@@ -36,60 +32,42 @@ const char* const kDetails =
     "  llm      the file SAVE writes after the path map: echead.prn of the data folder,\n"
     "           the label line, the northern limit, central line and southern limit.\n";
 
-// A scratch folder for the curve files of an export, removed with its contents.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "saku-path-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw BatchError(kMissingData, "no temporary folder could be made (" +
-                                         std::string(std::strerror(errno)) + ")");
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The .llm file as SAVE writes it after the map has been shown: the export run starts its
 // greatest-eclipse search from the last instant the map plotted.
 std::string llmBytes(Session& s, const PathCurves& shown, double stepHours) {
-  EclipseRecord& r = s.record;
+  EclipseRecord& r = s.work.record;
   const double lastPlotted = shown.instants.empty() ? shown.frame.centre.t : shown.instants.back().t;
-  const PathCurves saved = solvePathCurves(s.core, r, lastPlotted, stepHours);
+  const PathCurves saved = solvePathCurves(s.work.core, r, lastPlotted, stepHours);
   const CivilDate day = eclipseDay(r);
-  ScratchFolder scratch;
-  PathExport ex;
-  if (exportPathCurves(ex, scratch.path(), joinPath(s.dataDirectory, "echead.prn"), saved,
-                       day.year, day.month, day.day) != 1)
-    throw BatchError(kMissingData, ex.error.rfind("SAVE: ", 0) == 0 ? ex.error.substr(6) : ex.error);
-  return readWhole(ex.llmPath);
+  const std::string headerPath = joinPath(s.dataDirectory, "echead.prn");
+  std::string headerText;
+  if (!readWholeFile(headerPath, headerText))
+    throw BatchError(kMissingData, "header file missing: " + headerPath);
+  std::ostringstream out;
+  writeLlm(out, headerText, saved, day.year, day.month, day.day);
+  return out.str();
 }
+
+// The finest step of the curves, minutes: a tenth of a second, the finest instant any output
+// shows (times_ut and the KML times are rounded to it; the .llm's points to an arcminute, a
+// few seconds of the shadow's run). Finer steps would only repeat vertices, and their number
+// grows without bound (0.0001 minutes: 3.6 million instants, gigabytes).
+constexpr double kFinestStepMinutes = 1.0 / 600.0;
 
 int run(Invocation& inv) {
   const CivilDate date = parseDateArgument(inv.positionals[0]);
   const double stepMinutes = inv.number("--step", 1.0);
   if (!(stepMinutes > 0.0) || stepMinutes > 1440.0)
     throw badInput("--step is minutes, above 0 and at most 1440");
+  if (stepMinutes < kFinestStepMinutes)
+    throw badInput("--step " + inv.values.at("--step") +
+                   " is finer than a tenth of a second (1/600 minute, 0.00166667), the finest "
+                   "instant the output shows");
   const double stepHours = stepMinutes / 60.0;
   Session s(inv);
   findEclipse(s, date);
-  EclipseRecord& r = s.record;
-  const PathCurves curves = solvePathCurves(s.core, r, 0.0, stepHours);
+  EclipseRecord& r = s.work.record;
+  const PathCurves curves = solvePathCurves(s.work.core, r, 0.0, stepHours);
 
   if (inv.format == "llm") {
     deliver(llmBytes(s, curves, stepHours), inv.outputPath);
@@ -114,7 +92,7 @@ const CommandSpec& pathCommand() {
       1,
       "Every curve of the path map as GeoJSON or KML, or the file SAVE writes.",
       {
-          {"--step", "MINUTES", "plotting step in minutes (default 1)"},
+          {"--step", "MINUTES", "plotting step in minutes, 1/600 (a tenth of a second) to 1440 (default 1)"},
       },
       {"geojson", "kml", "llm"},
       kDetails,

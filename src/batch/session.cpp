@@ -8,9 +8,9 @@
 #include "batch/site_options.h"
 #include "catalogue/data_directory.h"
 #include "catalogue/eclipse_delta_t.h"
-#include "map/path_curves.h"
+#include "eclipse_path/path_curves.h"
 #include "local/local_events.h"
-#include "screen/paths.h"
+#include "files/file_paths.h"
 
 namespace saku::batch {
 
@@ -23,22 +23,26 @@ BatchError missingData(const Session& session, const std::string& what) {
 
 }  // namespace
 
+namespace {
+
+RunSettings settingsOf(const Invocation& invocation, const std::string& dataDirectory) {
+  RunSettings settings;
+  settings.dataDirectory = dataDirectory;
+  settings.deltaTModel = invocation.deltaTModel;
+  return settings;
+}
+
+}  // namespace
+
 Session::Session(const Invocation& invocation)
     : data(findDataDirectory(invocation.dataDirectory)),
       dataDirectory(data.directory),
-      local{core, site.ground, LocalState{}},
-      selection{reader, record, settings, run, nullptr, SiteMagnitude{}} {
-  reader.directory = dataDirectory;
-  settings.dataDirectory = dataDirectory;
-  settings.deltaTModel = invocation.deltaTModel;
+      settings(settingsOf(invocation, dataDirectory)),
+      work(settings, run, plotter) {
+  work.reader.reportDamageOnStandardError = false;  // a damaged file ends the run, named once
   // A missing Delta T table is named once the element files are known to be there: a folder
   // without data is told about its element files first.
   if (std::string message; !prepareDeltaT(settings, message)) deltaTProblem = message;
-  core.record = &record;
-  core.plotter = &plotter;
-  selection.siteMagnitude = [this](const EclipseRecord& r) {
-    return observerMagnitude(site, local, r.deltaT);
-  };
 }
 
 void requireElementFiles(const Session& session, int fromYear, int toYear) {
@@ -46,7 +50,7 @@ void requireElementFiles(const Session& session, int fromYear, int toYear) {
   for (int i = 0; i < kElementFileCount; ++i) {
     const ElementFileSpan& f = kElementFiles[i];
     if (!(fromYear <= f.upper && toYear > f.lower)) continue;
-    const std::string path = elementFilePath(session.reader, i);
+    const std::string path = elementFilePath(session.work.reader, i);
     if (::access(path.c_str(), R_OK) != 0) missing += (missing.empty() ? "" : ", ") + path;
   }
   if (!missing.empty()) throw missingData(session, "element files missing: " + missing);
@@ -63,26 +67,35 @@ SearchResult search(Session& session, double year, double month, bool next, doub
     run.searchYear = year;
     run.searchMonth = month;
   }
-  const SearchResult r = searchEclipse(session.selection);
+  const SearchResult r = searchEclipse(session.work.selection);
+  // The screens read on past a damaged file; a table would silently lack its rows.
+  if (!session.work.reader.damageReport.empty())
+    throw BatchError(kMissingData, session.work.reader.damageReport);
   if (r == SearchResult::kMissingFile) {
     if (run.searchYear > stopYear) return SearchResult::kEndOfCatalogue;
     const int index = elementFileIndex(run.searchYear);
     throw missingData(session, "element file missing: " +
-                                   (index >= 0 ? elementFilePath(session.reader, index)
+                                   (index >= 0 ? elementFilePath(session.work.reader, index)
                                                : std::string("(no file for the year)")));
   }
   return r;
 }
 
-GreatestEclipse greatestAsShown(Session& session) {
+GreatestEclipse greatestAsShown(BesselianCore& core, EclipseRecord& record) {
   // The frame the path map solves for a new eclipse (from t = 0); it also sets the record's
   // magnitude, as the map does.
-  return solvePathFrame(session.core, session.record, 0.0).greatest;
+  return solvePathFrame(core, record, 0.0).greatest;
 }
 
-void setDeltaT(Session& session) {
-  session.record.deltaT = eclipseDeltaT(session.record, session.settings);
+GreatestEclipse greatestAsShown(Session& session) {
+  return greatestAsShown(session.work.core, session.work.record);
 }
+
+void setDeltaT(EclipseRecord& record, const RunSettings& settings) {
+  record.deltaT = eclipseDeltaT(record, settings);
+}
+
+void setDeltaT(Session& session) { setDeltaT(session.work.record, session.settings); }
 
 CivilDate eclipseDay(const EclipseRecord& record) {
   const EclipseDate d = eclipseDateUT(record);
@@ -95,18 +108,17 @@ double utHours(const EclipseRecord& record, double t) {
 
 std::string chooseSite(Session& session, const std::string& argument) {
   if (double lon = 0, lat = 0; parseCoordinates(argument, "--site", lon, lat)) {
-    setObserver(session.site, kTypedSite, lon, lat);
+    setObserver(session.work.site, kTypedSite, lon, lat);
     return argument;
   }
   const std::string path = joinPath(session.dataDirectory, "location.jpn");
   CityTable table;
-  std::string message;
-  if (loadCityTable(path, table, message) != 1)
+  if (loadCityTable(path, table) != 1)
     throw missingData(session, "site file missing: " + path);
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     const CityEntry& e = table.entries[i];
     if (e.name == argument) {
-      setObserver(session.site, static_cast<int16_t>(i + 1), e.eastLongitude, e.latitude);
+      setObserver(session.work.site, static_cast<int16_t>(i + 1), e.eastLongitude, e.latitude);
       return argument;
     }
   }

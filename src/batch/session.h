@@ -14,8 +14,9 @@
 #include "catalogue/data_directory.h"
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
+#include "local/eclipse_work.h"
 #include "local/local_circumstances.h"
-#include "local/sites.h"
+#include "local/site_table.h"
 
 namespace saku::batch {
 
@@ -37,16 +38,11 @@ struct Session {
 
   DataLookup data;            // where the data was looked for, named when a file is missing
   std::string dataDirectory;  // data.directory
-  ElementReader reader;
-  EclipseRecord record;
-  NullPlotter plotter;
-  BesselianCore core;
-  SiteSelection site;
-  LocalContext local;
   RunSettings settings;
   RunState run;
-  SelectionContext selection;  // its siteMagnitude is the main loop's: findLocalMaximum from 0
-  std::string deltaTProblem;   // why the modern Delta T table could not be read, or ""
+  NullPlotter plotter;
+  EclipseWork work;           // the reader, the record, the observer, the selection
+  std::string deltaTProblem;  // why the modern Delta T table could not be read, or ""
 };
 
 // Throws BatchError (status 1) naming every element file of the table that holds a year of
@@ -56,17 +52,21 @@ void requireElementFiles(const Session& session, int fromYear, int toYear);
 // The search of the main loop from the start of a month (NEXT when next is true), with the
 // session's selection settings. kMissingFile throws BatchError (status 1) naming the file,
 // unless the file would hold only years after stopYear: the search then ends as at the end
-// of the catalogue.
+// of the catalogue. A damaged element file met on the way throws BatchError (status 1) naming
+// its path, the entry and the line.
 SearchResult search(Session& session, double year, double month, bool next,
                     double stopYear = kLastYear);
 
 // Greatest eclipse of the current record as the path map panel shows it (the path map's
 // frame for a new eclipse). The record's deltaT must be set.
 GreatestEclipse greatestAsShown(Session& session);
+// The same with a core whose record is `record` (a workspace other than the session's).
+GreatestEclipse greatestAsShown(BesselianCore& core, EclipseRecord& record);
 
 // The current record's Delta T, seconds, set as the path map sets it before drawing (the
 // session's model).
 void setDeltaT(Session& session);
+void setDeltaT(EclipseRecord& record, const RunSettings& settings);
 
 // The DATE of the current record, its deltaT set: the UT date of greatest eclipse as the
 // path map panel shows it (under the modern Delta T it may be a day from the file's date).

@@ -143,9 +143,9 @@ SiteSpec siteFromOptions(Session& session, const Invocation& inv, bool& given) {
     s.name = word;
     if (!parseCoordinates(word, "--site", s.eastLongitude, s.latitude)) {
       chooseSite(session, word);  // a name of location.jpn
-      s.eastLongitude = -session.site.observer.westLongitude;
-      s.latitude = session.site.observer.latitude;
-      s.cityNumber = session.site.observer.cityNumber;
+      s.eastLongitude = -session.work.site.observer.westLongitude;
+      s.latitude = session.work.site.observer.latitude;
+      s.cityNumber = session.work.site.observer.cityNumber;
     }
     given = true;
   }
@@ -252,7 +252,7 @@ std::vector<SiteSpec> readSiteList(const std::string& path, const std::string& d
 }
 
 void placeObserver(Session& session, const SiteSpec& site) {
-  setObserverWithHeight(session.site, static_cast<int16_t>(site.cityNumber), site.eastLongitude,
+  setObserverWithHeight(session.work.site, static_cast<int16_t>(site.cityNumber), site.eastLongitude,
                         site.latitude, site.elevation);
 }
 

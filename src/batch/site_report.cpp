@@ -7,7 +7,7 @@
 #include "batch/eclipse_dates.h"
 #include "batch/session.h"
 #include "catalogue/calendar.h"
-#include "local/local_report.h"
+#include "local/local_events.h"
 
 namespace saku::batch {
 

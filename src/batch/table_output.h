@@ -1,60 +1,28 @@
-// Rows of values written as an aligned table for a person, as CSV or as JSON, and the
-// delivery of the finished text to standard output or to a file.
+// The delivery of the finished text of a subcommand to standard output or to a file.
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "files/table_writer.h"
 
 namespace saku::batch {
 
-// One value of a row. CSV and JSON carry numbers at full precision (the shortest text that
-// reads back as the same double); the table shows them with a fixed number of decimals.
-struct Cell {
-  enum class Kind { kNull, kNumber, kInteger, kText, kBoolean };
-  Kind kind = Kind::kNull;
-  double number = 0;  // kNumber, kInteger; kBoolean: 1 true, 0 false
-  int decimals = 0;   // kNumber: what the table shows
-  std::string text;   // kText
-  // The text in CSV and JSON, and in the table; both are made only when written.
-  std::string exact() const;
-  std::string shown() const;
-};
-
-// A number; not finite gives null. decimals: what the table shows.
-Cell numberCell(double value, int decimals);
-// A whole number (type codes, Saros numbers).
-Cell integerCell(long value);
-Cell textCell(const std::string& text);
-// true or false (unquoted in JSON).
-Cell booleanCell(bool value);
-// No value: empty in CSV, null in JSON, "-" in the table.
-Cell nullCell();
-
-struct Table {
-  std::vector<std::string> columns;  // CSV header and JSON keys, in order
-  std::vector<std::vector<Cell>> rows;
-};
-
-// format: "table", "csv" or "json".
-//   table  the column names, a rule, and the rows; numbers right-aligned, texts left-aligned
-//   csv    a header line and one line per row (RFC 4180 quoting), LF line ends
-//   json   an array of objects, one row per line
-std::string formatTable(const Table& table, const std::string& format);
+using saku::Cell;
+using saku::exactNumber;
+using saku::formatTable;
+using saku::integerCell;
+using saku::nullCell;
+using saku::numberCell;
+using saku::Table;
+using saku::textCell;
+using saku::booleanCell;
+using saku::csvLine;
+using saku::jsonString;
+using saku::jsonObject;
 
 // Writes the whole text to standard output (outputPath empty) or to outputPath, under a
 // temporary name renamed into place once complete. Throws BatchError (status 1) naming the
 // file when it cannot be written.
 void deliver(const std::string& text, const std::string& outputPath);
-
-// The pieces of the CSV and JSON texts, for writers that stream their rows: one CSV line
-// (with its LF) of column names or of cells, a JSON string (quoted and escaped), and one row
-// as a JSON object.
-std::string csvLine(const std::vector<std::string>& columns);
-std::string csvLine(const std::vector<Cell>& row);
-std::string jsonString(const std::string& text);
-std::string jsonObject(const std::vector<std::string>& columns, const std::vector<Cell>& row);
-
-// The shortest decimal text that reads back as the same double.
-std::string exactNumber(double value);
 
 }  // namespace saku::batch

@@ -37,7 +37,9 @@ bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& ta
   message.clear();
   std::string line;
   long lineNumber = 0;
-  while (readTextLine(in, line)) {
+  bool lastRowEnded = true;  // the last row read stood before a line end
+  bool ended = true;
+  while (readTextLine(in, line, ended)) {
     ++lineNumber;
     if (lineNumber == 1) {
       if (line.rfind(kMagic, 0) != 0)
@@ -60,11 +62,21 @@ bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& ta
     if (!table.years.empty() && !(year > table.years.back()))
       return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
                                       ": the years must increase");
+    if (!(seconds >= kLeastTableDeltaT && seconds <= kGreatestTableDeltaT))
+      return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
+                                      ": a Delta T the Earth's rotation never gives (below "
+                                      "-3600 or above 172800 seconds)");
     table.years.push_back(year);
     table.seconds.push_back(seconds);
+    lastRowEnded = ended;
   }
   if (lineNumber == 0) return fail(table, message, name + ": empty file");
   if (in.bad()) return fail(table, message, name + ": read error");
+  // Rows are written whole, each with its line end: a last row without one may be cut inside
+  // its number ("69.1" read as "6").
+  if (!lastRowEnded)
+    return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
+                                    ": its last row has no line end (the file is cut short)");
   if (table.years.size() < 2 || table.years.front() > kFirstTableYear ||
       table.years.back() < kLastTableYear)
     return fail(table, message, name + " damaged: its rows do not reach from the year " +
@@ -73,8 +85,9 @@ bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& ta
   return true;
 }
 
-bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message) {
-  bringInDataFile(path);  // the web page fetches it now
+bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message,
+                     DataFileSource* source) {
+  bringInDataFile(source, path);  // the web page fetches it now
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     table = DeltaTTable{};

@@ -6,7 +6,9 @@
 //   line 1    "# saku Delta T table" and, after it, how the table was made;
 //   "#" lines comments, blank lines ignored;
 //   rows      "YEAR SECONDS": YEAR the UT instant as a year, 2000 + (JD(UT) - 2451545.0) /
-//             365.25, strictly increasing; SECONDS Delta T = TT - UT there.
+//             365.25, strictly increasing; SECONDS Delta T = TT - UT there, from
+//             kLeastTableDeltaT to kGreatestTableDeltaT; every row ends with a line end (a
+//             last row without one is taken for a file cut inside its number).
 // Between rows Delta T is interpolated linearly; before the first and after the last row it
 // goes on along the two end rows. The table must reach from kFirstTableYear to
 // kLastTableYear, the UT span of the element catalogue.
@@ -18,8 +20,15 @@
 
 namespace saku {
 
+class DataFileSource;
+
 inline constexpr double kFirstTableYear = -3001.0;
 inline constexpr double kLastTableYear = 4001.0;
+// Delta T of any row, SECONDS: no account of the Earth's rotation over the catalogue's
+// seven millennia gives more than two days (about 21 hours at -3000) or less than minus an
+// hour.
+inline constexpr double kLeastTableDeltaT = -3600.0;
+inline constexpr double kGreatestTableDeltaT = 172800.0;
 
 struct DeltaTTable {
   std::vector<double> years;    // UT, 2000 + (JD(UT) - 2451545.0) / 365.25
@@ -32,9 +41,11 @@ struct DeltaTTable {
 bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& table,
                       std::string& message);
 
-// Given:   path  the table file.
+// Given:   path    the table file;
+//          source  brings the file in before it is opened (the web page); nullptr: on disk.
 // Returned: as parseDeltaTTable; a file that cannot be opened gives "...: missing or unreadable".
-bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message);
+bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message,
+                     DataFileSource* source = nullptr);
 
 // Given:   table  a table parseDeltaTTable accepted; yearUT  the instant as a UT year.
 // Returned: Delta T in SECONDS, linear between the rows around yearUT (NaN stays NaN).

@@ -117,16 +117,22 @@ bool parseNumber(const std::string& text, std::size_t& pos, double& value) {
 
 }  // namespace
 
-int parseEclipse(const std::string& text, std::size_t& offset, EclipseRecord& record) {
-  double v[31];
+namespace {
+
+// The numbers of one entry: 31 numbers from offset; where each starts (white space skipped);
+// on failure, -1 or 0 as parseEclipse says and `failedAt` where the number that could not be
+// read was looked for.
+int parseNumbers(const std::string& text, std::size_t offset, double (&v)[31],
+                 std::size_t (&starts)[31], std::size_t& end, std::size_t& failedAt) {
   std::size_t pos = offset;
   for (int i = 0; i < 31; ++i) {
+    const std::size_t before = pos;
+    while (pos < text.size() && isSpace(text[pos])) ++pos;
+    starts[i] = pos;
     if (!parseNumber(text, pos, v[i])) {
-      if (i == 0) {
-        std::size_t p = offset;
-        while (p < text.size() && isSpace(text[p])) ++p;
-        if (p >= text.size()) return 0;
-      }
+      if (i == 0 && pos >= text.size()) return 0;
+      // A text that ends inside the entry is at fault where its last number ends.
+      failedAt = pos >= text.size() ? before : pos;
       return -1;
     }
   }
@@ -134,7 +140,15 @@ int parseEclipse(const std::string& text, std::size_t& offset, EclipseRecord& re
   // an identity field (date, type, Julian Day, Saros, t0) too large to be truncated to an
   // integer. Such an entry is damaged like one that is not a number at all.
   for (int i = 0; i < 31; ++i)
-    if (!std::isfinite(v[i]) || (i < 10 && std::fabs(v[i]) > kLargestIdentityValue)) return -1;
+    if (!std::isfinite(v[i]) || (i < 10 && std::fabs(v[i]) > kLargestIdentityValue)) {
+      failedAt = starts[i];
+      return -1;
+    }
+  end = pos;
+  return 1;
+}
+
+double* recordField(EclipseRecord& record, int index) {
   double* fields[31] = {&record.year,  &record.month,     &record.day,    &record.type,
                         &record.magnitude, &record.spare1, &record.julianDay, &record.spare2,
                         &record.saros, &record.t0,
@@ -145,35 +159,143 @@ int parseEclipse(const std::string& text, std::size_t& offset, EclipseRecord& re
                         &record.l1[0], &record.l1[1], &record.l1[2],
                         &record.l2[0], &record.l2[1], &record.l2[2],
                         &record.tanF1, &record.tanF2};
-  for (int i = 0; i < 31; ++i) *fields[i] = v[i];
-  offset = pos;
+  return fields[index];
+}
+
+// The line (from 1) on which position pos of the text stands; LF, CR LF and a CR alone each
+// end a line.
+long lineAt(const std::string& text, std::size_t pos) {
+  long line = 1;
+  for (std::size_t i = 0; i < pos && i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
+      ++line;
+  return line;
+}
+
+std::string shortestText(double value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", value);
+  return buf;
+}
+
+}  // namespace
+
+// Wide enough for any eclipse of a span of some twenty millennia and any maker's choice of
+// t0 (the nearest hour to greatest eclipse, or another hour of the day); the catalogue's own
+// values use at most half of each geometric span. The polynomial terms of higher order are
+// bounded so that over the hours an eclipse lasts they stay corrections.
+const ElementFieldRange kElementFieldRanges[31] = {
+    {"year", -10000, 10000},
+    {"month", 1, 12.999999},
+    {"day", 1, 31.999999},
+    {"type", 0, 6.999999},  // the integer part is the code, 0-6
+    {"magnitude", 0, 2},
+    {"spare1", -kLargestIdentityValue, kLargestIdentityValue},  // unused by the program
+    {"julianDay", -2000000, 6000000},  // about -10200 to 11700
+    {"spare2", -kLargestIdentityValue, kLargestIdentityValue},  // unused by the program
+    {"saros", -1000, 1000},
+    {"t0", -24, 48},
+    {"x0", -3, 3},
+    {"x1", 0.3, 0.8},  // the Moon overtakes the Sun eastward, 0.44-0.59 Earth radii an hour
+    {"x2", -0.001, 0.001},
+    {"x3", -0.0001, 0.0001},
+    {"y0", -3, 3},
+    {"y1", -0.5, 0.5},
+    {"y2", -0.002, 0.002},
+    {"y3", -0.0001, 0.0001},
+    {"d0", -26, 26},  // the Sun's declination within the obliquity, 22.0-24.5 degrees
+    {"d1", -0.05, 0.05},
+    {"d2", -0.0001, 0.0001},
+    {"mu0", -360, 720},
+    {"mu1", 14.5, 15.5},  // the Earth's turn, 15.004 degrees an hour
+    {"l1_0", 0.4, 0.7},   // the penumbra, 0.53-0.58 Earth radii
+    {"l1_1", -0.001, 0.001},
+    {"l1_2", -0.0001, 0.0001},
+    {"l2_0", -0.1, 0.1},  // the umbra, -0.017-0.030 Earth radii
+    {"l2_1", -0.001, 0.001},
+    {"l2_2", -0.0001, 0.0001},
+    {"tanF1", 0.004, 0.006},  // the cones' half-angles, 0.0046-0.0048
+    {"tanF2", 0.004, 0.006},
+};
+
+double elementField(const EclipseRecord& record, int index) {
+  return *recordField(const_cast<EclipseRecord&>(record), index);
+}
+
+int elementFieldOutOfRange(const EclipseRecord& record) {
+  for (int i = 0; i < 31; ++i) {
+    const double v = elementField(record, i);
+    if (!(v >= kElementFieldRanges[i].low && v <= kElementFieldRanges[i].high)) return i;
+  }
+  return -1;
+}
+
+int parseEclipse(const std::string& text, std::size_t& offset, EclipseRecord& record) {
+  double v[31];
+  std::size_t starts[31];
+  std::size_t end = offset, failedAt = offset;
+  const int r = parseNumbers(text, offset, v, starts, end, failedAt);
+  if (r != 1) return r;
+  for (int i = 0; i < 31; ++i) *recordField(record, i) = v[i];
+  offset = end;
   return 1;
 }
 
 int16_t readNextEclipse(ElementReader& reader, EclipseRecord& record) {
   if (reader.fileIndex < 0) return -1;
-  const int r = parseEclipse(reader.text, reader.offset, record);
-  if (r == 1) {
+  if (const PreparedElementFile* file = reader.prepared;
+      file != nullptr && static_cast<std::size_t>(reader.eclipsesRead) < file->records.size()) {
+    const double deltaT = record.deltaT;  // not part of the entry
+    record = file->records[static_cast<std::size_t>(reader.eclipsesRead)];
+    record.deltaT = deltaT;
     ++reader.eclipsesRead;
     return 1;
+  }
+  double v[31];
+  std::size_t starts[31];
+  std::size_t end = reader.offset, failedAt = reader.offset;
+  int r = parseNumbers(reader.text, reader.offset, v, starts, end, failedAt);
+  std::string fault = "cannot be read";
+  if (r == 1) {
+    EclipseRecord read;
+    for (int i = 0; i < 31; ++i) *recordField(read, i) = v[i];
+    const int bad = elementFieldOutOfRange(read);
+    if (bad < 0) {
+      read.deltaT = record.deltaT;
+      record = read;
+      reader.offset = end;
+      ++reader.eclipsesRead;
+      return 1;
+    }
+    const ElementFieldRange& range = kElementFieldRanges[bad];
+    fault = "holds " + std::string(range.name) + " = " + shortestText(v[bad]) +
+            ", which no eclipse has (" + shortestText(range.low) + " to " +
+            shortestText(range.high) + ")";
+    failedAt = starts[bad];
+    r = -1;
   }
   if (r < 0 && reader.damage.empty()) {
     // Count the eclipses read so far so the message can point at the entry.
     const int entry = reader.eclipsesRead + 1;
+    const std::string where = "entry " + std::to_string(entry) + " (line " +
+                              std::to_string(lineAt(reader.text, failedAt)) + ") " + fault +
+                              "; the file is taken as ending before it";
     reader.damage = std::string(kElementFiles[reader.fileIndex].name) +
-                    ": damaged element file, entry " + std::to_string(entry) +
-                    " cannot be read; the file is taken as ending before it";
-    std::fprintf(stderr, "saku: %s\n", reader.damage.c_str());
+                    ": damaged element file, " + where;
+    if (reader.reportDamageOnStandardError) std::fprintf(stderr, "saku: %s\n", reader.damage.c_str());
     reader.damageNotice = std::string(kElementFiles[reader.fileIndex].name) + " damaged at entry " +
                           std::to_string(entry) + ": read as ended";
+    if (reader.damageReport.empty())
+      reader.damageReport =
+          elementFilePath(reader, reader.fileIndex) + ": damaged element file, " + where;
   }
   return -1;
 }
 
 void closeElementFile(ElementReader& reader) {
   reader.fileIndex = -1;
-  reader.text.clear();
-  reader.text.shrink_to_fit();
+  reader.text.clear();  // its buffer is kept for the next file
+  reader.prepared = nullptr;
   reader.offset = 0;
   reader.eclipsesRead = 0;
   reader.startReached = false;
@@ -181,6 +303,37 @@ void closeElementFile(ElementReader& reader) {
 }
 
 namespace {
+
+// Reads the whole file of the table at index into the reader's text (its buffer reused), a
+// DOS end-of-file mark and what follows it left out. False when it cannot be opened (named on
+// standard error when `report`).
+bool loadFileText(ElementReader& reader, int index, bool report) {
+  const std::string path = elementFilePath(reader, index);
+  bringInDataFile(reader.source, path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    // The console message names no file ("EC****.prn"); standard error says which one.
+    if (report) std::fprintf(stderr, "saku: %s: element file missing or unreadable\n", path.c_str());
+    return false;
+  }
+  // The whole file at once, straight into the reader's text.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    reader.text.resize(static_cast<std::size_t>(size));
+    in.read(reader.text.data(), size);
+    reader.text.resize(static_cast<std::size_t>(in.gcount()));
+  } else {
+    std::ostringstream buffer;  // a stream whose size is not known
+    buffer << in.rdbuf();
+    reader.text = buffer.str();
+  }
+  // A DOS text file may end with Ctrl-Z; what follows it is not part of the file.
+  const std::size_t eof = reader.text.find('\x1a');
+  if (eof != std::string::npos) reader.text.resize(eof);
+  return true;
+}
 
 bool takenAsStart(const EclipseRecord& r, double startYear, double startMonth) {
   const int ys = static_cast<int>(startYear);
@@ -201,30 +354,26 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
   closeElementFile(reader);
   const int index = elementFileIndex(startYear);
   if (index < 0) return -1;
-  const std::string path = elementFilePath(reader, index);
-  bringInDataFile(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    // The console message names no file ("EC****.prn"); standard error says which one.
-    std::fprintf(stderr, "saku: %s: element file missing or unreadable\n", path.c_str());
-    return -1;
+  if (reader.preparedFiles != nullptr &&
+      static_cast<std::size_t>(index) < reader.preparedFiles->size() &&
+      (*reader.preparedFiles)[static_cast<std::size_t>(index)].ready) {
+    // Read ahead: the entries are taken from the records, and a damaged entry after them is
+    // met in the file's text as the file itself would give it.
+    const PreparedElementFile& file = (*reader.preparedFiles)[static_cast<std::size_t>(index)];
+    reader.prepared = &file;
+    if (!file.endedCleanly) {
+      reader.text = file.text;
+      reader.offset = file.damageOffset;
+    }
+    reader.fileIndex = index;
+    while (readNextEclipse(reader, record) == 1)
+      if (takenAsStart(record, startYear, startMonth)) {
+        reader.startReached = true;
+        return 1;
+      }
+    return 1;
   }
-  // The whole file at once, straight into the reader's text.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    reader.text.resize(static_cast<std::size_t>(size));
-    in.read(reader.text.data(), size);
-    reader.text.resize(static_cast<std::size_t>(in.gcount()));
-  } else {
-    std::ostringstream buffer;  // a stream whose size is not known
-    buffer << in.rdbuf();
-    reader.text = buffer.str();
-  }
-  // A DOS text file may end with Ctrl-Z; what follows it is not part of the file.
-  const std::size_t eof = reader.text.find('\x1a');
-  if (eof != std::string::npos) reader.text.resize(eof);
+  if (!loadFileText(reader, index, true)) return -1;
   reader.offset = 0;
   reader.fileIndex = index;
   while (readNextEclipse(reader, record) == 1)
@@ -233,6 +382,28 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
       return 1;
     }
   return 1;
+}
+
+PreparedElementFile prepareElementFile(const std::string& directory, DataFileSource* source,
+                                       int fileIndex) {
+  PreparedElementFile file;
+  if (fileIndex < 0 || fileIndex >= kElementFileCount) return file;
+  ElementReader reader;
+  reader.directory = directory;
+  reader.source = source;
+  reader.reportDamageOnStandardError = false;
+  if (!loadFileText(reader, fileIndex, false)) return file;
+  reader.fileIndex = fileIndex;
+  file.records.reserve(reader.text.size() / 300);
+  EclipseRecord record;
+  while (readNextEclipse(reader, record) == 1) file.records.push_back(record);
+  file.ready = true;
+  file.endedCleanly = reader.damage.empty();
+  if (!file.endedCleanly) {
+    file.damageOffset = reader.offset;
+    file.text = std::move(reader.text);
+  }
+  return file;
 }
 
 }  // namespace saku

@@ -3,10 +3,7 @@
 #include <cmath>
 
 #include "local/local_circumstances.h"
-#include "local/sites.h"
-#include "screen/prompt.h"
-#include "screen/screen_layer.h"
-#include "screen/time_format.h"
+#include "local/site_table.h"
 
 namespace saku {
 namespace {
@@ -68,20 +65,6 @@ bool iterate(LocalContext& ctx, double deltaT, double limitSign, double& t, doub
 }
 
 }  // namespace
-
-double askCentralTableRange(ScreenLayer& screen, SiteSelection& site) {
-  screen.gotoCell(1, 6);
-  screen.setTextColour(kTextCyan);
-  screen.consoleWrite(screen.text(TextId::kCentralTableTitle));
-  screen.gotoCell(1, 10);
-  // Both answers are taken as the same meridians within half a turn, so that no meridian of
-  // the table runs off to numbers beyond any turn of the Earth.
-  const double firstEast =
-      wrapLongitude(readNumber(screen, "     Enter longitude (East is Plus) : "));
-  const double step = wrapLongitude(readNumber(screen, "     Caluculation Step (Degree)     : "));
-  placeOnMeridian(site.ground, firstEast);
-  return step;
-}
 
 void placeOnMeridian(GroundPoint& ground, double eastLongitude) {
   ground.westLongitude = -eastLongitude;

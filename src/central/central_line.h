@@ -17,8 +17,6 @@
 
 namespace saku {
 
-class ScreenLayer;
-struct SiteSelection;
 struct GroundPoint;
 struct LocalContext;
 
@@ -34,12 +32,6 @@ struct CentralPoint {
   double altitude = kNoAltitude;  // Sun's altitude, degrees; kNoAltitude when failed
   bool widthSet = false;          // false when the shadow axis misses the Earth there (B^2 < 0)
 };
-
-// The range dialog of the table: asks for the first meridian (degrees EAST) and the step
-// (degrees; any numbers accepted, a word that is no number gives 0). Puts the ground point
-// on the first meridian (westLongitude = -first longitude) at latitude 0, height 0, with its
-// geocentric terms. Returns the step in degrees (positive walks eastward).
-double askCentralTableRange(ScreenLayer& screen, SiteSelection& site);
 
 // Puts the ground point on a meridian (eastLongitude degrees EAST) at latitude 0, height 0,
 // with its geocentric terms: where the table's first row starts.

@@ -24,22 +24,33 @@ inline std::string_view takeTextLine(std::string_view& rest) {
   return line;
 }
 
-// As std::getline, but a line also ends at CR LF (both taken) or a CR alone.
+// As std::getline, but a line also ends at CR LF (both taken) or a CR alone. hadLineEnd
+// tells whether the line stood before a line end (false for a last line without one).
 // Returns false, with line empty, when the stream held no more characters.
-inline bool readTextLine(std::istream& in, std::string& line) {
+inline bool readTextLine(std::istream& in, std::string& line, bool& hadLineEnd) {
   line.clear();
+  hadLineEnd = false;
   bool any = false;
   char c = 0;
   while (in.get(c)) {
     any = true;
-    if (c == '\n') return true;
+    if (c == '\n') {
+      hadLineEnd = true;
+      return true;
+    }
     if (c == '\r') {
       if (in.peek() == '\n') in.get(c);
+      hadLineEnd = true;
       return true;
     }
     line.push_back(c);
   }
   return any;
+}
+
+inline bool readTextLine(std::istream& in, std::string& line) {
+  bool hadLineEnd = false;
+  return readTextLine(in, line, hadLineEnd);
 }
 
 }  // namespace saku

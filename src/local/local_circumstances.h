@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "besselian/besselian_state.h"
-#include "local/sites.h"
+#include "local/site_table.h"
 
 namespace saku {
 

@@ -113,4 +113,9 @@ LocalEvents computeLocalEvents(LocalContext& local, double t0, double tStart, do
   return ev;
 }
 
+double zoneHours(double westLongitude) {
+  const double hours = westLongitude / 15.0;
+  return westLongitude > 0 ? std::trunc(hours + 0.5) : std::trunc(hours - 0.5);
+}
+
 }  // namespace saku

@@ -56,4 +56,9 @@ SiteMagnitude observerMagnitude(SiteSelection& site, LocalContext& local, double
 // goes one quarter further back); a start at or after the maximum is kept. Hours from t0.
 double animationStart(double start, double tMax);
 
+// Zone of the site: westLongitude/15 rounded to the nearest whole hour, halves away from
+// zero; zone time = UT - zone. westLongitude degrees WEST positive; result hours.
+// (139.77 E gives -9, 142.5 E gives -10, 7.5 W gives +1.)
+double zoneHours(double westLongitude);
+
 }  // namespace saku

@@ -4,7 +4,7 @@
 
 #include "map/map_view.h"
 #include "screen/screen_layer.h"
-#include "screen/time_format.h"
+#include "text/time_format.h"
 
 namespace saku {
 namespace {

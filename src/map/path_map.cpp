@@ -5,14 +5,14 @@
 
 #include "besselian/plotter.h"
 #include "catalogue/eclipse_delta_t.h"
-#include "local/sites.h"
+#include "local/site_table.h"
 #include "map/location_readout.h"
 #include "map/map_view.h"
-#include "map/path_curves.h"
-#include "map/path_export.h"
-#include "screen/paths.h"
+#include "eclipse_path/path_curves.h"
+#include "eclipse_path/path_export.h"
+#include "files/file_paths.h"
 #include "screen/screen_layer.h"
-#include "screen/time_format.h"
+#include "text/time_format.h"
 
 namespace saku {
 namespace {
@@ -188,19 +188,13 @@ void showExportError(ScreenLayer& s, const PathExport& ex) {
 }  // namespace
 
 void chooseCurveColours(PathMapState& st, int16_t displayType) {
-  // central, total, annular, penumbral, horizon, horizon maximum
-  static constexpr int16_t kColours[3][6] = {
-      {4, 12, 4, 14, 2, 10},     // colour display types 0, 3 and 4
-      {14, 14, 14, 14, 14, 14},  // black and white
-      {4, 5, 4, 6, 2, 2},        // display type 2
-  };
-  const int16_t* c = kColours[displayType == 1 ? 1 : displayType == 2 ? 2 : 0];
-  st.centralColour = c[0];
-  st.totalColour = c[1];
-  st.annularColour = c[2];
-  st.penumbralColour = c[3];
-  st.horizonColour = c[4];
-  st.horizonMaxColour = c[5];
+  const CurveColours c = curveColoursOf(displayType);
+  st.centralColour = c.central;
+  st.totalColour = c.total;
+  st.annularColour = c.annular;
+  st.penumbralColour = c.penumbral;
+  st.horizonColour = c.horizon;
+  st.horizonMaxColour = c.horizonMax;
 }
 
 void showPathMap(PathMapContext& ctx, int16_t exportRun) {

@@ -12,6 +12,7 @@
 #include "besselian/besselian_state.h"
 #include "catalogue/eclipse_record.h"
 #include "catalogue/selection.h"
+#include "eclipse_path/curve_colours.h"
 
 namespace saku {
 
@@ -50,9 +51,6 @@ struct PathMapContext {
   CommandKeys& keys;
   PathMapState state;
 };
-
-// Colour of the markers of greatest eclipse and of the contacts.
-constexpr int16_t kPathMarkerColour = 6;
 
 // The six curve colours of a display type (palette numbers), into st.
 void chooseCurveColours(PathMapState& st, int16_t displayType);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "screen/replacing_file.h"
+#include "files/replacing_file.h"
 #include "screen/screen_layer.h"
 
 namespace saku {
@@ -43,27 +43,6 @@ bool writeFramePng(const std::string& path, const std::vector<uint8_t>& rgb, std
     error = std::strerror(e);
     return false;
   }
-  return true;
-}
-
-bool readFramePng(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height,
-                  std::string& error) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    error = image.message;
-    return false;
-  }
-  image.format = PNG_FORMAT_RGB;
-  rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    error = image.message;
-    png_image_free(&image);
-    return false;
-  }
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
   return true;
 }
 

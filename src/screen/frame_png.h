@@ -12,9 +12,4 @@ namespace saku {
 // (nothing is left then, and an earlier file of that name stays).
 bool writeFramePng(const std::string& path, const std::vector<uint8_t>& rgb, std::string& error);
 
-// Reads a PNG into RGB (any PNG is converted to 8-bit RGB); width and height in pixels.
-// False, with a message in error, when the file cannot be read.
-bool readFramePng(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height,
-                  std::string& error);
-
 }  // namespace saku

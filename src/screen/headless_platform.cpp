@@ -7,9 +7,9 @@
 
 #include "screen/frame_png.h"
 #include "screen/function_key_boxes.h"
-#include "screen/replacing_file.h"
+#include "files/replacing_file.h"
 #include "screen/screen_layer.h"
-#include "screen/sjis.h"
+#include "text/sjis.h"
 
 namespace saku {
 

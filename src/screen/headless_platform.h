@@ -67,8 +67,6 @@ class HeadlessPlatform : public Platform {
   // Writes the last dump of the run ("wait: end"), if a folder is set; the program calls it
   // when it ends.
   void dumpFinal();
-  // Number of screens dumped (or shown on the follow stream) so far.
-  int screensShown() const { return screens_; }
 
  private:
   struct Token {

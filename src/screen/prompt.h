@@ -6,14 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/number_words.h"
+
 namespace saku {
 
 class ScreenLayer;
-
-// Decimal number (double) of a word, by the rules above.
-double wordToNumber(std::string_view word);
-// Integer of a word (decimal, optional sign); beyond the 16-bit range it saturates.
-int16_t wordToInteger(std::string_view word);
 
 // Write the prompt in yellow at the cursor, switch to white, read one word, convert it.
 double readNumber(ScreenLayer& screen, std::string_view prompt);

@@ -6,78 +6,10 @@
 #include <cstdlib>
 
 #include "screen/glyphs.h"
-#include "screen/sjis.h"
+#include "text/sjis.h"
 
 namespace saku {
 
-const std::array<PaletteEntry, 16> kPalette = {{
-    {0, 0, 0},     // 0 black
-    {0, 0, 15},    // 1 blue
-    {15, 0, 0},    // 2 red
-    {15, 0, 15},   // 3 magenta
-    {0, 15, 0},    // 4 green
-    {0, 15, 15},   // 5 cyan
-    {15, 15, 0},   // 6 yellow
-    {15, 15, 15},  // 7 white
-    {8, 8, 8},     // 8 grey
-    {0, 0, 8},     // 9 dark blue
-    {8, 0, 0},     // 10 dark red
-    {8, 0, 8},     // 11 dark magenta
-    {0, 8, 0},     // 12 dark green
-    {0, 8, 8},     // 13 dark cyan
-    {8, 8, 0},     // 14 dark yellow
-    {12, 12, 12},  // 15 light grey
-}};
-
-std::string vstrprintf(const char* fmt, va_list ap) {
-  va_list copy;
-  va_copy(copy, ap);
-  char small[256];
-  const int n = std::vsnprintf(small, sizeof small, fmt, copy);
-  va_end(copy);
-  if (n < 0) return {};
-  if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, n);
-  std::string out(static_cast<std::size_t>(n) + 1, '\0');
-  std::vsnprintf(out.data(), out.size(), fmt, ap);
-  out.resize(n);
-  return out;
-}
-
-std::string strprintf(const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  std::string s = vstrprintf(fmt, ap);
-  va_end(ap);
-  return s;
-}
-
-int textCells(std::string_view utf8) {
-  int cells = 0;
-  for (const SjisChar& c : splitSjis(utf8)) cells += c.cells;
-  return cells;
-}
-
-std::string_view textTailWithin(std::string_view utf8, int cells) {
-  std::size_t start = utf8.size();
-  int used = 0;
-  while (start > 0) {
-    // Back to the lead byte of the character before `start` (a stray continuation byte
-    // further back is a character of its own, as splitSjis reads it).
-    std::size_t lead = start - 1;
-    while (lead > 0 && start - lead < 4 && (static_cast<unsigned char>(utf8[lead]) & 0xC0) == 0x80)
-      --lead;
-    const int width = textCells(utf8.substr(lead, start - lead));
-    if (used + width > cells) break;
-    used += width;
-    start = lead;
-  }
-  return utf8.substr(start);
-}
-
-std::string shortenedFromTheLeft(std::string_view utf8, int cells) {
-  if (textTailWithin(utf8, cells).size() == utf8.size()) return std::string(utf8);  // fits
-  return "..." + std::string(textTailWithin(utf8, cells - 3));
-}
 
 ScreenLayer::ScreenLayer(Platform& platform) : platform_(platform) { platform_.attach(*this); }
 

@@ -17,8 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/palette.h"
 #include "screen/platform.h"
 #include "screen/texts.h"
+#include "text/text_cells.h"
 
 namespace saku {
 
@@ -31,10 +33,6 @@ constexpr int kConsoleRows = 25;
 constexpr int kTextWhite = 0xE0;
 constexpr int kTextYellow = 0xC0;
 constexpr int kTextCyan = 0xA0;
-
-// The palette: red, green, blue intensities 0-15 of colours 0-15.
-struct PaletteEntry { uint8_t r, g, b; };
-extern const std::array<PaletteEntry, 16> kPalette;
 
 // A text drawn on a graphics page, kept so a headless screen dump can list it.
 struct GraphicsText {
@@ -78,23 +76,6 @@ struct Console {
   uint8_t attr = kTextWhite;
   unsigned long scrolls = 0;  // lines scrolled off the top since the start (for line editors)
 };
-
-// printf-style formatting into a std::string (UTF-8 passes through unchanged).
-std::string strprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string vstrprintf(const char* fmt, va_list ap);
-
-// Cells a UTF-8 text takes: the byte count of its Shift-JIS form (unconvertible characters
-// count as two cells, and draw as a replacement glyph).
-int textCells(std::string_view utf8);
-
-// The longest end of a UTF-8 text that takes at most `cells` cells, cut before a whole
-// character. One pass back from the end: the cost grows with the tail kept, not with the
-// length of the text.
-std::string_view textTailWithin(std::string_view utf8, int cells);
-
-// The text itself when it takes at most `cells` cells; else "..." and the longest end of it
-// that fits beside the dots (a path on a console row keeps its file name).
-std::string shortenedFromTheLeft(std::string_view utf8, int cells);
 
 class ScreenLayer {
  public:

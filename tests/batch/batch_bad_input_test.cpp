@@ -56,6 +56,12 @@ TEST_F(BatchBadInput, EachGetsOneLineOnStandardErrorAndStatusTwo) {
       {"path 2024-04-08 --step 0" + d, "--step is minutes, above 0 and at most 1440"},
       {"path 2024-04-08 --step -1" + d, "--step is minutes"},
       {"path 2024-04-08 --step 1441" + d, "--step is minutes"},
+      // Finer than any output shows: millions of instants to no purpose.
+      {"path 2024-04-08 --step 0.0001" + d,
+       "--step 0.0001 is finer than a tenth of a second (1/600 minute, 0.00166667), the finest "
+       "instant the output shows"},
+      {"path 2024-04-08 --step 1e-9 --format llm" + d, "--step 1e-9 is finer than a tenth"},
+      {"path 2024-04-08 --step 0.0016666 --format kml" + d, "is finer than a tenth"},
       {"path 2024-04-08 --step one" + d, "--step \"one\" is not a number"},
       {"path 2024-04-08 --format shp" + d, "unknown format \"shp\""},
       {"path" + d, "missing DATE"},

@@ -12,7 +12,7 @@
 
 #include "../e2e/saku_run.h"
 #include "batch_run.h"
-#include "screen/time_format.h"
+#include "text/time_format.h"
 
 namespace saku::batch_test {
 namespace {

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,9 +133,13 @@ TEST_F(ElementReaderTest, DamagedFileEndsAtTheDamageAndNamesIt) {
   struct Case {
     const char* what;
     std::string tail;
+    const char* line;  // where the fault stands
   } cases[] = {
-      {"word that is no number", "2002 12 4 2 1.02 0.3 x 0 142 8\r\n"},
-      {"end inside an eclipse", "2002 12 4 2 1.02"},
+      {"word that is no number", "2002 12 4 2 1.02 0.3 x 0 142 8\r\n", "(line 4)"},
+      {"end inside an eclipse", "2002 12 4 2 1.02", "(line 4)"},
+      {"end inside an eclipse after its first line", "2002 12 4 2 1.02 0.3 2451545.0 0 142 8\r\n0.1 0.5",
+       "(line 5)"},
+      {"a word after blank lines", "\n\r\n\r  x", "(line 7)"},
   };
   for (const auto& c : cases) {
     writeRaw("ecad22.PRN", testing::eclipseText({2001, 6, 21, 2, 127}) + c.tail);
@@ -140,9 +147,123 @@ TEST_F(ElementReaderTest, DamagedFileEndsAtTheDamageAndNamesIt) {
     EXPECT_EQ(record.saros, 127) << c.what;  // the good eclipse before the damage
     EXPECT_EQ(record.day, 21) << c.what;
     EXPECT_NE(reader.damage.find("ecad22.PRN"), std::string::npos) << c.what;
-    EXPECT_NE(reader.damage.find("entry 2"), std::string::npos) << c.what;
+    EXPECT_NE(reader.damage.find("entry 2 " + std::string(c.line) + " cannot be read"),
+              std::string::npos) << c.what << ": " << reader.damage;
     EXPECT_EQ(readNextEclipse(reader, record), -1) << c.what;
   }
+}
+
+// Every field has a range no eclipse leaves: a value just outside it is damage naming the
+// field and its line, a value at either end is read.
+TEST_F(ElementReaderTest, AValueOutsideItsFieldsRangeIsDamageNamedWithItsLine) {
+  // The fixture's 31 numbers, to change one at a time.
+  std::vector<std::string> words;
+  {
+    std::istringstream in(testing::eclipseText({2002, 12, 4, 2, 142}));
+    for (std::string w; in >> w;) words.push_back(w);
+  }
+  ASSERT_EQ(words.size(), 31u);
+  auto entryWith = [&](int field, double value) {
+    std::string text;
+    for (int i = 0; i < 31; ++i) {
+      if (i == field) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", value);
+        text += buf;
+      } else {
+        text += words[i];
+      }
+      text += (i == 9 || i == 20 || i == 30) ? "\r\n" : " ";
+    }
+    return text;
+  };
+  const std::string first = testing::eclipseText({2001, 6, 21, 2, 127});
+  for (int field = 0; field < 31; ++field) {
+    const ElementFieldRange& range = kElementFieldRanges[field];
+    SCOPED_TRACE(range.name);
+    ASSERT_LT(range.low, range.high);
+    const int line = 4 + (field < 10 ? 0 : field < 21 ? 1 : 2);
+    const double step = (range.high - range.low) * 1e-6;
+    for (double outside : {range.low - step, range.high + step, 1e300, -1e300}) {
+      writeRaw("ecad22.PRN", first + entryWith(field, outside) + first);
+      ASSERT_EQ(findFirstEclipse(reader, record, 2002, 1), 1) << outside;
+      EXPECT_EQ(record.saros, 127) << outside;  // the eclipse before the damage stays current
+      EXPECT_EQ(reader.eclipsesRead, 1) << outside;
+      const std::string where = "entry 2 (line " + std::to_string(line) + ")";
+      EXPECT_NE(reader.damage.find("ecad22.PRN: damaged element file, " + where), std::string::npos)
+          << outside << ": " << reader.damage;
+      // The identity fields' own bound of 1e7 stops the unused spares first.
+      if (std::fabs(outside) < 1e7) {
+        EXPECT_NE(reader.damage.find(std::string("holds ") + range.name + " = "), std::string::npos)
+            << outside << ": " << reader.damage;
+      }
+      EXPECT_NE(reader.damageReport.find(elementFilePath(reader, elementFileIndex(2002)) +
+                                         ": damaged element file, " + where),
+                std::string::npos)
+          << reader.damageReport;
+      reader.damageReport.clear();
+    }
+    for (double inside : {range.low, range.high}) {
+      writeRaw("ecad22.PRN", first + entryWith(field, inside));
+      ASSERT_EQ(findFirstEclipse(reader, record, 2002, 1), 1) << inside;
+      EXPECT_EQ(reader.eclipsesRead, 2) << inside << ": " << reader.damage;
+      EXPECT_EQ(elementField(record, field), inside);
+      EXPECT_TRUE(reader.damage.empty()) << reader.damage;
+    }
+  }
+  EXPECT_STREQ(kElementFieldRanges[23].name, "l1_0");
+  EXPECT_STREQ(kElementFieldRanges[30].name, "tanF2");
+}
+
+// The whole catalogue of data/ reads without damage, and its geometry keeps clear of the
+// ranges' ends: each value at least 3 % of its range's width inside.
+TEST(ElementFieldRanges, EveryRecordOfTheCatalogueFitsComfortably) {
+  const std::string data = std::string(SAKU_SOURCE_DIR) + "/data";
+  ElementReader reader;
+  reader.directory = data;
+  double least[31], most[31];
+  for (int i = 0; i < 31; ++i) {
+    least[i] = 1e300;
+    most[i] = -1e300;
+  }
+  int eclipses = 0;
+  for (int f = 0; f < kElementFileCount; ++f) {
+    EclipseRecord record;
+    // The start of the file's first year takes its first eclipse.
+    ASSERT_EQ(findFirstEclipse(reader, record, kElementFiles[f].lower + 1, 0.5), 1)
+        << kElementFiles[f].name;
+    ASSERT_EQ(reader.eclipsesRead, 1) << kElementFiles[f].name;
+    int inFile = 0;
+    do {
+      ++inFile;
+      for (int i = 0; i < 31; ++i) {
+        least[i] = std::min(least[i], elementField(record, i));
+        most[i] = std::max(most[i], elementField(record, i));
+      }
+    } while (readNextEclipse(reader, record) == 1);
+    EXPECT_TRUE(reader.damage.empty()) << reader.damage;
+    eclipses += inFile;
+  }
+  EXPECT_EQ(eclipses, 16630);
+  EXPECT_TRUE(reader.damageReport.empty()) << reader.damageReport;
+  double worst = 1;
+  const char* worstName = "";
+  for (int i = 0; i < 31; ++i) {
+    const ElementFieldRange& range = kElementFieldRanges[i];
+    EXPECT_GE(least[i], range.low) << range.name;
+    EXPECT_LE(most[i], range.high) << range.name;
+    if (i < 10) continue;  // dates, codes and numbers of the table: inside is enough
+    const double width = range.high - range.low;
+    const double margin = std::min(least[i] - range.low, range.high - most[i]) / width;
+    EXPECT_GE(margin, 0.03) << range.name << " " << least[i] << " to " << most[i];
+    if (margin < worst) {
+      worst = margin;
+      worstName = range.name;
+    }
+  }
+  std::printf("catalogue: %d eclipses; the geometry comes nearest a range's end in %s, %.1f %% "
+              "of its width inside (at least 3 %%)\n",
+              eclipses, worstName, worst * 100);
 }
 
 TEST_F(ElementReaderTest, CtrlZEndsTheFileAsInDosTextMode) {
@@ -248,11 +369,6 @@ class BroughtInFile : public CatalogueDir {
     writeFile(std::filesystem::path(path).filename().string(), eclipses);
   }
 
- protected:
-  void TearDown() override {
-    dataFileSource() = nullptr;
-    CatalogueDir::TearDown();
-  }
 };
 
 // A source that brings in a file only when it is asked for, as the web page fetches one.
@@ -276,7 +392,7 @@ TEST_F(BroughtInFile, TheFileIsAskedForJustBeforeItIsOpened) {
     reader.directory = dir();
     EclipseRecord record;
     FetchingSource source(*this, available);
-    dataFileSource() = &source;
+    reader.source = &source;
     ASSERT_FALSE(std::filesystem::exists(dir_ / "ecad22.PRN"));
     EXPECT_EQ(findFirstEclipse(reader, record, 2024, 1), available ? 1 : -1);
     ASSERT_EQ(source.asked.size(), 1u);
@@ -284,7 +400,6 @@ TEST_F(BroughtInFile, TheFileIsAskedForJustBeforeItIsOpened) {
     if (available) {
       EXPECT_EQ(record.day, 8);
     }
-    dataFileSource() = nullptr;
     std::filesystem::remove(dir_ / "ecad22.PRN");
   }
 }

@@ -130,6 +130,18 @@ TEST(ModernDeltaT, ReaderAcceptsCommentsBlanksAndCrLf) {
   EXPECT_EQ(table.seconds[1], 20.0);
 }
 
+// Delta T at both ends of its range, and a comment without a line end after the last row.
+TEST(ModernDeltaT, ReaderAcceptsTheEndsOfTheRangeAndATrailingCommentWithoutLineEnd) {
+  for (const std::string& text :
+       {tableText("-3001 172800\n0 -3600\n4001 30\n"), tableText("-3001 10\n4001 30\n# end"),
+        std::string("# saku Delta T table\r-3001 10\r4001 30\r")}) {
+    std::istringstream in(text);
+    DeltaTTable table;
+    std::string message;
+    EXPECT_TRUE(parseDeltaTTable(in, "t.tab", table, message)) << message << "\n" << text;
+  }
+}
+
 TEST(ModernDeltaT, DamagedTablesAreRefusedWithTheFileAndLine) {
   struct Case {
     const char* what;
@@ -148,6 +160,16 @@ TEST(ModernDeltaT, DamagedTablesAreRefusedWithTheFileAndLine) {
       {"cut short", tableText("-3001 10\n0 20\n2000 30\n"), "do not reach"},
       {"starts too late", tableText("-2000 10\n4001 30\n"), "do not reach"},
       {"header only", tableText(""), "do not reach"},
+      {"an absurd Delta T", tableText("-3001 10\n2024.00 1e300\n4001 30\n"),
+       "t.tab damaged at line 3: a Delta T the Earth's rotation never gives"},
+      {"a Delta T of minus two hours", tableText("-3001 10\n0 -7200\n4001 30\n"),
+       "t.tab damaged at line 3"},
+      {"a Delta T of three days", tableText("-3001 259200\n0 20\n4001 30\n"),
+       "t.tab damaged at line 2"},
+      {"cut inside its last number", tableText("-3001 10\n0 20\n4001 3"),
+       "t.tab damaged at line 4: its last row has no line end"},
+      {"cut inside the last row of a file of CR line ends", "# saku Delta T table\r-3001 10\r4001 3",
+       "t.tab damaged at line 3: its last row has no line end"},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.text);

@@ -13,9 +13,9 @@
 #include "besselian/besselian_state.h"
 #include "catalogue/delta_t.h"
 #include "catalogue/element_file.h"
-#include "central/central_report.h"
+#include "line/central_report.h"
 #include "local/local_circumstances.h"
-#include "local/sites.h"
+#include "local/site_table.h"
 #include "screen/screen_layer.h"
 
 namespace saku {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "central/central_line.h"
-#include "central/central_report.h"
+#include "line/central_report.h"
 #include "central_fixture.h"
 
 namespace saku {

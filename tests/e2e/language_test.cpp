@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "local/sites.h"
+#include "local/site_table.h"
+#include "place/site_dialog.h"
 #include "saku_run.h"
 #include "screen/screen_layer.h"
-#include "screen/sjis.h"
+#include "text/sjis.h"
 #include "screen/texts.h"
 
 namespace saku::e2e {

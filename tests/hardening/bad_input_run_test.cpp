@@ -60,17 +60,35 @@ class BadInput : public ScratchDir {
 
 // ---- Element files ------------------------------------------------------------------------
 
+// The 31 numbers of an entry (three lines) with the numbers from `first` to `last` (0-30,
+// file order) replaced by `value`.
+std::string withNumbers(const std::string& entry, int first, int last, const std::string& value) {
+  std::istringstream in(entry);
+  std::string out, word;
+  for (int i = 0; in >> word; ++i) {
+    out += i >= first && i <= last ? value : word;
+    out += (i == 9 || i == 20 || i == 30) ? "\r\n" : " ";
+  }
+  return out;
+}
+
 TEST_F(BadInput, DamagedElementFileIsTreatedAsEndedAndNamed) {
   const std::string two = bundledEclipses("ecad22.PRN", 2);  // 1951-03-07, 1951-09-01
   const std::string third = bundledEclipses("ecad22.PRN", 3).substr(two.size());
   struct Case {
     const char* what;
-    std::string tail;  // after the two good eclipses
+    std::string tail;   // after the two good eclipses
+    std::string where;  // the fault as standard error names it, when it is one number
   } cases[] = {
-      {"a word that is no number", "1952 2 25 2 x\r\n"},
-      {"the file ends inside an eclipse", third.substr(0, third.size() / 2)},
-      {"a number no eclipse has", "nan" + third.substr(4)},
-      {"binary bytes", std::string("\x00\xff\x1a\x80 12", 7)},
+      {"a word that is no number", "1952 2 25 2 x\r\n", "entry 3 (line 7) cannot be read"},
+      {"the file ends inside an eclipse", third.substr(0, third.size() / 2), ""},
+      {"a number no eclipse has", "nan" + third.substr(4), "entry 3 (line 7) cannot be read"},
+      {"binary bytes", std::string("\x00\xff\x1a\x80 12", 7), ""},
+      // Numbers the computation would follow for hours or without end.
+      {"a penumbral radius of a million Earth radii", withNumbers(third, 23, 23, "1e6"),
+       "entry 3 (line 9) holds l1_0 = 1000000"},
+      {"every Besselian number 1e300", withNumbers(third, 10, 30, "1e300"),
+       "entry 3 (line 8) holds x0 = 1e+300"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,6 +104,7 @@ TEST_F(BadInput, DamagedElementFileIsTreatedAsEndedAndNamed) {
                                                      date(2201, 4, 4)}));
     EXPECT_NE(r.err.find("ecad22.PRN: damaged element file, entry 3"), std::string::npos)
         << r.err;
+    EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
     // The window user, who sees no standard error, reads it above the next map.
     int shown = 0;
     for (const auto& s : r.screens)

@@ -73,6 +73,10 @@ TEST_F(ElementSearch, NumbersNoEclipseHasAreDamage) {
       {"a number too large for a double", entry("2002", "6", "2", "12", "1e999")},
       {"a year far beyond any integer", entry("1e12", "6", "2")},
       {"a Saros number beyond 1e7", entry("2002", "6", "123456789")},
+      {"a Saros number no series has", entry("2002", "6", "9999999")},
+      {"a year of no calendar", entry("-29999", "6", "2")},
+      {"a t0 two days on", entry("2002", "6", "2", "49")},
+      {"a cone half-angle of 45 degrees", entry("2002", "6", "2", "12", "1")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -85,10 +89,10 @@ TEST_F(ElementSearch, NumbersNoEclipseHasAreDamage) {
     EXPECT_NE(reader.damage.find("entry 2 "), std::string::npos) << reader.damage;
   }
   // Large but real values are no damage.
-  write("ecad22.PRN", entry("2001", "6", "1") + entry("-2999", "12", "9999999", "23.99"));
+  write("ecad22.PRN", entry("2001", "6", "1") + entry("-2999", "12", "-999", "23.99"));
   ASSERT_EQ(findFirstEclipse(reader, record, 2001, 1), 1);
   EXPECT_EQ(readNextEclipse(reader, record), 1);
-  EXPECT_EQ(record.saros, 9999999);
+  EXPECT_EQ(record.saros, -999);
   EXPECT_TRUE(reader.damage.empty());
 }
 

@@ -48,6 +48,14 @@ ModuleGraph readModuleGraph() {
     g.folderOfLibrary["saku_common"] = "common";
     g.links["saku_common"];
   }
+  // The engine: the libraries that the interface library saku_engine gathers.
+  const std::regex engine(R"(target_link_libraries\(saku_engine INTERFACE([^)]*)\))");
+  if (std::smatch m; std::regex_search(cmake, m, engine)) {
+    std::istringstream words(m[1].str());
+    std::string linked;
+    auto& out = g.links["saku_engine"];
+    while (words >> linked) out.push_back(linked);
+  }
   return g;
 }
 
@@ -100,10 +108,30 @@ TEST(ModuleLayout, SharedPlainTypesIncludeNothingOfOurs) {
   EXPECT_TRUE(fs::exists(kSource / "common" / "command_keys.h"));
 }
 
+// The engine knows no screen, window or page, and the batch front end uses the engine alone:
+// neither includes anything of the screens (screen, map, place, line, app).
+TEST(ModuleLayout, TheEngineAndTheBatchIncludeNothingOfTheScreens) {
+  const ModuleGraph g = readModuleGraph();
+  ASSERT_TRUE(g.links.count("saku_engine")) << "saku_engine not found in CMakeLists.txt";
+  const std::set<std::string> engine = reachableFolders(g, "saku_engine");
+  for (const char* folder : {"common", "text", "files", "catalogue", "besselian", "local",
+                             "eclipse_path", "central"})
+    EXPECT_TRUE(engine.count(folder)) << folder << "/ is not part of saku_engine";
+  for (const char* folder : {"screen", "map", "map/coastline", "place", "line", "app", "batch"})
+    EXPECT_FALSE(engine.count(folder)) << "saku_engine reaches " << folder << "/";
+  std::vector<std::string> checked(engine.begin(), engine.end());
+  checked.push_back("batch");
+  for (const auto& folder : checked)
+    for (const auto& [included, where] : includedFolders(folder))
+      EXPECT_TRUE(engine.count(included) || included == folder)
+          << "src/" << folder << "/" << where << " reaches " << included << "/, outside the engine";
+}
+
 // Only the main loop and main.cpp sit above app/: no module folder includes it.
 TEST(ModuleLayout, NoLowerModuleIncludesTheMainLoop) {
   for (const char* folder : {"screen", "catalogue", "besselian", "map", "map/coastline", "local",
-                             "central", "common"}) {
+                             "central", "common", "text", "files", "eclipse_path", "place",
+                             "line"}) {
     const auto included = includedFolders(folder);
     EXPECT_FALSE(included.count("app")) << "src/" << folder << "/" << included.at("app");
   }

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "../support/fake_platform.h"
-#include "local/sites.h"
+#include "local/site_table.h"
+#include "place/site_dialog.h"
 #include "screen/screen_layer.h"
 
 namespace saku {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "local/sites.h"
+#include "local/site_table.h"
+#include "place/site_dialog.h"
 
 namespace saku {
 namespace {

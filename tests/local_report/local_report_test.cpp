@@ -2,7 +2,7 @@
 // element catalogue (data/*.PRN), through a screen with a scripted platform.
 //
 // Set SAKU_REPORT_PNG_DIR to a directory to get the report pages as PNG files for a look.
-#include "local/local_report.h"
+#include "place/local_report.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 #include "catalogue/delta_t.h"
 #include "catalogue/element_file.h"
 #include "local/local_circumstances.h"
-#include "local/sites.h"
+#include "local/site_table.h"
 #include "screen/frame_png.h"
 #include "screen/screen_layer.h"
 

@@ -48,6 +48,9 @@ for f in usr/bin/saku usr/share/saku/ecbc28.PRN usr/share/saku/ecad22.PRN usr/sh
     usr/share/doc/saku/README.md usr/share/doc/saku/LICENSE usr/share/doc/saku/NOTICE; do
   [ -f "$work/root/$f" ] || fail "$f is not in the package"
 done
+# The window presenter is a module of its own, in the package's private library folder.
+module="$(find "$work/root/usr/lib" -path '*/saku/saku-window.so' -type f | head -n 1)"
+[ -n "$module" ] || fail "the window module saku-window.so is not in the package"
 # Every data file of data/ is installed, byte for byte (a Delta T table added later too).
 for f in "$source"/data/*; do
   n="$(basename "$f")"
@@ -70,6 +73,17 @@ grep -q '^8 54 15 CENTRAL TOTAL ECLIPSE$' "$map" || fail "the map is not of the 
 png="${map%.txt}.png"
 cmp -s "$png" "$work/reference/screens/$(basename "$png")" ||
   fail "the packaged program's path map differs from the build's"
+
+# The unpacked program loads the unpacked window module when it is to open a window (here no
+# display can be opened: it then runs headless on its script).
+mkdir "$work/window" "$work/window/log"
+(cd "$work/window" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 LD_DEBUG=libs \
+  LD_DEBUG_OUTPUT="$work/window/log/ld" "$work/root/usr/bin/saku" <"$work/script.txt" \
+  >stdout.txt 2>stderr.txt) || { cat "$work/window/stderr.txt"; fail "saku's status without --headless"; }
+cat "$work/window"/log/ld.* | grep -q "calling init: $module" ||
+  { cat "$work/window/stderr.txt"; fail "the packaged program did not load $module"; }
+grep -q '^saku: no display can be opened (.*); running headless on standard input$' \
+  "$work/window/stderr.txt" || { cat "$work/window/stderr.txt"; fail "no note of the headless run"; }
 
 # lintian: no error (warnings are listed in the README and printed here).
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||

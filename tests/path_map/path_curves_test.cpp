@@ -1,6 +1,6 @@
 // The path as a model: the same points the path map draws, the sides named by the way they
 // lie, and nothing drawn while solving.
-#include "map/path_curves.h"
+#include "eclipse_path/path_curves.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "map/path_export.h"
+#include "eclipse_path/path_export.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/paths.h"
+#include "files/file_paths.h"
 #include "temp_dir.h"
 
 namespace saku {

@@ -1,7 +1,8 @@
 // The path as GeoJSON and KML, read back by GDAL (ogrinfo, Debian gdal-bin): the layers, the
 // kinds of feature and their geometry types for eclipses of every kind, across the
 // antimeridian and over Antarctica, with no vertex off the Earth.
-#include "map/path_files.h"
+#include "eclipse_path/geojson_file.h"
+#include "eclipse_path/kml_file.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@
 #include "catalogue/eclipse_delta_t.h"
 #include "catalogue/element_file.h"
 #include "screen/screen_layer.h"
-#include "map/path_curves.h"
-#include "map/path_features.h"
+#include "eclipse_path/path_curves.h"
+#include "eclipse_path/path_features.h"
 #include "temp_dir.h"
 
 namespace saku {

@@ -8,7 +8,7 @@
 
 #include "catalogue/delta_t.h"
 #include "path_map_rig.h"
-#include "screen/time_format.h"
+#include "text/time_format.h"
 
 namespace saku {
 namespace {

@@ -10,7 +10,7 @@
 #include "common/command_keys.h"
 #include "common/run_state.h"
 #include "besselian/central_line.h"
-#include "local/sites.h"
+#include "local/site_table.h"
 #include "map/map_view.h"
 #include "map/path_map.h"
 #include "screen/screen_layer.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "besselian/contacts.h"
-#include "map/path_curves.h"
-#include "map/path_export.h"
+#include "eclipse_path/path_curves.h"
+#include "eclipse_path/path_export.h"
 #include "path_map_rig.h"
 #include "temp_dir.h"
 

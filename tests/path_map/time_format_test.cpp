@@ -1,4 +1,4 @@
-#include "screen/time_format.h"
+#include "text/time_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The compiled CP932 tables (for a C library without a CP932 converter) convert every code
 // and every character exactly as this machine's iconv does, in both directions.
-#include "screen/cp932_table.h"
+#include "text/cp932_table.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <string>
 
-#include "screen/sjis.h"
+#include "text/sjis.h"
 
 namespace saku {
 namespace {

@@ -17,7 +17,7 @@
 #include <csignal>
 #include <streambuf>
 
-#include "screen/frame_png.h"
+#include "../support/read_png.h"
 #include "screen/screen_layer.h"
 
 namespace saku {

@@ -1,6 +1,6 @@
 // UTF-8 <-> Shift-JIS: the codes the screen draws by, the replacement of what cannot be
 // shown, and the reading of Shift-JIS site names.
-#include "screen/sjis.h"
+#include "text/sjis.h"
 
 #include <gtest/gtest.h>
 

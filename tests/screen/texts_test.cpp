@@ -10,7 +10,7 @@
 
 #include "screen/glyphs.h"
 #include "screen/screen_layer.h"
-#include "screen/sjis.h"
+#include "text/sjis.h"
 #include "../support/fake_platform.h"
 
 namespace saku {

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "screen/frame_png.h"
+#include "../support/read_png.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "read_png.h"
 #include "screen/frame_png.h"
 #include "screen/screen_layer.h"
 

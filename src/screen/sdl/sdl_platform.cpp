@@ -54,7 +54,6 @@ void SdlPlatform::attach(ScreenLayer& screen) {
   presentNow();
 }
 
-uint32_t SdlPlatform::windowId() const { return SDL_GetWindowID(window_); }
 
 void SdlPlatform::pumpEvents() {
   SDL_Event e;

@@ -51,8 +51,6 @@ class SdlPlatform : public Platform {
 
   // Shows the current frame now (tests and the end of a run use it).
   void presentNow();
-  // Window id of SDL (to find the window from outside, e.g. in tests).
-  uint32_t windowId() const;
 
  private:
   void pumpEvents();

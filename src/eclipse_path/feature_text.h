@@ -1,0 +1,44 @@
+// Text pieces that the GeoJSON and KML writers share: formatted appends, escapes for JSON
+// strings and XML character data, positions in degrees, and the UT texts of the instants.
+#pragma once
+
+#include <map>
+#include <functional>
+#include <string>
+
+#include "eclipse_path/path_features.h"
+
+namespace saku {
+
+// The UT text of an instant t (hours TD from t0), e.g. "2024-04-08T18:17:01.6Z".
+using InstantText = std::function<std::string(double t)>;
+
+// printf into the end of out (at most 255 bytes a call).
+void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Text for XML character data and for JSON strings: the titles and instants are plain, but
+// nothing may break the file.
+std::string escapeXml(const std::string& s);
+std::string escapeJson(const std::string& s);
+
+// Degrees with six decimals (a tenth of a metre), as printf's %.6f writes them.
+void appendDegrees(std::string& out, double v);
+// longitude, separator, latitude
+void appendPosition(std::string& out, const FeatureVertex& v, char separator);
+
+// The curves share their instants: each is turned into text once.
+class InstantTexts {
+ public:
+  explicit InstantTexts(const InstantText& text) : text_(text) {}
+  const std::string& operator()(double t) {
+    auto it = cache_.find(t);
+    if (it == cache_.end()) it = cache_.emplace(t, text_(t)).first;
+    return it->second;
+  }
+
+ private:
+  const InstantText& text_;
+  std::map<double, std::string> cache_;
+};
+
+}  // namespace saku

@@ -1,0 +1,99 @@
+#include "eclipse_path/geojson_file.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "eclipse_path/feature_text.h"
+#include "eclipse_path/path_features.h"
+
+namespace saku {
+namespace {
+
+void jsonPositions(std::string& out, const FeatureRing& ring) {
+  out += '[';
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    if (i) out += ',';
+    out += '[';
+    appendPosition(out, ring[i], ',');
+    out += ']';
+  }
+  out += ']';
+}
+
+void jsonTimes(std::string& out, const FeatureRing& ring, InstantTexts& text) {
+  out += '[';
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    if (i) out += ',';
+    out += '"';
+    out += escapeJson(text(ring[i].t));
+    out += '"';
+  }
+  out += ']';
+}
+
+// coordinates and times_ut of one feature, nested alike; `single` drops the outer list.
+void jsonNested(std::string& out, const PathFeature& f, bool times, InstantTexts& text) {
+  const bool single = f.parts.size() == 1;
+  if (!single) out += '[';
+  for (std::size_t p = 0; p < f.parts.size(); ++p) {
+    if (p) out += ',';
+    // A polygon is a list of rings: here always its one outer ring.
+    const bool polygon = f.kind == PathFeatureKind::kUmbralPath;
+    if (polygon) out += '[';
+    if (times)
+      jsonTimes(out, f.parts[p], text);
+    else
+      jsonPositions(out, f.parts[p]);
+    if (polygon) out += ']';
+  }
+  if (!single) out += ']';
+}
+
+const char* geometryType(const PathFeature& f) {
+  const bool multi = f.parts.size() > 1;
+  if (f.kind == PathFeatureKind::kGreatestEclipse) return "Point";
+  if (f.kind == PathFeatureKind::kUmbralPath) return multi ? "MultiPolygon" : "Polygon";
+  return multi ? "MultiLineString" : "LineString";
+}
+
+}  // namespace
+
+std::string pathGeoJson(const PathCurves& curves, const std::string& title,
+                        const InstantText& instantText) {
+  const std::vector<PathFeature> features = pathFeatures(curves);
+  InstantTexts texts(instantText);
+  std::string out;
+  out.reserve(1 << 17);
+  out += "{\"type\":\"FeatureCollection\",\"name\":\"eclipse_path\",\"title\":\"" +
+         escapeJson(title) + "\",\"features\":[\n";
+  for (std::size_t i = 0; i < features.size(); ++i) {
+    const PathFeature& f = features[i];
+    out += "{\"type\":\"Feature\",\"properties\":{\"kind\":\"";
+    out += pathFeatureKindName(f.kind);
+    out += "\",\"times_ut\":";
+    if (f.kind == PathFeatureKind::kGreatestEclipse) {
+      const GreatestEclipse& g = curves.frame.greatest;
+      out += '"' + escapeJson(instantText(g.t)) + '"';
+      appendf(out, ",\"magnitude\":%.6f,\"gamma\":%.6f,\"duration_s\":%.1f,\"width_km\":%.1f",
+              g.magnitude, g.gamma, std::fabs(g.duration) * 3600.0, g.width);
+    } else {
+      jsonNested(out, f, true, texts);
+    }
+    out += "},\"geometry\":{\"type\":\"";
+    out += geometryType(f);
+    out += "\",\"coordinates\":";
+    if (f.kind == PathFeatureKind::kGreatestEclipse) {
+      out += '[';
+      appendPosition(out, f.parts[0][0], ',');
+      out += ']';
+    } else
+      jsonNested(out, f, false, texts);
+    out += "}}";
+    out += i + 1 < features.size() ? ",\n" : "\n";
+  }
+  out += "]}\n";
+  return out;
+}
+
+}  // namespace saku

@@ -1,0 +1,23 @@
+// The path of an eclipse as GeoJSON (RFC 7946), for web maps and GIS: the features of
+// path_features.h, from the same model the path map draws.
+//
+// One FeatureCollection; every Feature has properties.kind (the kind's name) and
+// properties.times_ut, the UT instant of every vertex nested as the coordinates are (a list
+// for a LineString, a list of lists for a MultiLineString or a Polygon, one text for the
+// Point); coordinates [longitude, latitude] in degrees east and north.
+#pragma once
+
+#include <string>
+
+#include "eclipse_path/feature_text.h"
+#include "eclipse_path/path_curves.h"
+
+namespace saku {
+
+// Given:     curves  the solved path; title  the name of the whole (the eclipse's date and
+//            type); instantText  the UT text of an instant.
+// Returned:  the whole file, UTF-8, LF line ends.
+std::string pathGeoJson(const PathCurves& curves, const std::string& title,
+                        const InstantText& instantText);
+
+}  // namespace saku

@@ -1,0 +1,169 @@
+#include "eclipse_path/kml_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/palette.h"
+#include "eclipse_path/curve_colours.h"
+#include "eclipse_path/feature_text.h"
+#include "eclipse_path/path_features.h"
+
+namespace saku {
+namespace {
+
+// KML colours are aabbggrr; the palette's intensities are 0-15.
+std::string kmlColour(int paletteNumber, int alpha) {
+  const PaletteEntry& p = kPalette[paletteNumber & 0x0F];
+  char text[16];
+  std::snprintf(text, sizeof text, "%02x%02x%02x%02x", alpha, p.b * 17, p.g * 17, p.r * 17);
+  return text;
+}
+
+void kmlCoordinates(std::string& out, const FeatureRing& ring) {
+  out += "<coordinates>";
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    if (i) out += ' ';
+    appendPosition(out, ring[i], ',');
+  }
+  out += "</coordinates>";
+}
+
+void kmlGeometry(std::string& out, const PathFeature& f) {
+  const bool multi = f.parts.size() > 1;
+  if (multi) out += "<MultiGeometry>";
+  for (const FeatureRing& part : f.parts) {
+    if (f.kind == PathFeatureKind::kGreatestEclipse) {
+      out += "<Point>";
+      kmlCoordinates(out, part);
+      out += "</Point>";
+    } else if (f.kind == PathFeatureKind::kUmbralPath) {
+      out += "<Polygon><outerBoundaryIs><LinearRing>";
+      kmlCoordinates(out, part);
+      out += "</LinearRing></outerBoundaryIs></Polygon>";
+    } else {
+      out += "<LineString><tessellate>1</tessellate>";
+      kmlCoordinates(out, part);
+      out += "</LineString>";
+    }
+  }
+  if (multi) out += "</MultiGeometry>";
+}
+
+std::string placeText(const GeoPoint& p) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4f %s, %.4f %s", std::fabs(p.longitude),
+                p.longitude < 0 ? "W" : "E", std::fabs(p.latitude), p.latitude < 0 ? "S" : "N");
+  return text;
+}
+
+std::string greatestDescription(const PathCurves& c, const InstantText& text) {
+  const GreatestEclipse& g = c.frame.greatest;
+  std::string d = "Time: " + text(g.t) + "\nPlace: " + placeText(g.place);
+  const double seconds = std::fabs(g.duration) * 3600.0;
+  if (g.width > 0.0) {
+    appendf(d, "\nDuration: %dm%04.1fs", static_cast<int>(seconds / 60.0),
+            seconds - 60.0 * std::floor(seconds / 60.0));
+    appendf(d, "\nWidth: %.1f km", g.width);
+  } else {
+    d += "\nDuration: no central phase\nWidth: no central path";
+  }
+  appendf(d, "\nMagnitude: %.4f\nGamma: %.5f", g.magnitude, g.gamma);
+  return d;
+}
+
+const char* kindTitle(PathFeatureKind k) {
+  switch (k) {
+    case PathFeatureKind::kCentralLine: return "Central line";
+    case PathFeatureKind::kUmbralLimitNorth: return "Northern limit of the umbra";
+    case PathFeatureKind::kUmbralLimitSouth: return "Southern limit of the umbra";
+    case PathFeatureKind::kPenumbralLimitNorth: return "Northern limit of the penumbra";
+    case PathFeatureKind::kPenumbralLimitSouth: return "Southern limit of the penumbra";
+    case PathFeatureKind::kRiseSetCurve: return "Eclipse begins or ends at sunrise or sunset";
+    case PathFeatureKind::kMaxAtSunrise: return "Maximum eclipse at sunrise";
+    case PathFeatureKind::kMaxAtSunset: return "Maximum eclipse at sunset";
+    case PathFeatureKind::kUmbralPath: return "Path of the umbra";
+    case PathFeatureKind::kGreatestEclipse: return "Greatest eclipse";
+  }
+  return "";
+}
+
+// The palette number each kind is drawn in on the colour display.
+int kindColour(PathFeatureKind k, const CurveColours& colours, double type) {
+  const int code = static_cast<int>(type);
+  const bool annular = code == kTypeCentralAnnular || code == kTypeNonCentralAnnular;
+  switch (k) {
+    case PathFeatureKind::kCentralLine: return colours.central;
+    case PathFeatureKind::kUmbralLimitNorth:
+    case PathFeatureKind::kUmbralLimitSouth:
+    case PathFeatureKind::kUmbralPath:
+      return annular ? colours.annular : colours.total;
+    case PathFeatureKind::kPenumbralLimitNorth:
+    case PathFeatureKind::kPenumbralLimitSouth: return colours.penumbral;
+    case PathFeatureKind::kRiseSetCurve: return colours.horizon;
+    case PathFeatureKind::kMaxAtSunrise:
+    case PathFeatureKind::kMaxAtSunset: return colours.horizonMax;
+    case PathFeatureKind::kGreatestEclipse: return kPathMarkerColour;
+  }
+  return 15;
+}
+
+}  // namespace
+
+std::string pathKml(const PathCurves& curves, const EclipseRecord& record,
+                    const std::string& title, const InstantText& instantText) {
+  const std::vector<PathFeature> features = pathFeatures(curves);
+  const CurveColours colours = curveColoursOf(0);
+  std::string out;
+  out.reserve(1 << 16);
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>" +
+         escapeXml(title) + "</name>\n";
+  for (int k = 0; k <= static_cast<int>(PathFeatureKind::kGreatestEclipse); ++k) {
+    const auto kind = static_cast<PathFeatureKind>(k);
+    const int colour = kindColour(kind, colours, record.type);
+    out += "<Style id=\"";
+    out += pathFeatureKindName(kind);
+    out += "\">";
+    if (kind == PathFeatureKind::kGreatestEclipse) {
+      out += "<IconStyle><color>" + kmlColour(colour, 0xff) + "</color></IconStyle>";
+    } else {
+      out += "<LineStyle><color>" + kmlColour(colour, 0xff) + "</color><width>2</width></LineStyle>";
+    }
+    if (kind == PathFeatureKind::kUmbralPath)
+      out += "<PolyStyle><color>" + kmlColour(colour, 0x80) + "</color></PolyStyle>";
+    out += "</Style>\n";
+  }
+  for (const PathFeature& f : features) {
+    out += "<Placemark><name>";
+    out += kindTitle(f.kind);
+    out += "</name>";
+    if (f.kind == PathFeatureKind::kGreatestEclipse) {
+      out += "<description>" + escapeXml(greatestDescription(curves, instantText)) +
+             "</description>";
+      out += "<TimeStamp><when>" + escapeXml(instantText(curves.frame.greatest.t)) +
+             "</when></TimeStamp>";
+    } else {
+      double first = f.parts.front().front().t, last = first;
+      for (const FeatureRing& part : f.parts)
+        for (const FeatureVertex& v : part) {
+          first = std::fmin(first, v.t);
+          last = std::fmax(last, v.t);
+        }
+      out += "<TimeSpan><begin>" + escapeXml(instantText(first)) + "</begin><end>" +
+             escapeXml(instantText(last)) + "</end></TimeSpan>";
+    }
+    out += "<styleUrl>#";
+    out += pathFeatureKindName(f.kind);
+    out += "</styleUrl><ExtendedData><Data name=\"kind\"><value>";
+    out += pathFeatureKindName(f.kind);
+    out += "</value></Data></ExtendedData>";
+    kmlGeometry(out, f);
+    out += "</Placemark>\n";
+  }
+  out += "</Document>\n</kml>\n";
+  return out;
+}
+
+}  // namespace saku

@@ -1,0 +1,24 @@
+// The path of an eclipse as KML 2.2, for Google Earth and Marble: the features of
+// path_features.h, from the same model the path map draws.
+//
+// A Document with one Style per kind in the colours of the colour display (display type 0),
+// the umbral path filled half-transparent, a Placemark per curve and one for greatest eclipse
+// whose description gives its time, place, duration and width.
+#pragma once
+
+#include <string>
+
+#include "catalogue/eclipse_record.h"
+#include "eclipse_path/feature_text.h"
+#include "eclipse_path/path_curves.h"
+
+namespace saku {
+
+// Given:     curves  the solved path; record  its eclipse (its type picks the colour of the
+//            umbral limits); title  the name of the whole; instantText  the UT text of an
+//            instant.
+// Returned:  the whole file, UTF-8, LF line ends.
+std::string pathKml(const PathCurves& curves, const EclipseRecord& record,
+                    const std::string& title, const InstantText& instantText);
+
+}  // namespace saku

@@ -1,0 +1,54 @@
+// The path of an eclipse as geographic features for the exchange files (GeoJSON, KML): each
+// curve of the path model joined, instant by instant, into lines; the umbral path as a
+// polygon closed between its two limits; greatest eclipse as a point. Every vertex keeps its
+// instant.
+//
+// Units: longitude degrees EAST in -180..180, latitude degrees north in -90..90 (a vertex
+// that is not a finite point of the Earth is left out); t hours of TD from the record's t0.
+// Lines and polygons never cross the antimeridian: a line is cut there into parts that end
+// and begin on it, a polygon is cut into polygons on either side.
+#pragma once
+
+#include <vector>
+
+#include "eclipse_path/path_curves.h"
+
+namespace saku {
+
+enum class PathFeatureKind {
+  kCentralLine,
+  kUmbralLimitNorth,
+  kUmbralLimitSouth,
+  kPenumbralLimitNorth,
+  kPenumbralLimitSouth,
+  kRiseSetCurve,      // eclipse begins or ends at sunrise or sunset
+  kMaxAtSunrise,
+  kMaxAtSunset,
+  kUmbralPath,        // polygon
+  kGreatestEclipse,   // point
+};
+
+// The kind as the files name it: "central_line", "umbral_limit_north", ...
+const char* pathFeatureKindName(PathFeatureKind kind);
+
+struct FeatureVertex {
+  double longitude = 0, latitude = 0;  // degrees
+  double t = 0;                        // hours TD from t0
+};
+
+using FeatureRing = std::vector<FeatureVertex>;
+
+struct PathFeature {
+  PathFeatureKind kind = PathFeatureKind::kCentralLine;
+  // Lines: the parts, each of two vertices or more. Umbral path: one closed ring (first
+  // vertex repeated at the end, counterclockwise) per polygon. Greatest eclipse: one part of
+  // one vertex.
+  std::vector<FeatureRing> parts;
+};
+
+// The features of a path in the order of PathFeatureKind, each present only when it has
+// something to show (a partial eclipse has no central line, no umbral limit and no umbral
+// path).
+std::vector<PathFeature> pathFeatures(const PathCurves& curves);
+
+}  // namespace saku

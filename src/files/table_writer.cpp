@@ -1,0 +1,187 @@
+#include "files/table_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "text/text_cells.h"
+
+namespace saku {
+namespace {
+
+std::string csvField(const Cell& c) {
+  if (c.kind == Cell::Kind::kNull) return "";
+  const std::string s = c.exact();
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char ch : s) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+  return q + "\"";
+}
+
+std::string quotedJson(const std::string& s) {
+  std::string q = "\"";
+  for (unsigned char ch : s) {
+    if (ch == '"' || ch == '\\') {
+      q += '\\';
+      q += static_cast<char>(ch);
+    } else if (ch < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+      q += buf;
+    } else {
+      q += static_cast<char>(ch);
+    }
+  }
+  return q + "\"";
+}
+
+std::string jsonValue(const Cell& c) {
+  switch (c.kind) {
+    case Cell::Kind::kNull: return "null";
+    case Cell::Kind::kNumber:
+    case Cell::Kind::kInteger:
+    case Cell::Kind::kBoolean: return c.exact();
+    default: return quotedJson(c.text);
+  }
+}
+
+// The columns a text takes on a terminal: one per ASCII character, two per double-byte one.
+std::size_t columnsOf(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return static_cast<std::size_t>(textCells(s));
+  return s.size();
+}
+
+
+}  // namespace
+
+std::string exactNumber(double value) {
+  if (value == 0) value = 0;  // never "-0"
+  // Plain decimals where they stay short, the exponent form for the very large or small.
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  if (r.ec == std::errc() && r.ptr - buf <= 24) return std::string(buf, r.ptr);
+  r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+Cell numberCell(double value, int decimals) {
+  if (!std::isfinite(value)) return nullCell();
+  return Cell{Cell::Kind::kNumber, value, decimals, {}};
+}
+
+Cell integerCell(long value) {
+  return Cell{Cell::Kind::kInteger, static_cast<double>(value), 0, {}};
+}
+
+Cell textCell(const std::string& text) { return Cell{Cell::Kind::kText, 0, 0, text}; }
+
+Cell booleanCell(bool value) { return Cell{Cell::Kind::kBoolean, value ? 1.0 : 0.0, 0, {}}; }
+
+Cell nullCell() { return Cell{}; }
+
+std::string Cell::exact() const {
+  switch (kind) {
+    case Kind::kNull: return "";
+    case Kind::kNumber: return exactNumber(number);
+    case Kind::kInteger: return std::to_string(static_cast<long>(number));
+    case Kind::kBoolean: return number != 0 ? "true" : "false";
+    default: return text;
+  }
+}
+
+std::string Cell::shown() const {
+  switch (kind) {
+    case Kind::kNull: return "-";
+    case Kind::kNumber: {
+      char buf[400];
+      const auto r = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed, decimals);
+      std::string s(buf, r.ptr);
+      if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // no "-0.00"
+      return s;
+    }
+    default: return exact();
+  }
+}
+
+std::string formatTable(const Table& table, const std::string& format) {
+  std::string out;
+  const std::size_t n = table.columns.size();
+  if (format == "csv") {
+    for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + table.columns[i];
+    out += "\n";
+    for (const auto& row : table.rows) {
+      for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + csvField(row[i]);
+      out += "\n";
+    }
+  } else if (format == "json") {
+    out += "[";
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      out += r ? ",\n  {" : "\n  {";
+      for (std::size_t i = 0; i < n; ++i)
+        out += (i ? ", " : "") + quotedJson(table.columns[i]) + ": " + jsonValue(table.rows[r][i]);
+      out += "}";
+    }
+    out += table.rows.empty() ? "]\n" : "\n]\n";
+  } else {
+    // The cells as the table shows them, made once.
+    std::vector<std::vector<std::string>> shown(table.rows.size());
+    std::vector<std::size_t> width(n);
+    std::vector<bool> right(n, true);
+    for (std::size_t i = 0; i < n; ++i) width[i] = table.columns[i].size();
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+      shown[r].reserve(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        shown[r].push_back(table.rows[r][i].shown());
+        width[i] = std::max(width[i], columnsOf(shown[r][i]));
+        if (table.rows[r][i].kind == Cell::Kind::kText) right[i] = false;
+      }
+    }
+    // Each line straight into the output: the cells padded to their column, two blanks
+    // between columns, none at the end of the line.
+    auto line = [&](auto cellText) {
+      const std::size_t start = out.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        if (i) out += "  ";
+        const std::string& text = cellText(i);
+        const std::size_t cells = columnsOf(text);
+        const std::size_t pad = cells < width[i] ? width[i] - cells : 0;
+        if (right[i]) out.append(pad, ' ');
+        out += text;
+        if (!right[i]) out.append(pad, ' ');
+      }
+      while (out.size() > start && out.back() == ' ') out.pop_back();
+      out += '\n';
+    };
+    std::vector<std::string> rules(n);
+    for (std::size_t i = 0; i < n; ++i) rules[i].assign(width[i], '-');
+    line([&](std::size_t i) -> const std::string& { return table.columns[i]; });
+    line([&](std::size_t i) -> const std::string& { return rules[i]; });
+    for (const auto& row : shown) line([&](std::size_t i) -> const std::string& { return row[i]; });
+  }
+  return out;
+}
+
+std::string csvLine(const std::vector<std::string>& columns) {
+  std::string out;
+  for (std::size_t i = 0; i < columns.size(); ++i) out += (i ? "," : "") + columns[i];
+  return out + "\n";
+}
+
+std::string csvLine(const std::vector<Cell>& row) {
+  std::string out;
+  for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + csvField(row[i]);
+  return out + "\n";
+}
+
+std::string jsonString(const std::string& text) { return quotedJson(text); }
+
+std::string jsonObject(const std::vector<std::string>& columns, const std::vector<Cell>& row) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i)
+    out += (i ? ", " : "") + quotedJson(columns[i]) + ": " + jsonValue(row[i]);
+  return out + "}";
+}
+
+}  // namespace saku
