@@ -2,16 +2,17 @@
 # Builds the Debian package saku_<version>-1_<arch>.deb (Release, with Debian's hardening
 # build flags) and checks it with lintian.
 #
-#   scripts/package.sh [OUTPUT-DIRECTORY]     default: the repository's folder
+#   scripts/package.sh [OUTPUT-DIRECTORY]     default: the build folder (build-package/)
 #
 # Environment: SAKU_PACKAGE_BUILD_DIR (default build-package), SAKU_JOBS (parallel build jobs;
-# default all cores). Install the result with: sudo apt install ./saku_2.32-1_amd64.deb
+# default all cores). Install the result with: sudo apt install ./build-package/saku_2.32-1_amd64.deb
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="$(mkdir -p "${1:-$root}" && cd "${1:-$root}" && pwd)"
+build="${SAKU_PACKAGE_BUILD_DIR:-$root/build-package}"
+# The package is a build product: it goes beside the build, not into the checkout.
+out="$(mkdir -p "${1:-$build}" && cd "${1:-$build}" && pwd)"
 "$root/scripts/ensure-packages.sh" build-essential cmake pkg-config libsdl2-dev libpng-dev \
   libhowardhinnant-date-dev tzdata dpkg-dev fakeroot lintian file
-build="${SAKU_PACKAGE_BUILD_DIR:-$root/build-package}"
 jobs="${SAKU_JOBS:-$(nproc)}"
 # The flags Debian builds its packages with (optimisation, fortify, stack protector, relro,
 # bindnow); CMAKE_BUILD_TYPE None adds nothing of its own to them.

@@ -301,7 +301,7 @@ int run(Invocation& inv) {
   rule.to = to;
   if (inv.has("--type")) rule.type = parseType(inv.values.at("--type"));
   rule.bySaros = inv.has("--saros");
-  rule.saros = inv.wholeNumber("--saros", 0, 0, 1000);
+  rule.saros = inv.wholeNumber("--saros", 0, -1000, 1000);
   const bool many = inv.has("--sites");
   Session s(inv);
   bool given = false;

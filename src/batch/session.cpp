@@ -11,6 +11,7 @@
 #include "eclipse_path/path_curves.h"
 #include "local/local_events.h"
 #include "files/file_paths.h"
+#include "text/time_format.h"
 
 namespace saku::batch {
 
@@ -84,7 +85,10 @@ SearchResult search(Session& session, double year, double month, bool next, doub
 GreatestEclipse greatestAsShown(BesselianCore& core, EclipseRecord& record) {
   // The frame the path map solves for a new eclipse (from t = 0); it also sets the record's
   // magnitude, as the map does.
-  return solvePathFrame(core, record, 0.0).greatest;
+  GreatestEclipse g = solvePathFrame(core, record, 0.0).greatest;
+  // The panel shows the meridian within 180 degrees of Greenwich, as every table here does.
+  g.place.longitude = wrapLongitude(g.place.longitude);
+  return g;
 }
 
 GreatestEclipse greatestAsShown(Session& session) {

@@ -58,7 +58,7 @@ SearchResult search(Session& session, double year, double month, bool next,
                     double stopYear = kLastYear);
 
 // Greatest eclipse of the current record as the path map panel shows it (the path map's
-// frame for a new eclipse). The record's deltaT must be set.
+// frame for a new eclipse), its longitude in -180..180. The record's deltaT must be set.
 GreatestEclipse greatestAsShown(Session& session);
 // The same with a core whose record is `record` (a workspace other than the session's).
 GreatestEclipse greatestAsShown(BesselianCore& core, EclipseRecord& record);

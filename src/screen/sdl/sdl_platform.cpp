@@ -158,13 +158,8 @@ long SdlPlatform::timeOfDaySeconds() {
   return clock_.seconds();
 }
 
-void SdlPlatform::changed() {
-  dirty_ = true;
-  presentIfDue();
-}
-
 void SdlPlatform::presentIfDue() {
-  if (!dirty_) return;
+  if (!dirty_ && (!screen_ || screen_->revision() == shownRevision_)) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - lastPresent_ < kPresentInterval) return;
   // Drawing can run a long time between polls; taking the events here keeps the window
@@ -177,6 +172,7 @@ void SdlPlatform::presentNow() {
   lastPresent_ = std::chrono::steady_clock::now();
   dirty_ = false;
   if (!screen_) return;
+  shownRevision_ = screen_->revision();
   screen_->composeFrame(frame_);
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;
