@@ -105,6 +105,8 @@ struct RowRule {
   bool siteColumns = false;            // --sites: the site's columns first
   bool civil = false;                  // a max_civil column
   DeltaTModel model = DeltaTModel::kModern;
+  std::vector<std::string> columns;
+  std::string format;  // of the rows' text
 
   bool listed(const EclipseRecord& r) const {
     return type.matches(r.type) && !(bySaros && r.saros != static_cast<double>(saros));
@@ -200,13 +202,15 @@ std::vector<std::string> columnsOf(const RowRule& rule) {
 }
 
 // One element file worked out ahead of the scan: its entries, and for each entry of the
-// span the magnitude at the site and the row, where the scan may ask for them.
+// span the magnitude at the site and the row's text, where the scan may ask for them.
 struct FileAhead {
+  explicit FileAhead(const std::string& format) : texts(format) {}
   PreparedElementFile file;
-  std::vector<SiteMagnitude> site;       // by entry (with a site)
-  std::vector<char> siteKnown;           // 1 where site[k] is computed
-  std::vector<std::vector<Cell>> rows;   // by entry
-  std::vector<char> rowKnown;            // 0 not computed, 1 a row, 2 no row (--visible)
+  std::vector<SiteMagnitude> site;  // by entry (with a site)
+  std::vector<char> siteKnown;      // 1 where site[k] is computed
+  RowTexts texts;                   // the rows made
+  std::vector<std::size_t> rowAt;   // by entry: its row in `texts`
+  std::vector<char> rowKnown;       // by entry: 0 not computed, 1 a row, 2 no row (--visible)
 };
 
 // Reads one file and computes, for every entry of the span that the scan may list, what
@@ -215,7 +219,7 @@ void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& 
   ahead.file = prepareElementFile(s.work.reader.directory, s.work.reader.source, fileIndex);
   if (!ahead.file.ready) return;
   const std::size_t n = ahead.file.records.size();
-  ahead.rows.resize(n);
+  ahead.rowAt.assign(n, 0);
   ahead.rowKnown.assign(n, 0);
   if (rule.withSite) {
     ahead.site.resize(n);
@@ -228,6 +232,7 @@ void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& 
   EclipseWork w(settings, run, plotter);
   w.site = s.work.site;
   EclipseRecord& record = w.record;
+  std::vector<Cell> row;
   for (std::size_t k = 0; k < n; ++k) {
     record = ahead.file.records[k];
     if (record.year < rule.from || record.year > rule.to) continue;
@@ -240,7 +245,11 @@ void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& 
       if (!m.valid || rule.least > m.magnitude || m.altitude < -15.0) continue;
     }
     if (!rule.listed(record)) continue;
-    ahead.rowKnown[k] = makeRow(rule, w, settings, ahead.rows[k]) ? 1 : 2;
+    ahead.rowKnown[k] = 2;
+    if (!makeRow(rule, w, settings, row)) continue;
+    ahead.rowAt[k] = ahead.texts.rowCount();
+    appendRow(ahead.texts, rule.columns, row);
+    ahead.rowKnown[k] = 1;
   }
 }
 
@@ -318,6 +327,7 @@ int run(Invocation& inv) {
   rule.least = least;
   rule.model = inv.deltaTModel;
   rule.siteColumns = many;
+  rule.format = inv.format == "csv" || inv.format == "json" ? inv.format : "table";
 
   std::vector<SiteSpec> sites;
   if (many) sites = readSiteList(inv.values.at("--sites"), one.tz, one.elevation);
@@ -328,14 +338,14 @@ int run(Invocation& inv) {
     s.settings.filterValue = least;
   }
   requireElementFiles(s, from, to);
-  const std::vector<std::string> columns = columnsOf(rule);
 
-  // The rows of the span for the rule's site (or none), each handed to `emit` in order.
-  auto scan = [&](auto emit) {
+  // The rows of the span for the rule's site (or none), as the text of the rule's format
+  // (csv and table with their header).
+  auto scan = [&]() {
     if (rule.site) placeObserver(s, rule.site->site);
     // The files are read and their eclipses computed ahead, on several threads; the scan
     // then walks through them in order as the selection does, taking what was computed.
-    std::vector<FileAhead> ahead(kElementFileCount);
+    std::vector<FileAhead> ahead(kElementFileCount, FileAhead(rule.format));
     workFilesAhead(rule, s, filesOfSpan(from, to), ahead);
     std::vector<PreparedElementFile> prepared(kElementFileCount);
     for (int i = 0; i < kElementFileCount; ++i) prepared[i] = std::move(ahead[i].file);
@@ -353,81 +363,70 @@ int run(Invocation& inv) {
         return a->site[k];
       return observerMagnitude(s.work.site, s.work.local, r.deltaT);
     };
+    // The rows in the order of the scan: rows made ahead, and those made here.
+    std::vector<RowPick> picks;
+    RowTexts late(rule.format);
+    std::vector<Cell> row;
     const EclipseRecord& r = s.work.record;
     for (SearchResult found = search(s, from, 1, false, to);
          found == SearchResult::kFound && r.year <= to; found = search(s, 0, 0, true, to)) {
       if (!rule.listed(r)) continue;
       if (const auto [a, k] = aheadOf(); a != nullptr && a->rowKnown[k] != 0) {
-        if (a->rowKnown[k] == 1) emit(std::move(a->rows[k]));
+        if (a->rowKnown[k] == 1) picks.push_back({&a->texts, a->rowAt[k]});
         continue;
       }
-      std::vector<Cell> row;
-      if (makeRow(rule, s.work, s.settings, row)) emit(std::move(row));
+      if (makeRow(rule, s.work, s.settings, row)) {
+        picks.push_back({&late, late.rowCount()});
+        appendRow(late, rule.columns, row);
+      }
     }
     s.work.selection.siteMagnitude = [&s](const EclipseRecord& r) {
       return observerMagnitude(s.work.site, s.work.local, r.deltaT);
     };
     s.work.reader.preparedFiles = nullptr;
     closeElementFile(s.work.reader);
+    return joinRows(rule.columns, rule.format, picks);
+  };
+  // A JSON array of rows as the value of a key: without its line end.
+  auto array = [](std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
   };
 
   std::vector<SiteWithZone> zoned;
   for (const SiteSpec& site : sites) zoned.push_back(withZone(site));
-  if (!many && inv.format != "json") {
-    Table table;
-    table.columns = columns;
+  const std::string model = jsonString(deltaTModelName(inv.deltaTModel));
+  if (!many) {
     rule.site = given ? &zoned[0] : nullptr;
-    scan([&](std::vector<Cell> row) { table.rows.push_back(std::move(row)); });
-    deliver(formatTable(table, inv.format), inv.outputPath);
+    rule.columns = columnsOf(rule);
+    std::string text = scan();
+    if (inv.format == "json")
+      text = "{\"delta_t_model\": " + model +
+             (given ? ",\n \"site\": " + siteJson(sites[0]) : std::string()) +
+             ",\n \"rows\": " + array(text) + "}\n";
+    deliver(text, inv.outputPath);
     return 0;
   }
-  const std::string model = jsonString(deltaTModelName(inv.deltaTModel));
+  // Many sites, written site by site: CSV with the site's columns first and one header; JSON
+  // and the table with the site above its rows.
+  rule.siteColumns = inv.format == "csv";
+  rule.columns = columnsOf(rule);
   OutputStream out(inv.outputPath);
-  if (inv.format == "csv") {
-    out.write(csvLine(columns));
-    for (const SiteWithZone& site : zoned) {
-      rule.site = &site;
-      scan([&](std::vector<Cell> row) { out.write(csvLine(row)); });
-    }
-  } else if (inv.format == "json") {
-    // A site's own columns stand in its "site" object.
-    const std::size_t skip = many ? 5 : 0;
-    const std::vector<std::string> own(columns.begin() + skip, columns.end());
-    std::size_t count = 0;
-    auto emit = [&](std::vector<Cell> row) {
-      const std::vector<Cell> cells(row.begin() + skip, row.end());
-      out.write((count++ ? ",\n  " : "\n  ") + jsonObject(own, cells));
-    };
-    out.write("{\"delta_t_model\": " + model);
-    if (!many) {
-      if (given) out.write(",\n \"site\": " + siteJson(sites[0]));
-      out.write(",\n \"rows\": [");
-      rule.site = given ? &zoned[0] : nullptr;
-      scan(emit);
-      out.write(count ? "\n ]}\n" : "]}\n");
+  if (inv.format == "json") out.write("{\"delta_t_model\": " + model + ",\n \"sites\": [");
+  for (std::size_t i = 0; i < zoned.size(); ++i) {
+    rule.site = &zoned[i];
+    std::string text = scan();
+    if (inv.format == "csv") {
+      if (i) text.erase(0, text.find('\n') + 1);  // the header once
+      out.write(text);
+    } else if (inv.format == "json") {
+      out.write(std::string(i ? "," : "") + "\n {\"site\": " + siteJson(sites[i]) +
+                ", \"rows\": " + array(text) + "}");
     } else {
-      out.write(",\n \"sites\": [");
-      for (std::size_t i = 0; i < zoned.size(); ++i) {
-        out.write(std::string(i ? "," : "") + "\n {\"site\": " + siteJson(sites[i]) +
-                  ", \"rows\": [");
-        count = 0;
-        rule.site = &zoned[i];
-        scan(emit);
-        out.write(count ? "\n ]}" : "]}");
-      }
-      out.write("\n]}\n");
-    }
-  } else {
-    // The table of many sites: one block per site, each aligned on its own.
-    for (std::size_t i = 0; i < zoned.size(); ++i) {
-      Table table;
-      table.columns.assign(columns.begin() + 5, columns.end());
-      rule.site = &zoned[i];
-      scan([&](std::vector<Cell> row) { table.rows.emplace_back(row.begin() + 5, row.end()); });
-      out.write((i ? "\n" : "") + std::string("site: ") + sites[i].name + "\n" +
-                formatTable(table, "table"));
+      out.write((i ? "\n" : "") + std::string("site: ") + sites[i].name + "\n" + text);
     }
   }
+  if (inv.format == "json") out.write("\n]}\n");
   out.finish();
   return 0;
 }
