@@ -8,6 +8,7 @@
 
 #include "besselian/plotter.h"
 #include "catalogue/element_file.h"
+#include "catalogue/eclipse_delta_t.h"
 #include "catalogue/selection.h"
 #include "local/local_circumstances.h"
 #include "local/site_table.h"
@@ -76,6 +77,8 @@ void BM_MagnitudeSearchWholeCatalogueModernDeltaT(benchmark::State& state) {
   Searcher s(139.69, 35.69);
   s.settings.deltaTModel = DeltaTModel::kModern;
   s.settings.dataDirectory = kData;
+  std::string message;
+  if (!prepareDeltaT(s.settings, message)) state.SkipWithError(message.c_str());
   int found = 0;
   for (auto _ : state) found = s.countFrom(-3000, 1.2);
   state.counters["passing"] = found;

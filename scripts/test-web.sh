@@ -25,7 +25,8 @@ cd "$root/tests/web"
 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null
 
 port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$web" >/dev/null 2>&1 &
+# The server of scripts/web.sh, on the page's folder.
+python3 "$root/scripts/serve-page.py" "$web/page" "$port" >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do
@@ -34,6 +35,6 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-SAKU_WEB_URL="http://127.0.0.1:$port/" SAKU_WEB_DIR="$web" SAKU_NATIVE="$native/saku" \
+SAKU_WEB_URL="http://127.0.0.1:$port/" SAKU_WEB_DIR="$web/page" SAKU_WEB_BUILD_DIR="$web" SAKU_NATIVE="$native/saku" \
   SAKU_DATA="$root/data" CHROMIUM="${CHROMIUM:-$(command -v chromium)}" \
   node --test web_page_test.mjs

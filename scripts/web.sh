@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds saku for the web browser (WebAssembly, with Debian's emscripten) into build-web/ and
-# serves the page on 127.0.0.1 with Python's http.server: open http://127.0.0.1:PORT/ (the
-# page is build-web/index.html). The page's query is the command line, e.g. ?lang=en.
+# serves the page on 127.0.0.1 with Python's http.server: open http://127.0.0.1:PORT/. The
+# page's files, and only they, are in build-web/page/ (index.html, its script, the program
+# and data/); that folder is served, its files only (scripts/serve-page.py: no listings).
+# The page's query is the command line, e.g. ?lang=en.
 #
 #   scripts/web.sh [PORT]     build and serve (default port 8000; Ctrl-C stops)
 #   scripts/web.sh --build    build only
@@ -29,9 +31,8 @@ export NODE_PATH="$modules${NODE_PATH:+:$NODE_PATH}"
 jobs="${SAKU_JOBS:-$(nproc)}"
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$jobs" --target saku >/dev/null
-echo "web page built: $build/index.html" >&2
+echo "web page built: $build/page/index.html" >&2
 [ "$build_only" = 1 ] && exit 0
 
-echo "serving $build on http://127.0.0.1:$port/ (Ctrl-C stops)" >&2
-cd "$build"
-exec python3 -m http.server "$port" --bind 127.0.0.1
+echo "serving $build/page on http://127.0.0.1:$port/ (Ctrl-C stops)" >&2
+exec python3 "$root/scripts/serve-page.py" "$build/page" "$port"

@@ -19,8 +19,9 @@ constexpr KeyLabel kLabels[10] = {
 
 }  // namespace
 
-FunctionKeys::FunctionKeys(ScreenLayer& screen, const RunSettings& settings, RunState& run)
-    : screen_(screen), settings_(settings), run_(run) {}
+FunctionKeys::FunctionKeys(ScreenLayer& screen, const RunSettings& settings, RunState& run,
+                           std::function<void()> exportRun)
+    : screen_(screen), settings_(settings), run_(run), exportRun_(std::move(exportRun)) {}
 
 void FunctionKeys::drawFunctionKeyBar() {
   screen_.setColour(2);

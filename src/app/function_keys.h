@@ -16,10 +16,9 @@ class ScreenLayer;
 
 class FunctionKeys final : public CommandKeys {
  public:
-  FunctionKeys(ScreenLayer& screen, const RunSettings& settings, RunState& run);
-
-  // What SAVE runs: the path map again as an export run.
-  void setExportRun(std::function<void()> exportRun) { exportRun_ = std::move(exportRun); }
+  // exportRun: what SAVE runs (the path map again as an export run).
+  FunctionKeys(ScreenLayer& screen, const RunSettings& settings, RunState& run,
+               std::function<void()> exportRun);
 
   // Ten labels, each followed by an outline box, in colour 2 at the bottom of the active page.
   void drawFunctionKeyBar() override;

@@ -9,6 +9,7 @@
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
 #include "line/central_report.h"
+#include "local/eclipse_work.h"
 #include "local/local_circumstances.h"
 #include "local/local_events.h"
 #include "place/local_report.h"
@@ -30,34 +31,21 @@ struct Program {
         settings(commandLine),
         map{s, settings, MapView{}},
         plotter(map),
-        local{core, site.ground, LocalState{}},
-        keys(s, settings, run),
-        selection{reader, record, settings, run, nullptr, SiteMagnitude{}},
-        pathMap{s, settings, run, record, core, map, cities, selection.lastSite, keys, PathMapState{}},
-        localReport{s, settings, record, cities, site, local, keys},
-        centralTable{s, settings, record, site, local} {
-    reader.directory = settings.dataDirectory;
-    core.record = &record;
-    core.plotter = &plotter;
-    selection.siteMagnitude = [this](const EclipseRecord& r) {
-      return observerMagnitude(site, local, r.deltaT);
-    };
-    keys.setExportRun([this] { showPathMap(pathMap, 1); });
-  }
+        work(settings, run, plotter),
+        keys(s, settings, run, [this] { showPathMap(pathMap, 1); }),
+        pathMap{s, settings, run, work.record, work.core, map, cities, work.selection.lastSite,
+                keys, PathMapState{}},
+        localReport{s, settings, work.record, cities, work.site, work.local, keys},
+        centralTable{s, settings, work.record, work.site, work.local} {}
 
   ScreenLayer& screen;
   RunSettings settings;
   RunState run;
-  EclipseRecord record;
-  ElementReader reader;
-  CityTable cities;
-  SiteSelection site;
-  BesselianCore core;
   MapContext map;
   MapPlotter plotter;
-  LocalContext local;
+  EclipseWork work;
+  CityTable cities;
   FunctionKeys keys;
-  SelectionContext selection;
   PathMapContext pathMap;
   LocalReportContext localReport;
   CentralTableContext centralTable;
@@ -77,7 +65,7 @@ void applyMapRegion(Program& p, int16_t region) {
 // The run ends on a missing element file: the screen is closed and the two messages stand
 // at the top left of the console (and on standard output, which outlives the window).
 int missingElementFile(Program& p) {
-  closeElementFile(p.reader);
+  closeElementFile(p.work.reader);
   p.screen.closeScreen();
   p.screen.gotoCell(1, 1);
   const char* const line1 = p.screen.text(TextId::kMissingElementFile1);
@@ -123,12 +111,12 @@ void searchMessage(Program& p, SearchResult result) {
 // A damaged element file met by the search is named on the console (above the map, beside
 // the panel), as it would otherwise be seen only on standard error.
 void showDamageNotice(Program& p) {
-  if (p.reader.damageNotice.empty()) return;
+  if (p.work.reader.damageNotice.empty()) return;
   p.screen.setTextColour(kTextYellow);
   p.screen.gotoCell(30, 1);
-  p.screen.consoleWrite(p.reader.damageNotice);
+  p.screen.consoleWrite(p.work.reader.damageNotice);
   p.screen.setTextColour(kTextWhite);
-  p.reader.damageNotice.clear();
+  p.work.reader.damageNotice.clear();
 }
 
 // One eclipse cycle: the Year/Month dialog unless NEXT, the search, the path map and the
@@ -146,7 +134,7 @@ bool eclipseCycle(Program& p) {
   }
   run.showMap = 0;
   p.pathMap.state.currentInstant = 0;
-  const SearchResult r = searchEclipse(p.selection);
+  const SearchResult r = searchEclipse(p.work.selection);
   if (r == SearchResult::kMissingFile) return false;
   if (r != SearchResult::kFound) searchMessage(p, r);
   if (run.showMap >= 0) showPathMap(p.pathMap, 0);
@@ -175,9 +163,9 @@ void showReports(Program& p) {
     screen.clearConsole();
     screen.setCursor(0);
     if (run.command == kCommandPlace)
-      showLocalCircumstances(p.localReport, p.record.t0, p.record.deltaT);
+      showLocalCircumstances(p.localReport, p.work.record.t0, p.work.record.deltaT);
     else
-      writeCentralTable(p.centralTable, p.record.deltaT);
+      writeCentralTable(p.centralTable, p.work.record.deltaT);
     p.keys.drawFunctionKeyBar();
     run.command = p.keys.readCommandKey(0);
     screen.clearConsole();
@@ -201,7 +189,7 @@ int mainLoop(Program& p) {
     if (settingsDialog(screen, p.settings)) {
       screen.clearConsole();
       screen.clearGraphicsPage();
-      selectObserver(screen, p.cities, p.site, 1);
+      selectObserver(screen, p.cities, p.work.site, 1);
     }
     applyMapRegion(p, p.settings.mapRegion);
     run.command = 0;
@@ -212,12 +200,12 @@ int mainLoop(Program& p) {
       if (run.command == kCommandNext) {
         screen.clearGraphicsPage();
       } else if (run.command == kCommandYear) {
-        closeElementFile(p.reader);
+        closeElementFile(p.work.reader);
       } else if (run.command == kCommandMode) {
-        closeElementFile(p.reader);
+        closeElementFile(p.work.reader);
         break;
       } else {  // END
-        closeElementFile(p.reader);
+        closeElementFile(p.work.reader);
         screen.closeScreen();
         return 0;
       }
@@ -244,7 +232,7 @@ int runProgram(ScreenLayer& screen, const RunSettings& commandLine) {
     return mainLoop(p);
   } catch (const EndOfSession&) {
     // The input has ended or the window was closed: end as END does.
-    closeElementFile(p.reader);
+    closeElementFile(p.work.reader);
     if (screen.isOpen()) screen.closeScreen();
     return 0;
   }

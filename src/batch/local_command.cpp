@@ -29,10 +29,10 @@ int run(Invocation& inv) {
   Session s(inv);
   chooseSite(s, inv.values.at("--site"));
   findEclipse(s, date);
-  const EclipseRecord& r = s.record;
-  const LocalEvents ev = computeLocalEvents(s.local, r.t0, r.t0, r.deltaT);
+  const EclipseRecord& r = s.work.record;
+  const LocalEvents ev = computeLocalEvents(s.work.local, r.t0, r.t0, r.deltaT);
 
-  const double west = s.site.ground.westLongitude;
+  const double west = s.work.site.ground.westLongitude;
   const double zone = zoneHours(west), lmt = west / 15.0;
   struct Named {
     const char* name;

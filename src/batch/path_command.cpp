@@ -1,12 +1,6 @@
 // saku path: every curve the path map draws, from the same computation, for GIS and map
 // programs (GeoJSON, KML) or as the file SAVE writes (llm).
-#include <stdlib.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -19,6 +13,7 @@
 #include "eclipse_path/geojson_file.h"
 #include "eclipse_path/kml_file.h"
 #include "files/file_paths.h"
+#include "files/whole_file.h"
 
 namespace saku::batch {
 namespace {
@@ -37,48 +32,20 @@ const char* const kDetails =
     "  llm      the file SAVE writes after the path map: echead.prn of the data folder,\n"
     "           the label line, the northern limit, central line and southern limit.\n";
 
-// A scratch folder for the curve files of an export, removed with its contents.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "saku-path-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw BatchError(kMissingData, "no temporary folder could be made (" +
-                                         std::string(std::strerror(errno)) + ")");
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // The .llm file as SAVE writes it after the map has been shown: the export run starts its
 // greatest-eclipse search from the last instant the map plotted.
 std::string llmBytes(Session& s, const PathCurves& shown, double stepHours) {
-  EclipseRecord& r = s.record;
+  EclipseRecord& r = s.work.record;
   const double lastPlotted = shown.instants.empty() ? shown.frame.centre.t : shown.instants.back().t;
-  const PathCurves saved = solvePathCurves(s.core, r, lastPlotted, stepHours);
+  const PathCurves saved = solvePathCurves(s.work.core, r, lastPlotted, stepHours);
   const CivilDate day = eclipseDay(r);
-  ScratchFolder scratch;
-  PathExport ex;
-  if (exportPathCurves(ex, scratch.path(), joinPath(s.dataDirectory, "echead.prn"), saved,
-                       day.year, day.month, day.day) != 1)
-    throw BatchError(kMissingData, ex.error.rfind("SAVE: ", 0) == 0 ? ex.error.substr(6) : ex.error);
-  return readWhole(ex.llmPath);
+  const std::string headerPath = joinPath(s.dataDirectory, "echead.prn");
+  std::string headerText;
+  if (!readWholeFile(headerPath, headerText))
+    throw BatchError(kMissingData, "header file missing: " + headerPath);
+  std::ostringstream out;
+  writeLlm(out, headerText, saved, day.year, day.month, day.day);
+  return out.str();
 }
 
 // The finest step of the curves, minutes: a tenth of a second, the finest instant any output
@@ -99,8 +66,8 @@ int run(Invocation& inv) {
   const double stepHours = stepMinutes / 60.0;
   Session s(inv);
   findEclipse(s, date);
-  EclipseRecord& r = s.record;
-  const PathCurves curves = solvePathCurves(s.core, r, 0.0, stepHours);
+  EclipseRecord& r = s.work.record;
+  const PathCurves curves = solvePathCurves(s.work.core, r, 0.0, stepHours);
 
   if (inv.format == "llm") {
     deliver(llmBytes(s, curves, stepHours), inv.outputPath);

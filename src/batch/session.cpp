@@ -11,6 +11,7 @@
 #include "eclipse_path/path_curves.h"
 #include "local/local_events.h"
 #include "files/file_paths.h"
+#include "text/time_format.h"
 
 namespace saku::batch {
 
@@ -23,22 +24,25 @@ BatchError missingData(const Session& session, const std::string& what) {
 
 }  // namespace
 
+namespace {
+
+RunSettings settingsOf(const Invocation& invocation, const std::string& dataDirectory) {
+  RunSettings settings;
+  settings.dataDirectory = dataDirectory;
+  settings.deltaTModel = invocation.deltaTModel;
+  return settings;
+}
+
+}  // namespace
+
 Session::Session(const Invocation& invocation)
     : data(findDataDirectory(invocation.dataDirectory)),
       dataDirectory(data.directory),
-      local{core, site.ground, LocalState{}},
-      selection{reader, record, settings, run, nullptr, SiteMagnitude{}} {
-  reader.directory = dataDirectory;
-  reader.reportDamageOnStandardError = false;  // a damaged file ends the run, named once
-  settings.dataDirectory = dataDirectory;
-  settings.deltaTModel = invocation.deltaTModel;
+      settings(settingsOf(invocation, dataDirectory)),
+      work(settings, run, plotter) {
+  work.reader.reportDamageOnStandardError = false;  // a damaged file ends the run, named once
   std::string message;
   if (!prepareDeltaT(settings, message)) throw missingData(*this, message);
-  core.record = &record;
-  core.plotter = &plotter;
-  selection.siteMagnitude = [this](const EclipseRecord& r) {
-    return observerMagnitude(site, local, r.deltaT);
-  };
 }
 
 void requireElementFiles(const Session& session, int fromYear, int toYear) {
@@ -46,7 +50,7 @@ void requireElementFiles(const Session& session, int fromYear, int toYear) {
   for (int i = 0; i < kElementFileCount; ++i) {
     const ElementFileSpan& f = kElementFiles[i];
     if (!(fromYear <= f.upper && toYear > f.lower)) continue;
-    const std::string path = elementFilePath(session.reader, i);
+    const std::string path = elementFilePath(session.work.reader, i);
     if (::access(path.c_str(), R_OK) != 0) missing += (missing.empty() ? "" : ", ") + path;
   }
   if (!missing.empty()) throw missingData(session, "element files missing: " + missing);
@@ -61,29 +65,38 @@ SearchResult search(Session& session, double year, double month, bool next, doub
     run.searchYear = year;
     run.searchMonth = month;
   }
-  const SearchResult r = searchEclipse(session.selection);
+  const SearchResult r = searchEclipse(session.work.selection);
   // The screens read on past a damaged file; a table would silently lack its rows.
-  if (!session.reader.damageReport.empty())
-    throw BatchError(kMissingData, session.reader.damageReport);
+  if (!session.work.reader.damageReport.empty())
+    throw BatchError(kMissingData, session.work.reader.damageReport);
   if (r == SearchResult::kMissingFile) {
     if (run.searchYear > stopYear) return SearchResult::kEndOfCatalogue;
     const int index = elementFileIndex(run.searchYear);
     throw missingData(session, "element file missing: " +
-                                   (index >= 0 ? elementFilePath(session.reader, index)
+                                   (index >= 0 ? elementFilePath(session.work.reader, index)
                                                : std::string("(no file for the year)")));
   }
   return r;
 }
 
-GreatestEclipse greatestAsShown(Session& session) {
+GreatestEclipse greatestAsShown(BesselianCore& core, EclipseRecord& record) {
   // The frame the path map solves for a new eclipse (from t = 0); it also sets the record's
   // magnitude, as the map does.
-  return solvePathFrame(session.core, session.record, 0.0).greatest;
+  GreatestEclipse g = solvePathFrame(core, record, 0.0).greatest;
+  // The panel shows the meridian within 180 degrees of Greenwich, as every table here does.
+  g.place.longitude = wrapLongitude(g.place.longitude);
+  return g;
 }
 
-void setDeltaT(Session& session) {
-  session.record.deltaT = eclipseDeltaT(session.record, session.settings);
+GreatestEclipse greatestAsShown(Session& session) {
+  return greatestAsShown(session.work.core, session.work.record);
 }
+
+void setDeltaT(EclipseRecord& record, const RunSettings& settings) {
+  record.deltaT = eclipseDeltaT(record, settings);
+}
+
+void setDeltaT(Session& session) { setDeltaT(session.work.record, session.settings); }
 
 CivilDate eclipseDay(const EclipseRecord& record) {
   const EclipseDate d = eclipseDateUT(record);
@@ -100,7 +113,7 @@ std::string chooseSite(Session& session, const std::string& argument) {
     const double lat = parseNumber(argument.substr(comma + 1), "--site latitude");
     if (std::fabs(lat) > 90) throw badInput("--site latitude " + argument.substr(comma + 1) + " is beyond +-90");
     if (std::fabs(lon) > 180) throw badInput("--site longitude " + argument.substr(0, comma) + " is beyond +-180");
-    setObserver(session.site, kTypedSite, lon, lat);
+    setObserver(session.work.site, kTypedSite, lon, lat);
     return argument;
   }
   const std::string path = joinPath(session.dataDirectory, "location.jpn");
@@ -116,7 +129,7 @@ std::string chooseSite(Session& session, const std::string& argument) {
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     const CityEntry& e = table.entries[i];
     if (e.name == argument) {
-      setObserver(session.site, static_cast<int16_t>(i + 1), e.eastLongitude, e.latitude);
+      setObserver(session.work.site, static_cast<int16_t>(i + 1), e.eastLongitude, e.latitude);
       return argument;
     }
   }

@@ -14,6 +14,7 @@
 #include "catalogue/data_directory.h"
 #include "catalogue/element_file.h"
 #include "catalogue/selection.h"
+#include "local/eclipse_work.h"
 #include "local/local_circumstances.h"
 #include "local/site_table.h"
 
@@ -36,15 +37,10 @@ struct Session {
 
   DataLookup data;            // where the data was looked for, named when a file is missing
   std::string dataDirectory;  // data.directory
-  ElementReader reader;
-  EclipseRecord record;
-  NullPlotter plotter;
-  BesselianCore core;
-  SiteSelection site;
-  LocalContext local;
   RunSettings settings;
   RunState run;
-  SelectionContext selection;  // its siteMagnitude is the main loop's: findLocalMaximum from 0
+  NullPlotter plotter;
+  EclipseWork work;           // the reader, the record, the observer, the selection
 };
 
 // Throws BatchError (status 1) naming every element file of the table that holds a year of
@@ -60,12 +56,15 @@ SearchResult search(Session& session, double year, double month, bool next,
                     double stopYear = kLastYear);
 
 // Greatest eclipse of the current record as the path map panel shows it (the path map's
-// frame for a new eclipse). The record's deltaT must be set.
+// frame for a new eclipse), its longitude in -180..180. The record's deltaT must be set.
 GreatestEclipse greatestAsShown(Session& session);
+// The same with a core whose record is `record` (a workspace other than the session's).
+GreatestEclipse greatestAsShown(BesselianCore& core, EclipseRecord& record);
 
 // The current record's Delta T, seconds, set as the path map sets it before drawing (the
 // session's model).
 void setDeltaT(Session& session);
+void setDeltaT(EclipseRecord& record, const RunSettings& settings);
 
 // The DATE of the current record, its deltaT set: the UT date of greatest eclipse as the
 // path map panel shows it (under the modern Delta T it may be a day from the file's date).

@@ -85,8 +85,9 @@ bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& ta
   return true;
 }
 
-bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message) {
-  bringInDataFile(path);  // the web page fetches it now
+bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message,
+                     DataFileSource* source) {
+  bringInDataFile(source, path);  // the web page fetches it now
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     table = DeltaTTable{};

@@ -20,6 +20,8 @@
 
 namespace saku {
 
+class DataFileSource;
+
 inline constexpr double kFirstTableYear = -3001.0;
 inline constexpr double kLastTableYear = 4001.0;
 // Delta T of any row, SECONDS: no account of the Earth's rotation over the catalogue's
@@ -39,9 +41,11 @@ struct DeltaTTable {
 bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& table,
                       std::string& message);
 
-// Given:   path  the table file.
+// Given:   path    the table file;
+//          source  brings the file in before it is opened (the web page); nullptr: on disk.
 // Returned: as parseDeltaTTable; a file that cannot be opened gives "...: missing or unreadable".
-bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message);
+bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message,
+                     DataFileSource* source = nullptr);
 
 // Given:   table  a table parseDeltaTTable accepted; yearUT  the instant as a UT year.
 // Returned: Delta T in SECONDS, linear between the rows around yearUT (NaN stays NaN).

@@ -1,8 +1,7 @@
 #include "catalogue/eclipse_delta_t.h"
 
 #include <cmath>
-#include <map>
-#include <mutex>
+#include <memory>
 
 #include "catalogue/calendar.h"
 #include "catalogue/delta_t.h"
@@ -20,28 +19,6 @@ std::string tablePath(const RunSettings& settings) {
   return dir + (dir.back() == '/' ? "" : "/") + kDeltaTTableName;
 }
 
-// The tables read so far, by path: each file is read once per run, and only when the modern
-// model is asked for. A table once read stays (the map never drops one), so each thread
-// keeps the last one it used and finds it again without the lock.
-const DeltaTTable* modernTable(const RunSettings& settings, std::string& message) {
-  thread_local std::string lastDirectory;
-  thread_local const DeltaTTable* lastTable = nullptr;
-  if (lastTable != nullptr && lastDirectory == settings.dataDirectory) return lastTable;
-  static std::mutex lock;
-  static std::map<std::string, DeltaTTable> tables;
-  const std::string path = tablePath(settings);
-  const std::lock_guard<std::mutex> hold(lock);
-  auto known = tables.find(path);
-  if (known == tables.end()) {
-    DeltaTTable table;
-    if (!readDeltaTTable(path, table, message)) return nullptr;
-    known = tables.emplace(path, std::move(table)).first;
-  }
-  lastDirectory = settings.dataDirectory;
-  lastTable = &known->second;
-  return lastTable;
-}
-
 double yearOfJulianDay(double jd) { return 2000.0 + (jd - 2451545.0) / 365.25; }
 
 double classicDeltaT(const EclipseRecord& record) {
@@ -50,17 +27,24 @@ double classicDeltaT(const EclipseRecord& record) {
 
 }  // namespace
 
-bool prepareDeltaT(const RunSettings& settings, std::string& message) {
+bool prepareDeltaT(RunSettings& settings, std::string& message) {
   message.clear();
   if (settings.deltaTModel != DeltaTModel::kModern) return true;
-  return modernTable(settings, message) != nullptr;
+  if (settings.modernDeltaT != nullptr && settings.modernDeltaT->error.empty()) return true;
+  auto modern = std::make_shared<ModernDeltaT>();
+  if (!readDeltaTTable(tablePath(settings), modern->table, message, settings.dataFiles))
+    modern->error = message;
+  settings.modernDeltaT = std::move(modern);
+  return message.empty();
 }
 
 double eclipseDeltaT(const EclipseRecord& record, const RunSettings& settings) {
   if (settings.deltaTModel != DeltaTModel::kModern) return classicDeltaT(record);
-  std::string message;
-  const DeltaTTable* table = modernTable(settings, message);
-  if (table == nullptr) throw DeltaTTableError(message);
+  const ModernDeltaT* modern = settings.modernDeltaT.get();
+  if (modern == nullptr)
+    throw DeltaTTableError(tablePath(settings) + ": not read (prepareDeltaT was not called)");
+  if (!modern->error.empty()) throw DeltaTTableError(modern->error);
+  const DeltaTTable* table = &modern->table;
   // The table is in UT: start at the TD instant and move back by Delta T twice (the second
   // step changes Delta T by well under a millisecond).
   const double yearTD = yearOfJulianDay(record.julianDay);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/run_state.h"
+#include "catalogue/delta_t_table.h"
 #include "catalogue/eclipse_record.h"
 
 namespace saku {
@@ -21,20 +22,27 @@ class DeltaTTableError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Given:   settings  deltaTModel and dataDirectory of the run.
+// The modern table of a run as prepareDeltaT read it: the table, or why it could not be read.
+struct ModernDeltaT {
+  DeltaTTable table;
+  std::string error;  // empty when the table was read
+};
+
+// Given:   settings  deltaTModel, dataDirectory and dataFiles of the run.
 // Returned: true when Delta T can be given: at once for the classic model (nothing is read);
-//           for the modern one after reading dataDirectory/deltat.tab, once per run (later
-//           calls, and eclipseDeltaT, reuse the table). False with a message naming the file
-//           when it is missing or damaged: there is no fallback to the classic values.
-bool prepareDeltaT(const RunSettings& settings, std::string& message);
+//           for the modern one after reading dataDirectory/deltat.tab into
+//           settings.modernDeltaT, once per run (a later call with the table in place reads
+//           nothing). False with a message naming the file when it is missing or damaged
+//           (kept in settings.modernDeltaT too): there is no fallback to the classic values.
+bool prepareDeltaT(RunSettings& settings, std::string& message);
 
 // Given:   record    its julianDay, the Julian Day (TD) of greatest eclipse;
-//          settings  deltaTModel and dataDirectory.
+//          settings  deltaTModel, and for the modern model the table prepareDeltaT read.
 // Returned: Delta T in SECONDS for the eclipse:
 //           classic  deltaTSeconds((julianDay - 2451545.0) / 36525.0), the program's own;
 //           modern   the table at the UT instant of greatest eclipse (the TD instant moved
 //                    back by Delta T, in two steps).
-// Throws DeltaTTableError when the modern table cannot be read.
+// Throws DeltaTTableError when the modern table could not be read (or was never prepared).
 double eclipseDeltaT(const EclipseRecord& record, const RunSettings& settings);
 
 // A date shown for an eclipse (Universal Time; astronomical year numbering; Julian calendar

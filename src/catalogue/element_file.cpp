@@ -244,6 +244,14 @@ int parseEclipse(const std::string& text, std::size_t& offset, EclipseRecord& re
 
 int16_t readNextEclipse(ElementReader& reader, EclipseRecord& record) {
   if (reader.fileIndex < 0) return -1;
+  if (const PreparedElementFile* file = reader.prepared;
+      file != nullptr && static_cast<std::size_t>(reader.eclipsesRead) < file->records.size()) {
+    const double deltaT = record.deltaT;  // not part of the entry
+    record = file->records[static_cast<std::size_t>(reader.eclipsesRead)];
+    record.deltaT = deltaT;
+    ++reader.eclipsesRead;
+    return 1;
+  }
   double v[31];
   std::size_t starts[31];
   std::size_t end = reader.offset, failedAt = reader.offset;
@@ -287,8 +295,8 @@ int16_t readNextEclipse(ElementReader& reader, EclipseRecord& record) {
 
 void closeElementFile(ElementReader& reader) {
   reader.fileIndex = -1;
-  reader.text.clear();
-  reader.text.shrink_to_fit();
+  reader.text.clear();  // its buffer is kept for the next file
+  reader.prepared = nullptr;
   reader.offset = 0;
   reader.eclipsesRead = 0;
   reader.startReached = false;
@@ -296,6 +304,37 @@ void closeElementFile(ElementReader& reader) {
 }
 
 namespace {
+
+// Reads the whole file of the table at index into the reader's text (its buffer reused), a
+// DOS end-of-file mark and what follows it left out. False when it cannot be opened (named on
+// standard error when `report`).
+bool loadFileText(ElementReader& reader, int index, bool report) {
+  const std::string path = elementFilePath(reader, index);
+  bringInDataFile(reader.source, path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    // The console message names no file ("EC****.prn"); standard error says which one.
+    if (report) std::fprintf(stderr, "saku: %s: element file missing or unreadable\n", path.c_str());
+    return false;
+  }
+  // The whole file at once, straight into the reader's text.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    reader.text.resize(static_cast<std::size_t>(size));
+    in.read(reader.text.data(), size);
+    reader.text.resize(static_cast<std::size_t>(in.gcount()));
+  } else {
+    std::ostringstream buffer;  // a stream whose size is not known
+    buffer << in.rdbuf();
+    reader.text = buffer.str();
+  }
+  // A DOS text file may end with Ctrl-Z; what follows it is not part of the file.
+  const std::size_t eof = reader.text.find('\x1a');
+  if (eof != std::string::npos) reader.text.resize(eof);
+  return true;
+}
 
 bool takenAsStart(const EclipseRecord& r, double startYear, double startMonth) {
   const int ys = static_cast<int>(startYear);
@@ -316,30 +355,26 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
   closeElementFile(reader);
   const int index = elementFileIndex(startYear);
   if (index < 0) return -1;
-  const std::string path = elementFilePath(reader, index);
-  bringInDataFile(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    // The console message names no file ("EC****.prn"); standard error says which one.
-    std::fprintf(stderr, "saku: %s: element file missing or unreadable\n", path.c_str());
-    return -1;
+  if (reader.preparedFiles != nullptr &&
+      static_cast<std::size_t>(index) < reader.preparedFiles->size() &&
+      (*reader.preparedFiles)[static_cast<std::size_t>(index)].ready) {
+    // Read ahead: the entries are taken from the records, and a damaged entry after them is
+    // met in the file's text as the file itself would give it.
+    const PreparedElementFile& file = (*reader.preparedFiles)[static_cast<std::size_t>(index)];
+    reader.prepared = &file;
+    if (!file.endedCleanly) {
+      reader.text = file.text;
+      reader.offset = file.damageOffset;
+    }
+    reader.fileIndex = index;
+    while (readNextEclipse(reader, record) == 1)
+      if (takenAsStart(record, startYear, startMonth)) {
+        reader.startReached = true;
+        return 1;
+      }
+    return 1;
   }
-  // The whole file at once, straight into the reader's text.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    reader.text.resize(static_cast<std::size_t>(size));
-    in.read(reader.text.data(), size);
-    reader.text.resize(static_cast<std::size_t>(in.gcount()));
-  } else {
-    std::ostringstream buffer;  // a stream whose size is not known
-    buffer << in.rdbuf();
-    reader.text = buffer.str();
-  }
-  // A DOS text file may end with Ctrl-Z; what follows it is not part of the file.
-  const std::size_t eof = reader.text.find('\x1a');
-  if (eof != std::string::npos) reader.text.resize(eof);
+  if (!loadFileText(reader, index, true)) return -1;
   reader.offset = 0;
   reader.fileIndex = index;
   while (readNextEclipse(reader, record) == 1)
@@ -348,6 +383,28 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
       return 1;
     }
   return 1;
+}
+
+PreparedElementFile prepareElementFile(const std::string& directory, DataFileSource* source,
+                                       int fileIndex) {
+  PreparedElementFile file;
+  if (fileIndex < 0 || fileIndex >= kElementFileCount) return file;
+  ElementReader reader;
+  reader.directory = directory;
+  reader.source = source;
+  reader.reportDamageOnStandardError = false;
+  if (!loadFileText(reader, fileIndex, false)) return file;
+  reader.fileIndex = fileIndex;
+  file.records.reserve(reader.text.size() / 300);
+  EclipseRecord record;
+  while (readNextEclipse(reader, record) == 1) file.records.push_back(record);
+  file.ready = true;
+  file.endedCleanly = reader.damage.empty();
+  if (!file.endedCleanly) {
+    file.damageOffset = reader.offset;
+    file.text = std::move(reader.text);
+  }
+  return file;
 }
 
 }  // namespace saku

@@ -1,7 +1,7 @@
 // Where the program's data files come from. On a machine they are simply on the disk; a
 // platform whose files are not all at hand before the run (the web page fetches each
-// element file the first time the search needs it) sets a source, which is asked to bring
-// a file in just before it is opened for reading.
+// element file the first time the search needs it) passes a source down to the readers (the run
+// settings carry it), which is asked to bring a file in just before it is opened.
 #pragma once
 
 #include <string>
@@ -16,15 +16,10 @@ class DataFileSource {
   virtual void bringIn(const std::string& path) = 0;
 };
 
-// The source in use for the run; nullptr (the default): every file is at hand already.
-inline DataFileSource*& dataFileSource() {
-  static DataFileSource* source = nullptr;
-  return source;
-}
-
-// Called by the readers just before they open a data file.
-inline void bringInDataFile(const std::string& path) {
-  if (DataFileSource* source = dataFileSource()) source->bringIn(path);
+// Called by the readers just before they open a data file; source nullptr: every file is
+// at hand already.
+inline void bringInDataFile(DataFileSource* source, const std::string& path) {
+  if (source != nullptr) source->bringIn(path);
 }
 
 }  // namespace saku

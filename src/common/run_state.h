@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace saku {
+
+class DataFileSource;  // common/data_files.h
+struct ModernDeltaT;   // catalogue/eclipse_delta_t.h
 
 // Map region codes.
 enum MapRegion : int16_t { kRegionEarth = 0, kRegionAsia = 1, kRegionEurope = 2, kRegionCustom = 3 };
@@ -31,6 +35,11 @@ struct RunSettings {
   std::string dataDirectory;   // where element files, location.jpn and echead.prn are read ("" = .)
   DeltaTModel deltaTModel = DeltaTModel::kClassic;  // --delta-t classic|modern
   Language language = kLanguageJapanese;  // --lang ja|en
+  // Where the data files come from when they are not all on the disk before the run (the web
+  // page fetches them); nullptr: every file is at hand.
+  DataFileSource* dataFiles = nullptr;
+  // The modern Delta T table, once prepareDeltaT has read it (or the reason it could not).
+  std::shared_ptr<const ModernDeltaT> modernDeltaT;
 };
 
 // Command codes of the keys.

@@ -1,6 +1,8 @@
 #include "eclipse_path/path_export.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <utility>
 
 #include "files/file_paths.h"
@@ -52,6 +54,38 @@ void closeQuietly(std::FILE*& f) {
   f = nullptr;
 }
 
+// The text one point adds to its curve: a new block first when the point lies more than 150
+// degrees west of the one before (the shadow crossing the date line; the start value -360
+// keeps the first point in the first block), then the point; four points fill a line.
+void appendPointText(std::string& out, int curve, int16_t& pointNumber, double& previousLongitude,
+                     double longitude, double latitude) {
+  if (longitude - previousLongitude < -150.0) {
+    out += "; \r\n";
+    out += kBlockHeaders[curve];
+    pointNumber = 1;
+  }
+  previousLongitude = longitude;
+  char point[64];
+  std::snprintf(point, sizeof point, " %8.2f %8.2f ", degreesMinutes(longitude),
+                degreesMinutes(latitude));
+  out += point;
+  if (pointNumber % 4 == 0) out += "\r\n";
+  ++pointNumber;
+}
+
+// The label line: greatest eclipse in decimal degrees (the latitude raised by 5 degrees
+// unless that reaches 90) and the date.
+std::string labelLine(const GeoPoint& point, int32_t year, int32_t month, int32_t day) {
+  double labelLatitude = point.latitude;
+  if (labelLatitude + 5.0 < 90.0) labelLatitude += 5.0;
+  char line[96];
+  std::snprintf(line, sizeof line, " %8.2f %6.2f %6d.%2d.%2d ;\r\n", wrapLongitude(point.longitude),
+                labelLatitude, static_cast<int>(static_cast<int16_t>(year)),
+                static_cast<int>(static_cast<int16_t>(month)),
+                static_cast<int>(static_cast<int16_t>(day)));
+  return line;
+}
+
 }  // namespace
 
 
@@ -83,17 +117,9 @@ void appendCurvePoint(PathExport& ex, CurveFile which, double longitude, double 
   const int i = static_cast<int>(which);
   CurveFileState& c = ex.curves[i];
   if (c.file == nullptr) return;
-  // Only a westward jump of more than 150 degrees, the way the shadow crosses the date line,
-  // starts a new block; the start value -360 keeps the first point in the first block.
-  if (longitude - c.previousLongitude < -150.0) {
-    std::fputs("; \r\n", c.file);
-    std::fputs(kBlockHeaders[i], c.file);
-    c.pointNumber = 1;
-  }
-  c.previousLongitude = longitude;
-  std::fprintf(c.file, " %8.2f %8.2f ", degreesMinutes(longitude), degreesMinutes(latitude));
-  if (c.pointNumber % 4 == 0) std::fputs("\r\n", c.file);
-  ++c.pointNumber;
+  std::string text;
+  appendPointText(text, i, c.pointNumber, c.previousLongitude, longitude, latitude);
+  std::fwrite(text.data(), 1, text.size(), c.file);
 }
 
 void appendPathInstant(PathExport& ex, const PathInstant& instant) {
@@ -149,12 +175,8 @@ int16_t writeLlmFile(PathExport& ex, const std::string& headerPath, int32_t year
   }
 
   bool ok = copyText(header, out);
-  double labelLatitude = point.latitude;
-  if (labelLatitude + 5.0 < 90.0) labelLatitude += 5.0;
-  std::fprintf(out, " %8.2f %6.2f %6d.%2d.%2d ;\r\n", wrapLongitude(point.longitude), labelLatitude,
-               static_cast<int>(static_cast<int16_t>(year)),
-               static_cast<int>(static_cast<int16_t>(month)),
-               static_cast<int>(static_cast<int16_t>(day)));
+  const std::string label = labelLine(point, year, month, day);
+  std::fwrite(label.data(), 1, label.size(), out);
   for (std::FILE* f : curves) {
     ok = copyText(f, out) && ok;
     std::fputs(";\r\n", out);
@@ -185,6 +207,37 @@ int16_t exportPathCurves(PathExport& ex, const std::string& directory,
   for (const PathInstant& instant : curves.instants) appendPathInstant(ex, instant);
   closeCurveFiles(ex);
   return writeLlmFile(ex, headerPath, year, month, day, curves.frame.greatest.place);
+}
+
+void writeLlm(std::ostream& out, const std::string& header, const PathCurves& curves,
+              int32_t year, int32_t month, int32_t day) {
+  std::string text;
+  text.reserve(header.size() + 64 * 1024);
+  bool previousCr = false;
+  for (const char c : header) {
+    if (c == '\n' && !previousCr) text += '\r';
+    text += c;
+    previousCr = c == '\r';
+  }
+  text += labelLine(curves.frame.greatest.place, year, month, day);
+  std::string lists[3];
+  int16_t pointNumber[3] = {1, 1, 1};
+  double previousLongitude[3] = {-360.0, -360.0, -360.0};
+  for (int i = 0; i < 3; ++i) lists[i] = kBlockHeaders[i];
+  for (const PathInstant& instant : curves.instants) {
+    const std::pair<const CurveSample&, CurveFile> samples[3] = {
+        {instant.central, CurveFile::kCentral},
+        {instant.umbral[0], CurveFile::kNorth},
+        {instant.umbral[1], CurveFile::kSouth}};
+    for (const auto& [sample, file] : samples) {
+      if (!sample.found) continue;
+      const int i = static_cast<int>(file);
+      appendPointText(lists[i], i, pointNumber[i], previousLongitude[i], sample.point.longitude,
+                      sample.point.latitude);
+    }
+  }
+  for (const std::string& list : lists) text += list + ";\r\n";
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace saku

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <string>
 
 #include "besselian/besselian_state.h"
@@ -87,5 +88,12 @@ int16_t writeLlmFile(PathExport& ex, const std::string& headerPath, int32_t year
 int16_t exportPathCurves(PathExport& ex, const std::string& directory,
                          const std::string& headerPath, const PathCurves& curves, int32_t year,
                          int32_t month, int32_t day);
+
+// The combined file of an export run over curves already solved, written to a stream with
+// nothing on the disk: the same bytes exportPathCurves leaves in <directory>/<llmFileName>.
+// Given:     header  the text of echead.prn (its bare LF line ends are written as CR LF)
+//            curves, year, month, day  as for exportPathCurves
+void writeLlm(std::ostream& out, const std::string& header, const PathCurves& curves,
+              int32_t year, int32_t month, int32_t day);
 
 }  // namespace saku

@@ -1,10 +1,15 @@
 #include "files/replacing_file.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#if __has_include(<linux/magic.h>)
+#include <linux/magic.h>
+#endif
+#ifndef PROC_SUPER_MAGIC
+#define PROC_SUPER_MAGIC 0x9fa0  // the type of the proc file system (a C library without linux/)
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -215,8 +220,9 @@ ReplacingFile::ReplacingFile(std::string path) {
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     // NAME.PID.tmp, and NAME.PID-N.tmp beside a name already taken.
-    const std::string suffix =
-        "." + pid + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".tmp";
+    std::string suffix = '.' + pid;
+    if (attempt > 0) suffix += '-' + std::to_string(attempt);
+    suffix += ".tmp";
     const std::size_t room =
         static_cast<std::size_t>(nameMax) > suffix.size() ? nameMax - suffix.size() : 0;
     temp_ = prefix + cutName(name, room) + suffix;

@@ -105,10 +105,16 @@ std::string formatTable(const Table& table, const std::string& format) {
   std::string out;
   const std::size_t n = table.columns.size();
   if (format == "csv") {
-    for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + table.columns[i];
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i) out += ',';
+      out += table.columns[i];
+    }
     out += "\n";
     for (const auto& row : table.rows) {
-      for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + csvField(row[i]);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (i) out += ',';
+        out += csvField(row[i]);
+      }
       out += "\n";
     }
   } else if (format == "json") {

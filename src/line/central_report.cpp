@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <sstream>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "catalogue/eclipse_delta_t.h"
 #include "central/central_line.h"
@@ -25,48 +25,6 @@ namespace {
 constexpr int kRows = 11;
 constexpr int kHeaderRow = 7;    // the header's three lines; the rows follow from row 10
 constexpr int kMessageRow = 23;  // below the table, above the function-key bar
-
-const char* const kHeader1 =
-    "   LON.    NORTH   CENTER  SOUTH   TIME   TIME   DURAT.   WIDTH    SUN \n";
-const char* const kHeader2 =
-    "           LIMIT   LINE    LIMIT   (UT)   (LMT)  (m:s)    (kM)     ALT \n";
-const char* const kDashesScreen =
-    " --------  ------  ------  ------  -----  -----  -------  ------  ----- \n";
-const char* const kDashesFile =
-    " --------  ------  ------  ------  -----  -----  -------  ------  -----\n";
-
-// central.prn replaces an earlier table only once it is complete. Lines end in CR LF
-// whatever the platform, as the file has always been read on DOS.
-class TableFile {
- public:
-  explicit TableFile(std::string path) : file_(std::move(path)) {}
-
-  bool open() const { return file_.open(); }
-
-  void write(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t nl = text.find('\n', start);
-      const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-      file_.write(text.substr(start, end - start));
-      if (nl == std::string_view::npos) break;
-      file_.write("\r\n");
-      start = nl + 1;
-    }
-  }
-
-  int finish() { return file_.finish(); }
-  int error() const { return file_.error(); }
-
- private:
-  ReplacingFile file_;
-};
-
-// The same text on the console and, when it is open, in the file.
-void both(ScreenLayer& screen, TableFile* file, const std::string& text) {
-  screen.consoleWrite(text);
-  if (file != nullptr) file->write(text);
-}
 
 // The message when central.prn could not be written: the reason on one row, the path on the
 // next, cut from the left so that it stays on that row.
@@ -106,50 +64,37 @@ void writeCentralTable(CentralTableContext& ctx, double deltaT) {
   const double step = askCentralTableRange(screen, ctx.site);
   screen.clearConsole();
 
-  TableFile* file = nullptr;
-  std::unique_ptr<TableFile> fileHolder;
-  const std::string path = joinPath(ctx.settings.outputDirectory, "central.prn");
-  const bool wanted = ctx.settings.argumentCount != 1;
-  if (wanted) {
-    fileHolder = std::make_unique<TableFile>(path);
-    if (fileHolder->open()) file = fileHolder.get();
-  }
-
   screen.gotoCell(1, 3);
   const EclipseDate day = eclipseDateUT(record);
-  const std::string date = strprintf(" Date     :%5.0f %2.0f %2.0f : ", day.year, day.month, day.day);
-  both(screen, file, date);
-  const char* typeName = reportTypeName(record.type);
+  screen.consoleWrite(strprintf(" Date     :%5.0f %2.0f %2.0f : ", day.year, day.month, day.day));
   screen.gotoCell(30, 3);
-  screen.consolePrintf(" %s", typeName);
-  if (file != nullptr) file->write(strprintf(" %s \n", typeName));
+  screen.consolePrintf(" %s", reportTypeName(record.type));
 
   screen.gotoCell(1, kHeaderRow);
-  screen.consoleWrite(kHeader1);
-  screen.consoleWrite(kHeader2);
-  screen.consoleWrite(kDashesScreen);
-  if (file != nullptr) {
-    file->write("\n");
-    file->write(kHeader1);
-    file->write(kHeader2);
-    file->write(kDashesFile);
-  }
+  screen.consoleWrite(kCentralTableHeader1);
+  screen.consoleWrite(kCentralTableHeader2);
+  screen.consoleWrite(kCentralTableDashesScreen);
 
+  std::vector<CentralTableRow> rows;
   for (int row = 0; row < kRows; ++row) {
     const double west = ground.westLongitude;
-    const CentralTableRow r = solveCentralTableRow(ctx.local, deltaT);
-    if (r.shown) {
-      both(screen, file, formatCentralRow(record, deltaT, west, r.point, r.north, r.south));
-    } else {
-      both(screen, file,
-           strprintf(" %8.2f  =========  No Central Calculation Availabel   =========  \n",
-                     eastOf(west)));
-    }
+    rows.push_back(solveCentralTableRow(ctx.local, deltaT));
+    screen.consoleWrite(centralTableLine(record, deltaT, rows.back()));
     ground.westLongitude = west - step;  // the next meridian lies `step` degrees further east
   }
 
-  if (wanted) {
-    const int error = file != nullptr ? fileHolder->finish() : fileHolder->error();
+  // With an output directory the same table goes to central.prn, replacing the file of an
+  // earlier run only once the new one is complete.
+  if (ctx.settings.argumentCount != 1) {
+    const std::string path = joinPath(ctx.settings.outputDirectory, "central.prn");
+    ReplacingFile file(path);
+    int error = file.error();
+    if (file.open()) {
+      std::ostringstream text;
+      writeCentralPrn(text, record, deltaT, rows);
+      file.write(text.str());
+      error = file.finish();
+    }
     if (error != 0) showFileFailure(screen, path, error);
   }
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/text_lines.h"
+#include "files/whole_file.h"
 #include "text/number_words.h"
 #include "text/sjis.h"
 
@@ -70,16 +71,8 @@ bool holdsNoText(std::string_view line) {
 }  // namespace
 
 int16_t loadCityTable(const std::string& path, CityTable& table, bool notesOnStandardError) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
   std::string text;
-  bool failed = file == nullptr;
-  if (file != nullptr) {
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-    failed = std::ferror(file) != 0;  // e.g. a directory of that name
-    std::fclose(file);
-  }
+  const bool failed = !readWholeFile(path, text);
   if (failed) return -1;
 
   const std::size_t eof = text.find('\x1A');

@@ -28,7 +28,8 @@ struct Rig {
   ScreenLayer screen;
   RunSettings settings;
   RunState run;
-  FunctionKeys keys{screen, settings, run};
+  int exports = 0;  // SAVE's export runs
+  FunctionKeys keys{screen, settings, run, [this] { ++exports; }};
 };
 
 TEST(ReadCommandKey, FirstHeldKeyInTheFixedOrderWins) {
@@ -85,10 +86,8 @@ TEST(ReadCommandKey, SaveRunsTheExportOnlyWithOneOutputDirectory) {
     Rig rig(count == 2 ? std::vector<HeldKeys>{held({4}), held({}), held({10})}
                        : std::vector<HeldKeys>{held({4}), held({10})});
     rig.settings.argumentCount = count;
-    int exports = 0;
-    rig.keys.setExportRun([&] { ++exports; });
     EXPECT_EQ(rig.keys.readCommandKey(0), kCommandEnd);
-    EXPECT_EQ(exports, count == 2 ? 1 : 0) << count;
+    EXPECT_EQ(rig.exports, count == 2 ? 1 : 0) << count;
   }
 }
 
@@ -109,12 +108,10 @@ TEST(ReadCommandKey, MapAndSaveComeAfterPlaceAndLineAndBeforeTheOthers) {
     rig.settings.argumentCount = 2;
     rig.run.textPageShown = 1;
     rig.screen.setPages(1, 1);
-    int exports = 0;
-    rig.keys.setExportRun([&] { ++exports; });
     EXPECT_EQ(rig.keys.readCommandKey(0), c.command);
     EXPECT_EQ(rig.run.textPageShown == 0, c.mapActs || c.saveActs) << c.command;
     EXPECT_EQ(rig.screen.surface().visualPage, c.mapActs || c.saveActs ? 0 : 1) << c.command;
-    EXPECT_EQ(exports, c.saveActs ? 1 : 0) << c.command;
+    EXPECT_EQ(rig.exports, c.saveActs ? 1 : 0) << c.command;
   }
 }
 

@@ -372,11 +372,6 @@ class BroughtInFile : public CatalogueDir {
     writeFile(std::filesystem::path(path).filename().string(), eclipses);
   }
 
- protected:
-  void TearDown() override {
-    dataFileSource() = nullptr;
-    CatalogueDir::TearDown();
-  }
 };
 
 // A source that brings in a file only when it is asked for, as the web page fetches one.
@@ -400,7 +395,7 @@ TEST_F(BroughtInFile, TheFileIsAskedForJustBeforeItIsOpened) {
     reader.directory = dir();
     EclipseRecord record;
     FetchingSource source(*this, available);
-    dataFileSource() = &source;
+    reader.source = &source;
     ASSERT_FALSE(std::filesystem::exists(dir_ / "ecad22.PRN"));
     EXPECT_EQ(findFirstEclipse(reader, record, 2024, 1), available ? 1 : -1);
     ASSERT_EQ(source.asked.size(), 1u);
@@ -408,7 +403,6 @@ TEST_F(BroughtInFile, TheFileIsAskedForJustBeforeItIsOpened) {
     if (available) {
       EXPECT_EQ(record.day, 8);
     }
-    dataFileSource() = nullptr;
     std::filesystem::remove(dir_ / "ecad22.PRN");
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/eclipse_delta_t.h"
 #include "catalogue_fixture.h"
 
 namespace saku {
@@ -184,6 +185,8 @@ TEST_F(SelectionTest, MagnitudeAtTheSiteTakesDeltaTFromTheChosenModel) {
   settings.dataDirectory = dir();
   for (const DeltaTModel model : {DeltaTModel::kClassic, DeltaTModel::kModern}) {
     settings.deltaTModel = model;
+    std::string message;
+    ASSERT_TRUE(prepareDeltaT(settings, message)) << message;
     std::vector<double> seen;
     ctx.siteMagnitude = [&seen](const EclipseRecord& r) {
       seen.push_back(r.deltaT);

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "batch/eclipse_dates.h"
+#include "batch/session.h"
 #include "besselian/plotter.h"
 #include "catalogue/calendar.h"
 #include "catalogue/eclipse_delta_t.h"
@@ -50,17 +52,11 @@ bool solveCatalogueEclipse(int year, int month, SolvedPath& out) {
   return true;
 }
 
-// "YYYY-MM-DDTHH:MM:SS.sZ" of an instant, from the Julian Day of its UT.
+// The texts of the instants as `saku path` writes them: the batch's own instant format on the
+// eclipse's UT date.
 InstantText instantTextOf(const SolvedPath& p) {
   return [&p](double t) {
-    const double jd = p.midnightJd + (p.curves.frame.utHoursAtT0 + t) / 24.0;
-    const long long tenths = std::llround((jd - std::floor(jd - 0.5) - 0.5) * 864000.0);
-    const CalendarDate d = calendarFromJd(std::floor(jd - 0.5) + 0.5 + tenths / 864000 * 1.0);
-    const long long rest = tenths % 864000;
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02lld:%02lld:%02lld.%lldZ", d.year, d.month,
-                  d.day, rest / 36000, rest / 600 % 60, rest / 10 % 60, rest % 10);
-    return std::string(text);
+    return batch::formatInstant(batch::eclipseDay(p.record), p.curves.frame.utHoursAtT0 + t);
   };
 }
 
@@ -343,7 +339,7 @@ TEST(PathFiles, InstantsFollowTheDateAcrossMidnight) {
   SolvedPath p;
   if (!solveCatalogueEclipse(2012, 5, p)) GTEST_SKIP() << "no element files in data/";
   const InstantText text = instantTextOf(p);
-  EXPECT_EQ(text(p.curves.frame.greatest.t).substr(0, 16), "2012-05-20T23:52");
+  EXPECT_EQ(text(p.curves.frame.greatest.t), "2012-05-20T23:52:37.6Z");  // as saku eclipses
   EXPECT_EQ(text(p.curves.frame.firstPenumbralContact).substr(0, 16), "2012-05-20T20:55");
   EXPECT_EQ(text(p.curves.frame.lastPenumbralContact).substr(0, 16), "2012-05-21T02:49");
   SolvedPath total;
@@ -360,14 +356,38 @@ TEST(PathFiles, KmlStylesInTheColoursOfTheColourDisplay) {
                            "penumbral_limit_north", "penumbral_limit_south", "rise_set_curve",
                            "max_at_sunrise", "max_at_sunset", "umbral_path", "greatest_eclipse"})
     EXPECT_NE(kml.find(std::string("<Style id=\"") + kind + "\">"), std::string::npos) << kind;
-  // A total eclipse: limits and path in colour 12, the path filled half-transparent (alpha 80).
-  const PaletteEntry& c12 = kPalette[12];
-  char opaque[16], half[16];
-  std::snprintf(opaque, sizeof opaque, "ff%02x%02x%02x", c12.b * 17, c12.g * 17, c12.r * 17);
-  std::snprintf(half, sizeof half, "80%02x%02x%02x", c12.b * 17, c12.g * 17, c12.r * 17);
-  EXPECT_NE(kml.find(std::string("<Style id=\"umbral_path\"><LineStyle><color>") + opaque),
+  // The colours of the colour display (aabbggrr): central line green (4), umbral limits of a
+  // total eclipse dark green (12), penumbral limits dark yellow (14), the curves at sunrise and
+  // sunset red (2) and of maximum there dark red (10), greatest eclipse yellow (6); the path
+  // filled half-transparent.
+  const std::pair<const char*, const char*> styles[] = {
+      {"central_line", "<LineStyle><color>ff00ff00</color>"},
+      {"umbral_limit_north", "<LineStyle><color>ff008800</color>"},
+      {"umbral_limit_south", "<LineStyle><color>ff008800</color>"},
+      {"penumbral_limit_north", "<LineStyle><color>ff008888</color>"},
+      {"penumbral_limit_south", "<LineStyle><color>ff008888</color>"},
+      {"rise_set_curve", "<LineStyle><color>ff0000ff</color>"},
+      {"max_at_sunrise", "<LineStyle><color>ff000088</color>"},
+      {"max_at_sunset", "<LineStyle><color>ff000088</color>"},
+      {"umbral_path", "<LineStyle><color>ff008800</color>"},
+      {"greatest_eclipse", "<IconStyle><color>ff00ffff</color>"},
+  };
+  for (const auto& [kind, colour] : styles)
+    EXPECT_NE(kml.find(std::string("<Style id=\"") + kind + "\">" + colour), std::string::npos)
+        << kind;
+  const std::size_t path = kml.find("<Style id=\"umbral_path\">");
+  ASSERT_NE(path, std::string::npos);
+  EXPECT_NE(kml.substr(path, kml.find("</Style>", path) - path).find("<PolyStyle><color>80008800</color>"),
             std::string::npos);
-  EXPECT_NE(kml.find(std::string("<PolyStyle><color>") + half), std::string::npos);
+  // An annular eclipse draws its umbral limits in the central line's green.
+  SolvedPath annular;
+  ASSERT_TRUE(solveCatalogueEclipse(2023, 10, annular));
+  const std::string annularKml =
+      pathKml(annular.curves, annular.record, "2023-10-14", instantTextOf(annular));
+  for (const char* kind : {"umbral_limit_north", "umbral_limit_south", "umbral_path"})
+    EXPECT_NE(annularKml.find(std::string("<Style id=\"") + kind + "\"><LineStyle><color>ff00ff00</color>"),
+              std::string::npos)
+        << kind;
   const std::size_t at = kml.find("<name>Greatest eclipse</name><description>");
   ASSERT_NE(at, std::string::npos);
   const std::string description = kml.substr(at, kml.find("</description>", at) - at);

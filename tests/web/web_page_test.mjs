@@ -3,18 +3,26 @@
 // dialog, the path map of 2024 April 8, the site list after a click on the PLACE box, the
 // local circumstances, the central line table), F1-F10 and ESC lose their browser meaning,
 // element files are fetched only when the search needs one, LINE's central.prn is
-// downloaded with the native program's bytes, and a file that cannot be fetched ends the
-// run with the program's own message. Sizes and times of the page are printed.
+// downloaded with the native program's bytes (and no other file is), and a file that cannot
+// be fetched ends the run with the program's own message. Answers composed by an input
+// method or typed on a touch keyboard arrive as typed keys do; a tap on a box presses its
+// key, a click with another button than the main one presses nothing. A run that ends shows
+// what the program wrote (its messages, --help, --version); the page's title and language
+// follow --lang; the server of scripts/web.sh gives the page's files and nothing else of the
+// build folder. Sizes and times of the page are printed.
 //
 //   node --test web_page_test.mjs     with the environment:
 //     SAKU_WEB_URL       the page, served (e.g. http://127.0.0.1:8000/)
-//     SAKU_WEB_DIR       the folder served (build-web), for the file sizes
+//     SAKU_WEB_DIR       the folder served (build-web/page), for the file sizes
+//     SAKU_WEB_BUILD_DIR the build folder around it (build-web), whose other files are not
+//                        to be served
 //     SAKU_NATIVE        a native saku binary (headless)
 //     SAKU_DATA          the data folder of the native run
 //     CHROMIUM           the browser (default: chromium on PATH)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -23,11 +31,13 @@ import puppeteer from 'puppeteer-core';
 
 const url = process.env.SAKU_WEB_URL;
 const webDir = process.env.SAKU_WEB_DIR;
+const buildDir = process.env.SAKU_WEB_BUILD_DIR;
 const native = process.env.SAKU_NATIVE;
 const data = process.env.SAKU_DATA;
 const chromium = process.env.CHROMIUM || 'chromium';
 for (const [name, value] of Object.entries({ SAKU_WEB_URL: url, SAKU_WEB_DIR: webDir,
-                                             SAKU_NATIVE: native, SAKU_DATA: data })) {
+                                             SAKU_WEB_BUILD_DIR: buildDir, SAKU_NATIVE: native,
+                                             SAKU_DATA: data })) {
   if (!value) throw new Error(name + ' is not set');
 }
 
@@ -93,14 +103,17 @@ function runNative(name, dataDir, lines, options = []) {
   const screens = path.join(work, name);
   const out = path.join(work, name + '-out');
   fs.mkdirSync(out);
-  let status = 0;
+  let status = 0, stdout = '', stderr = '';
   try {
-    execFileSync(native, ['--headless', '--screens', screens, '--data', dataDir, ...options, out],
-                 { input: lines.join('\n') + '\n', stdio: ['pipe', 'ignore', 'ignore'] });
+    stdout = execFileSync(native, ['--headless', '--screens', screens, '--data', dataDir, ...options, out],
+                          { input: lines.join('\n') + '\n', stdio: ['pipe', 'pipe', 'pipe'],
+                            encoding: 'utf8' });
   } catch (e) {
     status = e.status;
+    stdout = e.stdout;
+    stderr = e.stderr;
   }
-  return { screens, out, status };
+  return { screens, out, status, stdout, stderr };
 }
 
 function dump(run, n) {
@@ -183,8 +196,9 @@ async function answer(p, text) {
   await p.keyboard.press('Enter');
 }
 
-// Clicks the middle of the box of function key n (1-10) on the canvas, at its scale.
-async function clickBox(p, n) {
+// The middle of the box of function key n (1-10) on the canvas, at its scale, in the
+// page's coordinates.
+async function boxMiddle(p, n) {
   const boxes = [[31, 81], [87, 137], [143, 193], [199, 249], [255, 305], [335, 385],
                  [391, 441], [447, 497], [503, 553], [559, 609]];
   const [left, right] = boxes[n - 1];
@@ -192,8 +206,29 @@ async function clickBox(p, n) {
     const b = document.getElementById('screen').getBoundingClientRect();
     return { x: b.left, y: b.top, scale: b.width / 640 };
   });
-  await p.mouse.click(r.x + ((left + right) / 2) * r.scale, r.y + 390 * r.scale);
+  return { x: r.x + ((left + right) / 2) * r.scale, y: r.y + 390 * r.scale };
 }
+
+// Clicks (with the main button unless told) the box of function key n.
+async function clickBox(p, n, options = {}) {
+  const { x, y } = await boxMiddle(p, n);
+  await p.mouse.click(x, y, options);
+}
+
+// Counts the page's reads of a folder of its file system (window.sakuFolderReads).
+async function countFolderReads(p) {
+  await p.evaluate(() => {
+    const FS = window.Module.FS;
+    const readdir = FS.readdir;
+    window.sakuFolderReads = 0;
+    FS.readdir = function () {
+      window.sakuFolderReads += 1;
+      return readdir.apply(this, arguments);
+    };
+  });
+}
+
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 before(async () => {
   downloads = fs.mkdtempSync(path.join(work, 'downloads-'));
@@ -255,6 +290,7 @@ test('the page shows the pixels of the headless screens, answered by keys and cl
   });
   assert.deepEqual(prevented, { F1: true, F5: true, F10: true, Escape: true, F12: false });
 
+  await countFolderReads(page);
   for (let i = 0; i < answers.length; ++i) {
     const t = Date.now();
     await answer(page, answers[i]);
@@ -293,6 +329,12 @@ test('the page shows the pixels of the headless screens, answered by keys and cl
   await waitFor(page, 13, 'key');
   await assertShows(page, dump(run, 13), 'central line table');
   await assertDownloaded('central.prn', fs.readFileSync(path.join(run.out, 'central.prn')));
+  // The files the program closed in its output folder, and no scratch or temporary file
+  // of theirs, were offered, without the folder being read at the polls of the waits.
+  await pause(200);
+  assert.deepEqual(fs.readdirSync(downloads).sort(), ['202404.llm', 'central.prn'],
+                   'the files downloaded');
+  assert.equal(await page.evaluate(() => window.sakuFolderReads), 0, 'reads of the output folder');
 
   // END.
   await page.keyboard.press('Escape');
@@ -343,4 +385,195 @@ test('options of the command line come from the query of the page address', asyn
   assert.match(await q.evaluate(() => document.getElementById('status').textContent),
                /status 2\): saku: unknown option --no-such-option/);
   await q.close();
+});
+
+test('answers composed by an input method or typed on a touch keyboard arrive as typed keys do; a tap presses a box, another button nothing', async () => {
+  // Waits 1-6 the answers, 7 the path map, 8 the site list.
+  const run = runNative('typed', data, [...answers, 'F1']);
+  const p = await openPage();
+  const cdp = await p.createCDPSession();
+  // An input method composes in the page's text field: its text changes as it goes, and the
+  // keys pressed meanwhile (ESC, F10: END to the program) are the input method's own.
+  const compose = async (steps, committed) => {
+    for (const text of steps) {
+      await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length,
+                                                  selectionEnd: text.length });
+    }
+    await p.keyboard.press('F10');
+    await p.keyboard.press('Escape');
+    await cdp.send('Input.insertText', { text: committed });
+  };
+  // A keyboard on a touch screen gives text without keys of its own.
+  const touchType = async (text) => {
+    for (const ch of text) await p.keyboard.sendCharacter(ch);
+  };
+  await waitFor(p, 1, 'word', 20000);
+  await compose(['０'], '0');
+  await p.keyboard.press('Enter');
+  await waitFor(p, 2, 'word');
+  await assertShows(p, dump(run, 2), 'the settings dialog after an answer composed by an input method');
+  await touchType('1');
+  await p.keyboard.press('Enter');
+  await waitFor(p, 3, 'word');
+  await assertShows(p, dump(run, 3), 'the settings dialog after an answer of a touch keyboard');
+  await compose(['ｘ', 'x'], '0');
+  await touchType(' ');
+  await compose(['０'], '0');
+  await p.keyboard.press('Enter');  // two answers on one line, as typed ahead by keys
+  await waitFor(p, 5, 'word');
+  await compose(['２', '２０', '２０２', '２０２４'], '2024');
+  await p.keyboard.press('Enter');
+  await waitFor(p, 6, 'word');
+  await touchType('4');
+  await p.keyboard.press('Enter');
+  await waitFor(p, 7, 'key');
+  await assertShows(p, dump(run, 7), 'path map of 2024 April 8 after composed answers');
+
+  // The window takes a left click or a touch on a box: other buttons press nothing.
+  await clickBox(p, 1, { button: 'right' });
+  await clickBox(p, 1, { button: 'middle' });
+  await pause(300);
+  assert.deepEqual(await p.evaluate(() => [window.sakuPage.waits, window.sakuPage.ended]), [7, null],
+                   'a click with another button than the main one pressed a key');
+  const { x, y } = await boxMiddle(p, 1);
+  await p.touchscreen.tap(x, y);
+  await waitFor(p, 8, 'word');
+  await assertShows(p, dump(run, 8), 'site list after a tap on PLACE');
+  await p.close();
+});
+
+test('a run that ends shows what the program wrote: its messages, --help, --version', async () => {
+  const text = (p) => p.evaluate(() => {
+    const o = document.getElementById('output');
+    return { shown: !o.hidden, text: o.textContent,
+             screen: getComputedStyle(document.getElementById('screen')).display };
+  });
+  const nativeText = (args) => execFileSync(native, args, { encoding: 'utf8' });
+  // The lines of a text without the empty ones before and after them.
+  const lines = (t) => t.replace(/^\n+/, '').replace(/\n+$/, '');
+  const ended = async (query) => {
+    const p = await openPage(query);
+    await p.waitForFunction(() => window.sakuPage.ended !== null, { timeout: 20000 });
+    return p;
+  };
+
+  // A data folder without the site table: the program's own message (that of the native
+  // program on the same fault), in place of the screen it never showed.
+  const empty = path.join(work, 'data-empty');
+  fs.mkdirSync(empty);
+  const native1 = runNative('no-sites', empty, answers);
+  assert.equal(native1.status, 1);
+  const want = lines(native1.stdout);
+  assert.match(want, /LOCATION\.JPN/);
+  let p = await ended('?data=../../etc');
+  assert.equal(await p.evaluate(() => window.sakuPage.ended), 1);
+  assert.deepEqual(await text(p), { shown: true, text: want, screen: 'none' }, '?data=../../etc');
+  assert.match(await p.evaluate(() => document.getElementById('status').textContent),
+               /ended \(status 1\)/);
+  await p.close();
+
+  // --help (the page's program has no subcommands) and --version.
+  const help = nativeText(['--help']);
+  p = await ended('?help');
+  let got = await text(p);
+  assert.equal(await p.evaluate(() => window.sakuPage.ended), 0);
+  assert.ok(got.shown && got.screen === 'none', '?help shows its text in place of the screen');
+  assert.match(got.text, /^usage: saku \[options\] \[OUTPUT-DIRECTORY\]\n/);
+  assert.ok(help.startsWith(got.text + '\n'), '?help differs from saku --help:\n' + got.text);
+  await p.close();
+  p = await ended('?version');
+  assert.deepEqual(await text(p), { shown: true, text: lines(nativeText(['--version'])),
+                                    screen: 'none' }, '?version');
+  await p.close();
+
+  // A run that ends after its screens keeps them, with the text under them: the program's
+  // message of the file (as the native program's, of its own folder) and the lines of the
+  // screen, which the native program writes last on its standard output.
+  const partial = path.join(work, 'data-without-ecad22-2');
+  fs.mkdirSync(partial);
+  for (const f of fs.readdirSync(data)) {
+    if (f !== 'ecad22.PRN') fs.copyFileSync(path.join(data, f), path.join(partial, f));
+  }
+  const native2 = runNative('missing-2', partial, answers);
+  assert.equal(native2.status, 1);
+  p = await openPage();
+  await p.setRequestInterception(true);
+  p.on('request', (r) => (r.url().endsWith('/ecad22.PRN') ? r.respond({ status: 404, body: '' })
+                                                          : r.continue()));
+  for (let i = 0; i < answers.length; ++i) {
+    await waitFor(p, i + 1, 'word', 20000);
+    await answer(p, answers[i]);
+  }
+  await p.waitForFunction(() => window.sakuPage.ended !== null, { timeout: 20000 });
+  got = await text(p);
+  assert.ok(got.shown && got.screen === 'block', 'the screen and the text after a missing element file');
+  const message = native2.stderr.split('\n')[0].replace(partial, '/data');
+  assert.match(message, /^saku: \/data\/ecad22\.PRN: /);
+  assert.deepEqual(got.text.split('\n'), [message, '', '', ...lines(native2.stdout).split('\n').slice(-2)],
+                   'the text after a missing element file');
+  await p.close();
+});
+
+test('the page title and language follow --lang', async () => {
+  for (const [query, lang, title] of [['', 'ja', 'SAKU — 日蝕経路プログラム'],
+                                      ['?lang=en', 'en', 'SAKU — Solar Eclipse Paths'],
+                                      ['?lang=ja', 'ja', 'SAKU — 日蝕経路プログラム']]) {
+    const p = await openPage(query);
+    await waitFor(p, 1, 'word', 20000);
+    assert.deepEqual(await p.evaluate(() => [document.documentElement.lang, document.title]),
+                     [lang, title], 'title and lang of ' + (query || 'the page'));
+    await p.close();
+  }
+});
+
+test('the server gives the page files and nothing else of the build folder', async () => {
+  // A request of the path as it is written (no normalisation by a URL parser).
+  const get = (target) => new Promise((resolve, reject) => {
+    const u = new URL(url);
+    const req = http.request({ host: u.hostname, port: u.port, path: target, method: 'GET' }, (res) => {
+      res.resume();
+      res.on('end', () => resolve(res.statusCode));
+    });
+    req.on('error', reject);
+    req.end();
+  });
+  const base = new URL(url).pathname;
+  for (const file of ['', 'index.html', 'saku_page.js', 'saku.js', 'saku.wasm',
+                      'data/location.jpn', 'data/ecad22.PRN']) {
+    assert.equal(await get(base + file), 200, file || 'the page');
+  }
+  // The files of the build folder beside the page's own: each of them is there, and refused.
+  const others = fs.readdirSync(buildDir).filter((f) => f !== 'page' && !fs.existsSync(path.join(webDir, f)));
+  for (const name of ['CMakeCache.txt', 'Makefile', 'libsaku_app.a', 'CMakeFiles']) {
+    assert.ok(others.includes(name), name + ' is not in the build folder');
+  }
+  const refused = [];
+  for (const name of others) {
+    refused.push([name, await get(base + name)]);
+    refused.push(['../' + name, await get(base + '../' + name)]);
+    refused.push(['%2e%2e/' + name, await get(base + '%2e%2e/' + name)]);
+  }
+  // No listing of a folder of the page.
+  refused.push(['data/', await get(base + 'data/')]);
+  refused.push(['data', await get(base + 'data')]);
+  refused.push(['CMakeFiles/', await get(base + 'CMakeFiles/')]);
+  assert.deepEqual(refused.filter(([, status]) => status !== 404), [], 'served though not the page\'s');
+  console.log(`the server refuses ${refused.length} addresses outside the page's files`);
+});
+
+test('the page fetches from its own folder only, whatever data folder the query names', async () => {
+  // The page's file system takes "///example.invalid/../data" for its own /data; the element
+  // file in it must not be fetched from the host that the name also spells.
+  requested.length = 0;
+  const p = await openPage('?data=' + encodeURIComponent('///example.invalid/../data'));
+  for (let i = 0; i < answers.length; ++i) {
+    await waitFor(p, i + 1, 'word', 20000);
+    await answer(p, answers[i]);
+  }
+  await p.waitForFunction(() => window.sakuPage.ended !== null, { timeout: 20000 });
+  assert.equal(await p.evaluate(() => window.sakuPage.ended), 1);
+  assert.deepEqual(requested.filter((r) => !r.startsWith(url)), [], 'fetched outside the page');
+  assert.match(await p.evaluate(() => document.getElementById('output').textContent),
+               /ecad22\.PRN: element file missing/);
+  await p.close();
 });

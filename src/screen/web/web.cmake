@@ -1,5 +1,6 @@
 # The web build (emcmake cmake, see scripts/web.sh): saku compiled to WebAssembly with the
-# page presenter, and the page laid out beside it in the build folder:
+# page presenter, and the page laid out in a folder of its own, page/ in the build folder,
+# which holds the page's files and nothing else (it is the folder a web server serves):
 #   index.html, saku_page.js   the page and its glue (from this folder)
 #   saku.js, saku.wasm         the program
 #   data/                      location.jpn and echead.prn (fetched with the page) and the
@@ -38,12 +39,13 @@ target_link_options(saku PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
   -sEXIT_RUNTIME=1)
 
-# The page and the data beside the program, brought up to date at every build.
+# The program, the page and the data in the page's folder, brought up to date at every build.
+set(web_page_dir ${CMAKE_CURRENT_BINARY_DIR}/page)
+set_target_properties(saku PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_page_dir})
 add_custom_target(saku_web_page
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_page_dir}/data
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/index.html ${web_dir}/saku_page.js
-          ${CMAKE_CURRENT_BINARY_DIR}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/data
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/data
-          ${CMAKE_CURRENT_BINARY_DIR}/data
+          ${web_page_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/data ${web_page_dir}/data
   VERBATIM)
 add_dependencies(saku saku_web_page)

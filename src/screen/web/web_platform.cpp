@@ -34,7 +34,11 @@ EM_ASYNC_JS(int, sakuFetchFile, (const char* url, const char* path), {
   return await Module.sakuPage.fetchFile(UTF8ToString(url), UTF8ToString(path));
 });
 
-EM_JS(void, sakuOfferFiles, (const char* directory), { Module.sakuPage.offerFiles(UTF8ToString(directory)); });
+// The page offers every file written into directory for download, once it is closed.
+EM_JS(void, sakuOfferFilesOf, (const char* directory), { Module.sakuPage.offerFilesOf(UTF8ToString(directory)); });
+
+// The language of the screens, for the page's own title and language: 0 Japanese, 1 English.
+EM_JS(void, sakuLanguage, (int english), { Module.sakuPage.language(english ? "en" : "ja"); });
 
 EM_JS(void, sakuFinished, (int status), { Module.sakuPage.finished(status); });
 
@@ -55,9 +59,13 @@ void add(HeldKeys& to, const HeldKeys& k) {
 
 }  // namespace
 
-WebPlatform::WebPlatform(std::string outputDirectory)
-    : outputDirectory_(std::move(outputDirectory)) {
+WebPlatform::WebPlatform(const std::string& outputDirectory) {
   frame_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3, 0);
+  if (!outputDirectory.empty()) sakuOfferFilesOf(outputDirectory.c_str());
+}
+
+void WebPlatform::setLanguage(Language language) {
+  sakuLanguage(language == kLanguageEnglish ? 1 : 0);
 }
 
 void WebPlatform::attach(ScreenLayer& screen) {
@@ -97,15 +105,17 @@ void WebPlatform::waiting(int kind) {
   sakuWaiting(kind);
 }
 
+bool WebPlatform::changed() const { return screen_ && screen_->revision() != shownRevision_; }
+
 void WebPlatform::presentNow() {
-  dirty_ = false;
   if (!screen_) return;
+  shownRevision_ = screen_->revision();
   screen_->composeFrame(frame_);
   sakuPaint(frame_.data());
 }
 
 void WebPlatform::rest(int ms) {
-  if (dirty_) presentNow();
+  if (changed()) presentNow();
   lastRest_ = std::chrono::steady_clock::now();
   emscripten_sleep(ms);
 }
@@ -116,7 +126,6 @@ HeldKeys WebPlatform::pollKeys(PollKind kind) {
     if (std::chrono::steady_clock::now() - lastRest_ >= kDrawingSlice) rest(0);
     waitShown_ = 0;
   } else if (kind == PollKind::kCommandWait) {
-    offerWrittenFiles();
     waiting(2);
   } else {
     waitShown_ = 0;
@@ -141,7 +150,6 @@ void WebPlatform::flushKeyboard() {
 }
 
 std::string WebPlatform::readWord() {
-  offerWrittenFiles();
   waitShown_ = 0;
   waiting(1);
   for (;;) {
@@ -170,18 +178,13 @@ void WebPlatform::bringIn(const std::string& path) {
     std::fclose(f);
     return;
   }
-  if (dirty_) presentNow();
+  if (changed()) presentNow();
   const std::string url = path.empty() || path[0] != '/' ? path : path.substr(1);
   sakuFetchFile(url.c_str(), path.c_str());
   lastRest_ = std::chrono::steady_clock::now();
 }
 
-void WebPlatform::offerWrittenFiles() {
-  if (!outputDirectory_.empty()) sakuOfferFiles(outputDirectory_.c_str());
-}
-
 void WebPlatform::finished(int status) {
-  offerWrittenFiles();
   presentNow();
   sakuFinished(status);
 }

@@ -19,8 +19,12 @@
 //
 // Files live in the page's own file system. Element files are fetched from the web server
 // when the search first opens one (bringIn), with a progress text on the page; a file that
-// cannot be fetched stays missing. Files the program writes into the output directory are
-// offered for download as soon as the program waits again.
+// cannot be fetched stays missing. Each file the program writes into the output directory is
+// offered for download when it is closed (or renamed into it), as soon as the program gives
+// the page its turn; the page watches the file system's closes and renames, so that nothing
+// looks through the folder.
+//
+// The page's title and language follow the language of the screens.
 #pragma once
 
 #include <chrono>
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "common/data_files.h"
+#include "common/run_state.h"  // Language
 #include "screen/day_clock.h"
 #include "screen/platform.h"
 #include "screen/typed_line.h"
@@ -37,16 +42,18 @@ namespace saku {
 
 class WebPlatform : public Platform, public DataFileSource {
  public:
-  // outputDirectory: where SAVE and LINE write (its new files are offered for download);
-  // empty for none.
-  explicit WebPlatform(std::string outputDirectory);
+  // outputDirectory: where SAVE and LINE write (the files written there are offered for
+  // download); empty for none.
+  explicit WebPlatform(const std::string& outputDirectory);
+
+  // The page takes the language of the screens for its title and its lang attribute.
+  void setLanguage(Language language);
 
   void attach(ScreenLayer& screen) override;
   HeldKeys pollKeys(PollKind kind) override;
   void flushKeyboard() override;
   std::string readWord() override;
   long timeOfDaySeconds() override;
-  void changed() override { dirty_ = true; }
 
   // Fetches the file of the page's file system at path from the same place on the web
   // server (path without its leading "/", relative to the page), if it is not there yet.
@@ -64,12 +71,12 @@ class WebPlatform : public Platform, public DataFileSource {
   void waiting(int kind);
   // Shows the frame when it changed, then gives control to the page for ms milliseconds.
   void rest(int ms);
-  void offerWrittenFiles();
 
   ScreenLayer* screen_ = nullptr;
-  std::string outputDirectory_;
   std::vector<uint8_t> frame_;  // the composed frame, RGB
-  bool dirty_ = true;
+  // The screen's revision when the frame was painted last; the first frame is painted in any case.
+  uint64_t shownRevision_ = ~uint64_t{0};
+  bool changed() const;
   std::chrono::steady_clock::time_point lastRest_{};
   bool held_[11] = {};     // ESC (0) and F1-F10 (1-10) held now
   bool pressed_[11] = {};  // pressed since the last poll
