@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -148,18 +149,25 @@ int parseNumbers(const std::string& text, std::size_t offset, double (&v)[31],
   return 1;
 }
 
+// Where each of the 31 fields lies in the record, in file order.
+#define SAKU_FIELD(member) offsetof(EclipseRecord, member)
+#define SAKU_TERM(member, i) (offsetof(EclipseRecord, member) + (i) * sizeof(double))
+constexpr std::size_t kFieldOffsets[31] = {
+    SAKU_FIELD(year),  SAKU_FIELD(month),     SAKU_FIELD(day),     SAKU_FIELD(type),
+    SAKU_FIELD(magnitude), SAKU_FIELD(spare1), SAKU_FIELD(julianDay), SAKU_FIELD(spare2),
+    SAKU_FIELD(saros), SAKU_FIELD(t0),
+    SAKU_TERM(x, 0),   SAKU_TERM(x, 1),  SAKU_TERM(x, 2),  SAKU_TERM(x, 3),
+    SAKU_TERM(y, 0),   SAKU_TERM(y, 1),  SAKU_TERM(y, 2),  SAKU_TERM(y, 3),
+    SAKU_TERM(d, 0),   SAKU_TERM(d, 1),  SAKU_TERM(d, 2),
+    SAKU_TERM(mu, 0),  SAKU_TERM(mu, 1),
+    SAKU_TERM(l1, 0),  SAKU_TERM(l1, 1), SAKU_TERM(l1, 2),
+    SAKU_TERM(l2, 0),  SAKU_TERM(l2, 1), SAKU_TERM(l2, 2),
+    SAKU_FIELD(tanF1), SAKU_FIELD(tanF2)};
+#undef SAKU_FIELD
+#undef SAKU_TERM
+
 double* recordField(EclipseRecord& record, int index) {
-  double* fields[31] = {&record.year,  &record.month,     &record.day,    &record.type,
-                        &record.magnitude, &record.spare1, &record.julianDay, &record.spare2,
-                        &record.saros, &record.t0,
-                        &record.x[0], &record.x[1], &record.x[2], &record.x[3],
-                        &record.y[0], &record.y[1], &record.y[2], &record.y[3],
-                        &record.d[0], &record.d[1], &record.d[2],
-                        &record.mu[0], &record.mu[1],
-                        &record.l1[0], &record.l1[1], &record.l1[2],
-                        &record.l2[0], &record.l2[1], &record.l2[2],
-                        &record.tanF1, &record.tanF2};
-  return fields[index];
+  return reinterpret_cast<double*>(reinterpret_cast<char*>(&record) + kFieldOffsets[index]);
 }
 
 // The line (from 1) on which position pos of the text stands; LF, CR LF and a CR alone each
