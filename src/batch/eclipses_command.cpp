@@ -93,6 +93,8 @@ struct RowRule {
   bool visibleOnly = false;
   double least = 0;  // with a site: the least magnitude there
   int from = 0, to = 0;
+  std::vector<std::string> columns;
+  std::string format;  // of the rows' text
 
   bool listed(const EclipseRecord& r) const {
     return type.matches(r.type) && !(bySaros && r.saros != static_cast<double>(saros));
@@ -143,13 +145,15 @@ bool makeRow(const RowRule& rule, EclipseWork& w, const RunSettings& settings,
 }
 
 // One element file worked out ahead of the scan: its entries, and for each entry of the
-// span the magnitude at the site and the row, where the scan may ask for them.
+// span the magnitude at the site and the row's text, where the scan may ask for them.
 struct FileAhead {
+  explicit FileAhead(const std::string& format) : texts(format) {}
   PreparedElementFile file;
-  std::vector<SiteMagnitude> site;       // by entry (with a site)
-  std::vector<char> siteKnown;           // 1 where site[k] is computed
-  std::vector<std::vector<Cell>> rows;   // by entry
-  std::vector<char> rowKnown;            // 0 not computed, 1 a row, 2 no row (--visible)
+  std::vector<SiteMagnitude> site;  // by entry (with a site)
+  std::vector<char> siteKnown;      // 1 where site[k] is computed
+  RowTexts texts;                   // the rows made
+  std::vector<std::size_t> rowAt;   // by entry: its row in `texts`
+  std::vector<char> rowKnown;       // by entry: 0 not computed, 1 a row, 2 no row (--visible)
 };
 
 // Reads one file and computes, for every entry of the span that the scan may list, what
@@ -158,7 +162,7 @@ void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& 
   ahead.file = prepareElementFile(s.work.reader.directory, s.work.reader.source, fileIndex);
   if (!ahead.file.ready) return;
   const std::size_t n = ahead.file.records.size();
-  ahead.rows.resize(n);
+  ahead.rowAt.assign(n, 0);
   ahead.rowKnown.assign(n, 0);
   if (rule.withSite) {
     ahead.site.resize(n);
@@ -171,6 +175,7 @@ void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& 
   EclipseWork w(settings, run, plotter);
   w.site = s.work.site;
   EclipseRecord& record = w.record;
+  std::vector<Cell> row;
   for (std::size_t k = 0; k < n; ++k) {
     record = ahead.file.records[k];
     if (record.year < rule.from || record.year > rule.to) continue;
@@ -183,7 +188,11 @@ void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& 
       if (!m.valid || rule.least > m.magnitude || m.altitude < -15.0) continue;
     }
     if (!rule.listed(record)) continue;
-    ahead.rowKnown[k] = makeRow(rule, w, settings, ahead.rows[k]) ? 1 : 2;
+    ahead.rowKnown[k] = 2;
+    if (!makeRow(rule, w, settings, row)) continue;
+    ahead.rowAt[k] = ahead.texts.rowCount();
+    appendRow(ahead.texts, rule.columns, row);
+    ahead.rowKnown[k] = 1;
   }
 }
 
@@ -252,6 +261,12 @@ int run(Invocation& inv) {
   const double least = inv.number("--min-magnitude", 0.0);
   if (least < 0 || least > 1.2) throw badInput("--min-magnitude is taken from 0 to 1.2");
   rule.least = least;
+  rule.format = inv.format == "csv" || inv.format == "json" ? inv.format : "table";
+  rule.columns = {"date", "type", "type_code", "saros", "jd_td", "delta_t_s", "greatest_ut",
+                  "greatest_lon", "greatest_lat", "magnitude", "gamma", "duration_s", "width_km"};
+  if (rule.withSite)
+    for (const char* c : {"max_ut", "site_magnitude", "sun_altitude", "c1_ut", "c2_ut", "c3_ut", "c4_ut"})
+      rule.columns.push_back(c);
 
   Session s(inv);
   if (rule.withSite) {
@@ -263,7 +278,7 @@ int run(Invocation& inv) {
 
   // The files are read and their eclipses computed ahead, on several threads; the scan below
   // then walks through them in order as the selection does, taking what was computed.
-  std::vector<FileAhead> ahead(kElementFileCount);
+  std::vector<FileAhead> ahead(kElementFileCount, FileAhead(rule.format));
   workFilesAhead(rule, s, filesOfSpan(from, to), ahead);
   std::vector<PreparedElementFile> prepared(kElementFileCount);
   for (int i = 0; i < kElementFileCount; ++i) prepared[i] = std::move(ahead[i].file);
@@ -282,28 +297,26 @@ int run(Invocation& inv) {
     return observerMagnitude(s.work.site, s.work.local, r.deltaT);
   };
 
-  Table table;
-  table.columns = {"date", "type", "type_code", "saros", "jd_td", "delta_t_s", "greatest_ut",
-                   "greatest_lon", "greatest_lat", "magnitude", "gamma", "duration_s", "width_km"};
-  if (rule.withSite)
-    for (const char* c : {"max_ut", "site_magnitude", "sun_altitude", "c1_ut", "c2_ut", "c3_ut", "c4_ut"})
-      table.columns.push_back(c);
-
+  // The rows in the order of the scan: rows made ahead, and those made here.
+  std::vector<RowPick> picks;
+  RowTexts late(rule.format);
+  std::vector<Cell> row;
   const EclipseRecord& r = s.work.record;
   for (SearchResult found = search(s, from, 1, false, to);
        found == SearchResult::kFound && r.year <= to; found = search(s, 0, 0, true, to)) {
     if (!rule.listed(r)) continue;
     if (const auto [a, k] = aheadOf(); a != nullptr && a->rowKnown[k] != 0) {
-      if (a->rowKnown[k] == 1) table.rows.push_back(std::move(a->rows[k]));
+      if (a->rowKnown[k] == 1) picks.push_back({&a->texts, a->rowAt[k]});
       continue;
     }
-    std::vector<Cell> row;
-    if (makeRow(rule, s.work, s.settings, row))
-      table.rows.push_back(std::move(row));
+    if (makeRow(rule, s.work, s.settings, row)) {
+      picks.push_back({&late, late.rowCount()});
+      appendRow(late, rule.columns, row);
+    }
   }
   s.work.reader.preparedFiles = nullptr;
   closeElementFile(s.work.reader);
-  deliver(formatTable(table, inv.format), inv.outputPath);
+  deliver(joinRows(rule.columns, rule.format, picks), inv.outputPath);
   return 0;
 }
 
