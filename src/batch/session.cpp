@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "batch/command_line.h"
 #include "batch/site_options.h"
@@ -117,8 +118,14 @@ std::string chooseSite(Session& session, const std::string& argument) {
   }
   const std::string path = joinPath(session.dataDirectory, "location.jpn");
   CityTable table;
-  if (loadCityTable(path, table) != 1)
+  if (loadCityTable(path, table, false) != 1)
     throw missingData(session, "site file missing: " + path);
+  // A table that ends at damage may lack the site asked for, or hold sites that are none.
+  if (table.damagedLine != 0)
+    throw BatchError(kMissingData, path + " damaged at line " + std::to_string(table.damagedLine) +
+                                       ": bytes that are no text");
+  if (const std::string note = skippedSitesNote(table); !note.empty())
+    std::fprintf(stderr, "saku: %s (%s)\n", note.c_str(), path.c_str());
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     const CityEntry& e = table.entries[i];
     if (e.name == argument) {

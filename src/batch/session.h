@@ -79,7 +79,8 @@ double utHours(const EclipseRecord& record, double t);
 // The site of --site: "LON,LAT" (degrees, east and north positive) or the name of a site in
 // location.jpn, matched exactly (the file is Shift-JIS, the argument UTF-8). Makes it the
 // session's observer and returns the name that stands for it (the argument for coordinates).
-// Bad coordinates or an unknown name throw status 2; a missing location.jpn status 1.
+// Bad coordinates or an unknown name throw status 2; a missing or damaged location.jpn
+// status 1 (a damaged one names its line).
 std::string chooseSite(Session& session, const std::string& argument);
 
 }  // namespace saku::batch
