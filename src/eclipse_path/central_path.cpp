@@ -6,6 +6,7 @@
 #include "besselian/central_line.h"
 #include "besselian/elements.h"
 #include "local/local_circumstances.h"
+#include "local/site_circumstances.h"
 #include "local/site_table.h"
 #include "text/time_format.h"
 
@@ -51,19 +52,6 @@ double edgeBetween(BesselianCore& core, double a, double b) {
   return a;
 }
 
-// The Sun's azimuth at the site of ctx at its last evaluation, from north through east.
-double azimuthAt(const LocalContext& ctx) {
-  const BesselianState& e = ctx.core.state;
-  const double phi = ctx.ground.latitude * kRadPerDeg;
-  const double H = ctx.state.H;
-  double deg = std::atan2(-e.cosD * std::sin(H),
-                          e.sinD * std::cos(phi) - e.cosD * std::sin(phi) * std::cos(H)) *
-               kDegPerRad;
-  if (deg < 0) deg += 360.0;
-  if (deg >= 360.0) deg = 0.0;
-  return deg;
-}
-
 double durationAt(BesselianCore& core, double t, double deltaT, bool& found) {
   CentralInstant c;
   found = centralInstant(core, t, deltaT, c);
@@ -90,7 +78,7 @@ bool centralInstant(BesselianCore& core, double t, double deltaT, CentralInstant
   LocalContext local{core, ground, LocalState{}};
   evaluateLocal(local, t, deltaT);
   out.altitude = sunAltitude(local);
-  out.azimuth = azimuthAt(local);
+  out.azimuth = sunAzimuth(local);
   return true;
 }
 

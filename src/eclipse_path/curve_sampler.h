@@ -357,6 +357,110 @@ inline double signedArea(const FeatureRing& ring) {
   return a / 2.0;
 }
 
+// A ring that does not wind round a pole (its longitudes continued) as polygons on the map,
+// one per stretch of it within one band of 360 degrees: the ring is cut where it crosses a
+// meridian 180 + 360k, and the stretches of each band are joined along those meridians (the
+// inside of a counterclockwise ring on its left), so that a ring crossing the same meridian
+// several times gives as many polygons as it has parts, none touching itself.
+inline std::vector<FeatureRing> polygonsOfPlainRing(Polyline ring) {
+  std::vector<FeatureRing> out;
+  const std::size_t n0 = ring.size();
+  if (n0 < 3) return out;
+  double area = 0;
+  for (std::size_t i = 0; i < n0; ++i) {
+    const Vertex& a = ring[i];
+    const Vertex& b = ring[(i + 1) % n0];
+    area += a.lon * b.lat - b.lon * a.lat;
+  }
+  if (area == 0.0) return out;
+  if (area < 0.0) std::reverse(ring.begin(), ring.end());
+  // Vertices on every crossing of a cut meridian.
+  Polyline cut;
+  for (std::size_t i = 0; i < n0; ++i) {
+    const Vertex& a = ring[i];
+    const Vertex& b = ring[(i + 1) % n0];
+    cut.push_back(a);
+    Polyline between;
+    const double lo = std::fmin(a.lon, b.lon), hi = std::fmax(a.lon, b.lon);
+    for (double m = 180.0 + 360.0 * std::ceil((lo - 180.0) / 360.0); m < hi; m += 360.0) {
+      if (m <= lo) continue;
+      const double f = (m - a.lon) / (b.lon - a.lon);
+      between.push_back(Vertex{m, a.lat + f * (b.lat - a.lat), a.t + f * (b.t - a.t)});
+    }
+    if (b.lon < a.lon) std::reverse(between.begin(), between.end());
+    cut.insert(cut.end(), between.begin(), between.end());
+  }
+  const std::size_t n = cut.size();
+  // The band of each segment, from its middle.
+  std::vector<double> band(n);
+  for (std::size_t i = 0; i < n; ++i)
+    band[i] = std::floor((0.5 * (cut[i].lon + cut[(i + 1) % n].lon) + 180.0) / 360.0);
+  auto close = [&](Polyline piece, double b) {
+    FeatureRing r;
+    for (const Vertex& v : piece)
+      if (r.empty() || r.back().longitude != v.lon - 360.0 * b || r.back().latitude != v.lat)
+        r.push_back(featureVertex(v, 360.0 * b));
+    while (r.size() > 1 && r.front().longitude == r.back().longitude &&
+           r.front().latitude == r.back().latitude)
+      r.pop_back();
+    if (r.size() < 3 || signedArea(r) == 0.0) return;
+    if (signedArea(r) < 0.0) std::reverse(r.begin(), r.end());
+    r.push_back(r.front());
+    out.push_back(std::move(r));
+  };
+  std::size_t start = n;
+  for (std::size_t i = 0; i < n; ++i)
+    if (band[i] != band[(i + n - 1) % n]) {
+      start = i;
+      break;
+    }
+  if (start == n) {
+    close(cut, band[0]);
+    return out;
+  }
+  // The chains: runs of segments in one band, each from a cut vertex to the next.
+  struct Chain {
+    Polyline line;
+    double band;
+    bool used = false;
+  };
+  std::vector<Chain> chains;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (start + k) % n;
+    if (k == 0 || band[i] != band[(i + n - 1) % n]) chains.push_back(Chain{{cut[i]}, band[i]});
+    chains.back().line.push_back(cut[(i + 1) % n]);
+  }
+  // Joined along the cut meridians: leaving a band eastward (its right edge) the inside lies
+  // north, so the next chain is the one entering there nearest above; leaving westward, the
+  // one nearest below.
+  for (std::size_t c = 0; c < chains.size(); ++c) {
+    if (chains[c].used) continue;
+    Polyline piece;
+    std::size_t at = c;
+    for (std::size_t guard = 0; guard <= chains.size() && !chains[at].used; ++guard) {
+      Chain& ch = chains[at];
+      ch.used = true;
+      piece.insert(piece.end(), ch.line.begin(), ch.line.end());
+      const Vertex& end = ch.line.back();
+      const bool east = end.lon > 360.0 * ch.band;
+      std::size_t next = chains.size();
+      for (std::size_t d = 0; d < chains.size(); ++d) {
+        if (chains[d].band != ch.band) continue;
+        const Vertex& s0 = chains[d].line.front();
+        if (s0.lon != end.lon) continue;
+        if (east ? s0.lat < end.lat : s0.lat > end.lat) continue;
+        if (next == chains.size() ||
+            (east ? s0.lat < chains[next].line.front().lat : s0.lat > chains[next].line.front().lat))
+          next = d;
+      }
+      if (next == chains.size()) break;
+      at = next;
+    }
+    close(piece, chains[c].band);
+  }
+  return out;
+}
+
 // A continuous ring as polygons on the map: closed through the pole when it winds around one,
 // then cut into the 360-degree bands it covers, each counterclockwise and closed.
 inline std::vector<FeatureRing> polygonsOfRing(Polyline ring) {
@@ -412,24 +516,7 @@ inline std::vector<FeatureRing> polygonsOfRing(Polyline ring) {
         unique.push_back(v);
     ring = std::move(unique);
   }
-  double lo = ring.front().lon, hi = lo;
-  for (const Vertex& v : ring) {
-    lo = std::fmin(lo, v.lon);
-    hi = std::fmax(hi, v.lon);
-  }
-  for (int band = static_cast<int>(std::floor((lo + 180.0) / 360.0));
-       band <= static_cast<int>(std::floor((hi + 180.0) / 360.0)); ++band) {
-    const double shift = 360.0 * band;
-    const Polyline piece = clipRing(clipRing(ring, shift - 180.0, +1.0), shift + 180.0, -1.0);
-    if (piece.size() < 3) continue;
-    FeatureRing r;
-    for (const Vertex& v : piece) r.push_back(featureVertex(v, shift));
-    if (signedArea(r) == 0.0) continue;
-    if (signedArea(r) < 0.0) std::reverse(r.begin(), r.end());
-    r.push_back(r.front());
-    out.push_back(std::move(r));
-  }
-  return out;
+  return polygonsOfPlainRing(ring);
 }
 
 // Runs the solvers without drawing, and gives the core its plotter back.

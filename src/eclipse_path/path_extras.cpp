@@ -7,6 +7,7 @@
 #include "eclipse_path/curve_sampler.h"
 #include "eclipse_path/magnitude_isoline.h"
 #include "eclipse_path/shadow_outline.h"
+#include "local/site_circumstances.h"
 
 namespace saku {
 
@@ -63,27 +64,13 @@ void detailCentralLine(BesselianCore& core, const PathFrame& frame, PathFeature&
   }
 }
 
-// Fraction of the Sun's area covered, for a magnitude and a ratio of the diameters.
-double areaCovered(double magnitude, double ratio) {
-  if (!(magnitude > 0)) return 0.0;
-  const double k = ratio;
-  const double c = 1.0 + k - 2.0 * magnitude;  // distance of the centres, the Sun's radius 1
-  if (c <= std::fabs(1.0 - k)) return k >= 1.0 ? 1.0 : k * k;
-  if (c >= 1.0 + k) return 0.0;
-  const double a1 = std::acos(std::fmax(-1.0, std::fmin(1.0, (c * c + 1.0 - k * k) / (2.0 * c))));
-  const double a2 =
-      std::acos(std::fmax(-1.0, std::fmin(1.0, (c * c + k * k - 1.0) / (2.0 * c * k))));
-  const double q = (-c + 1.0 + k) * (c + 1.0 - k) * (c - 1.0 + k) * (c + 1.0 + k);
-  return (a1 + k * k * a2 - 0.5 * std::sqrt(std::fmax(0.0, q))) / M_PI;
-}
-
 // The magnitude whose covered area is `area` for this ratio (the area grows with the
 // magnitude).
 double magnitudeOfArea(double area, double ratio) {
   double lo = 0.0, hi = std::fmin(1.0, ratio) + 1e-12;
   for (int i = 0; i < 60; ++i) {
     const double m = 0.5 * (lo + hi);
-    if (areaCovered(m, ratio) < area)
+    if (obscuration(m, ratio) < area)
       lo = m;
     else
       hi = m;

@@ -46,17 +46,6 @@ GeoPoint earthOutlinePoint(const BesselianCore& core, double P, double deltaT) {
   return toGeographic(core, phi1, H, deltaT);
 }
 
-bool earthOutlineInShadow(const BesselianCore& core, Shadow shadow, double P) {
-  const BesselianState& s = core.state;
-  const EclipseRecord& r = *core.record;
-  const double xi = std::sin(P), eta1 = std::cos(P);
-  const double zeta = -s.rho2 * eta1 * s.sinD1MinusD2;
-  const double L = shadow == Shadow::kUmbra ? std::fabs(s.l2 - zeta * r.tanF2)
-                                            : s.l1 - zeta * r.tanF1;
-  const double dx = xi - s.x, dy = s.rho1 * eta1 - s.y;
-  return dx * dx + dy * dy <= L * L;
-}
-
 bool shadowTouchesEarth(const BesselianCore& core, Shadow shadow, double deltaT,
                         double* offTheEarth) {
   constexpr int kDirections = 128;

@@ -32,8 +32,6 @@ OutlineVertex shadowEdgeVertex(const BesselianCore& core, Shadow shadow, double 
 // The point of the Earth's outline at angle P (radians), on the day/night line.
 GeoPoint earthOutlinePoint(const BesselianCore& core, double P, double deltaT);
 
-// Whether the point of the Earth's outline at angle P lies inside the shadow.
-bool earthOutlineInShadow(const BesselianCore& core, Shadow shadow, double P);
 
 // Whether the shadow touches the Earth at the current state: some direction's edge point
 // lies on the Earth (checked every 1/128 of a turn, then about the largest margin found).
