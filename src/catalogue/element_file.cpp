@@ -218,33 +218,34 @@ std::string shortestText(double value) {
 
 }  // namespace
 
-// Wide enough for any eclipse of a span of some twenty millennia and any maker's choice of
-// t0 (the nearest hour to greatest eclipse, or another hour of the day); the catalogue's own
-// values use at most half of each geometric span. The polynomial terms of higher order are
-// bounded so that over the hours an eclipse lasts they stay corrections.
+// Wide enough for any eclipse of the catalogue's seven millennia (and a century either side)
+// and any maker's choice of t0; the catalogue's own values keep well inside each geometric
+// span. The terms of higher order are bounded so that within a day of t0 (where the
+// searches of the screens may start: PLACE starts its maximum at t = t0 hours) they stay
+// corrections, and the shadow keeps moving east.
 const ElementFieldRange kElementFieldRanges[31] = {
-    {"year", -10000, 10000},
+    {"year", -3100, 4100},  // the catalogue's span, a century either side
     {"month", 1, 12.999999},
     {"day", 1, 31.999999},
     {"type", 0, 6.999999},  // the integer part is the code, 0-6
     {"magnitude", 0, 2},
     {"spare1", -kLargestIdentityValue, kLargestIdentityValue},  // unused by the program
-    {"julianDay", -2000000, 6000000},  // about -10200 to 11700
+    {"julianDay", 500000, 3300000},  // about -3340 to 4320
     {"spare2", -kLargestIdentityValue, kLargestIdentityValue},  // unused by the program
     {"saros", -1000, 1000},
-    {"t0", -24, 48},
+    {"t0", 0, 24},  // an hour of the eclipse's date
     {"x0", -3, 3},
     {"x1", 0.3, 0.8},  // the Moon overtakes the Sun eastward, 0.44-0.59 Earth radii an hour
-    {"x2", -0.001, 0.001},
-    {"x3", -0.0001, 0.0001},
+    {"x2", -0.0002, 0.0002},
+    {"x3", -0.00002, 0.00002},
     {"y0", -3, 3},
     {"y1", -0.5, 0.5},
-    {"y2", -0.002, 0.002},
-    {"y3", -0.0001, 0.0001},
+    {"y2", -0.001, 0.001},
+    {"y3", -0.00002, 0.00002},
     {"d0", -26, 26},  // the Sun's declination within the obliquity, 22.0-24.5 degrees
     {"d1", -0.05, 0.05},
     {"d2", -0.0001, 0.0001},
-    {"mu0", -360, 720},
+    {"mu0", 0, 360},  // an hour angle, as the files give it
     {"mu1", 14.5, 15.5},  // the Earth's turn, 15.004 degrees an hour
     {"l1_0", 0.4, 0.7},   // the penumbra, 0.53-0.58 Earth radii
     {"l1_1", -0.001, 0.001},
