@@ -184,7 +184,8 @@ void appendRow(RowTexts& texts, const std::vector<std::string>& columns, const s
           columnsTaken = columnsOf(out.substr(start));
           break;
         }
-      texts.pieces.push_back({out.size(), columnsTaken, row[i].kind == Cell::Kind::kText});
+      texts.pieces.push_back({out.size(), static_cast<uint32_t>(columnsTaken),
+                              row[i].kind == Cell::Kind::kText});
     }
   }
 }
@@ -226,7 +227,7 @@ std::string joinRows(const std::vector<std::string>& columns, const std::string&
     for (const RowPick& r : rows)
       for (std::size_t i = 0; i < n; ++i) {
         const RowTexts::Piece& p = r.texts->pieces[r.row * n + i];
-        width[i] = std::max(width[i], p.columns);
+        width[i] = std::max<std::size_t>(width[i], p.columns);
         if (p.isText) right[i] = false;
       }
     std::size_t lineSize = 0;
