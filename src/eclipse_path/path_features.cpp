@@ -167,6 +167,7 @@ const char* pathFeatureKindName(PathFeatureKind kind) {
     case PathFeatureKind::kMaxAtSunrise: return "max_at_sunrise";
     case PathFeatureKind::kMaxAtSunset: return "max_at_sunset";
     case PathFeatureKind::kUmbralPath: return "umbral_path";
+    case PathFeatureKind::kPartialZone: return "partial_zone";
     case PathFeatureKind::kGreatestEclipse: return "greatest_eclipse";
   }
   return "";
