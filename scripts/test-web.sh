@@ -8,7 +8,8 @@
 # (default build-web), SAKU_WEB_NATIVE_BUILD_DIR (default build-web-native).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/ensure-packages.sh" chromium python3 build-essential cmake pkg-config libpng-dev
+"$root/scripts/ensure-packages.sh" chromium python3 build-essential cmake pkg-config libpng-dev \
+  libhowardhinnant-date-dev tzdata
 # A node and npm of another origin may be installed already; Debian's otherwise.
 command -v node >/dev/null || "$root/scripts/ensure-packages.sh" nodejs
 command -v npm >/dev/null || "$root/scripts/ensure-packages.sh" npm
