@@ -155,19 +155,9 @@ TEST_F(BatchPath, GreatestEclipseFieldsAreWhatTheyMean) {
   EXPECT_NE(partial.out.find("\"duration_s\":null,\"width_km\":null"), std::string::npos);
   const BatchRun total = runBatch("path 2024-04-08" + d);
   EXPECT_NE(total.out.find("\"duration_s\":268."), std::string::npos);
-  const struct {
-    const char* date;
-    const char* text;
-  } cases[] = {
-      {"1742-06-03", "Duration: 5m00.0s"},         // 299.96 s
-      {"-2984-11-06", "Place: 179.6860 W, 35.5262 N"},  // solved at 180.3140 E
-  };
-  for (const auto& c : cases) {
-    const BatchRun kml = runBatch(std::string("path ") + c.date + " --format kml" + d);
-    ASSERT_EQ(kml.status, 0) << kml.err;
-    EXPECT_NE(kml.out.find(c.text), std::string::npos) << c.date;
-    EXPECT_EQ(kml.out.find("m60.0s"), std::string::npos) << c.date;
-  }
+  const BatchRun kml = runBatch("path 1742-06-03 --format kml" + d);  // 299.96 s
+  ASSERT_EQ(kml.status, 0) << kml.err;
+  EXPECT_NE(kml.out.find("Duration: 5m00.0s"), std::string::npos);
 }
 
 TEST_F(BatchPath, LlmWithoutTheHeaderFileNamesItWithStatusOne) {

@@ -411,5 +411,33 @@ TEST(PathFiles, KmlStylesInTheColoursOfTheColourDisplay) {
   EXPECT_NE(description.find("Width: 19"), std::string::npos) << description;
 }
 
+// The description of greatest eclipse, on a frame made for it: a longitude the solvers give
+// beyond 180 degrees is named within them, and a duration a hair under a whole minute carries.
+TEST(PathFiles, KmlDescriptionOfGreatestEclipse) {
+  const struct {
+    double longitude, seconds;
+    const char* place;
+    const char* duration;
+  } cases[] = {
+      {-182.3578, 299.96, "Place: 177.6422 E, 10.0000 N", "Duration: 5m00.0s"},
+      {182.3578, 59.96, "Place: 177.6422 W, 10.0000 N", "Duration: 1m00.0s"},
+      {-104.1, 268.04, "Place: 104.1000 W, 10.0000 N", "Duration: 4m28.0s"},
+  };
+  for (const auto& c : cases) {
+    PathFrame frame;
+    frame.greatest.place = GeoPoint{c.longitude, 10.0};
+    frame.greatest.duration = -c.seconds / 3600.0;
+    frame.greatest.width = 100.0;
+    EclipseRecord record;
+    record.type = kTypeCentralTotal;
+    const std::vector<PathFeature> point = {
+        PathFeature{PathFeatureKind::kGreatestEclipse, {{FeatureVertex{c.longitude, 10.0, 0.0}}}}};
+    const std::string kml = pathKml(frame, point, record, "t", "2000-01-01",
+                                    [](double) { return std::string("x"); });
+    EXPECT_NE(kml.find(c.place), std::string::npos) << c.longitude;
+    EXPECT_NE(kml.find(c.duration), std::string::npos) << c.seconds;
+  }
+}
+
 }  // namespace
 }  // namespace saku
