@@ -41,4 +41,8 @@ std::string formatTable(const Table& table, const std::string& format);
 // The shortest decimal text that reads back as the same double.
 std::string exactNumber(double value);
 
+// The same text made with snprintf and strtod alone, for a C++ library without to_chars for
+// doubles (the web page's); exactNumber uses it there.
+std::string exactNumberByPrintf(double value);
+
 }  // namespace saku
