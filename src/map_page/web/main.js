@@ -278,7 +278,7 @@ function draw(fine = true) {
   if (greatest) marker(greatest.geometry.coordinates, colour('greatest_eclipse'), 'dot');
   if (state.place) marker([state.place.lon, state.place.lat], '#ff4040', 'cross');
   // The point Enter chooses while the globe has the keyboard focus.
-  if (document.activeElement === canvas) {
+  if (document.activeElement === canvas && canvas.matches(':focus-visible')) {
     ctx.strokeStyle = '#8cf';
     ctx.lineWidth = 1;
     ctx.beginPath();
@@ -632,6 +632,9 @@ function choosePlace(lat, lon, name) {
   $('lat').value = lat.toFixed(2);
   $('lon').value = lon.toFixed(2);
   if (!name) $('site').value = '';
+  const q = new URLSearchParams(location.search);
+  q.set('at', `${lat.toFixed(2)},${lon.toFixed(2)}`);
+  history.replaceState(null, '', '?' + q.toString());
   showLocal();
   requestDraw();
 }
@@ -696,7 +699,7 @@ function showLocal() {
   for (const row of rows) {
     const name = EVENT_NAMES[row.event] || row.event;
     const cells = [
-      [T.events[name] || name, 'event'],
+      [T.events[name] || name, 'name'],
       [utText(row.ut), 'ut'],
       [civilText(row.ut), 'civil'],
       [row.sun_altitude == null ? '' : `${row.sun_altitude.toFixed(1)}°`, 'alt'],
@@ -710,7 +713,7 @@ function showLocal() {
       const td = document.createElement('td');
       td.textContent = text;
       td.dataset.key = key;
-      if (key !== 'event') td.className = 'num';
+      if (key !== 'name') td.className = 'num';
       r2.append(td);
     }
     tbody.append(r2);
