@@ -130,11 +130,21 @@ test('map.html?date=2026-08-12 draws the bytes of saku path within the budgets, 
   const wantList = JSON.parse(saku('eclipses', '--from', '2026', '--to', '2026', '--format', 'json')).map((r) => r.date);
   assert.deepEqual(list, wantList);
   assert.match(await p.evaluate(() => location.search), /date=2026-08-12/);
+  // The list of a decade.
+  await p.$eval('#year', (e) => { e.value = '2024'; });
+  await p.select('#span', '10');
+  await p.click('#show-year');
+  await p.waitForFunction(() => document.querySelectorAll('#eclipses button').length > 10);
+  assert.deepEqual(await p.$$eval('#eclipses button', (bs) => bs.map((b) => b.dataset.date)),
+                   JSON.parse(saku('eclipses', '--from', '2020', '--to', '2029', '--format', 'json')).map((r) => r.date));
+  await p.select('#span', '1');
 
   // Another eclipse from an element file not yet fetched: drawn how soon after it arrived.
+  await p.waitForFunction(() => (window.sakuMap.state.date || '').startsWith('2024'));
+  const shown = await p.evaluate(() => window.sakuMap.state.timings.shows.length);
   await p.$eval('#year', (e) => { e.value = '1900'; });
   await p.click('#show-year');
-  await p.waitForFunction(() => window.sakuMap.state.timings.shows.length > 1);
+  await p.waitForFunction((n) => window.sakuMap.state.timings.shows.length > n, {}, shown);
   const s2 = await p.evaluate(() => window.sakuMap.state.timings.shows.at(-1));
   console.log(`map page: ${s2.date} drawn ${(s2.drawn - s2.fileArrived).toFixed(1)} ms after its element ` +
               `file arrived (budget 100; engine ${(s2.computed - s2.ready).toFixed(1)} ms, drawing ` +
@@ -165,6 +175,16 @@ test('a tap at Burgos shows what saku local gives at the place the panel names; 
     console.log(`map page (${input}): the panel at ${named.site} (${rows} rows) shown ` +
                 `${(taps.at(-1).shown - taps.at(-1).start).toFixed(1)} ms after the tap (budget 50)`);
     assert.equal(await p.evaluate(() => document.getElementById('place-facts').textContent.includes('not visible')), false);
+    if (input === 'mouse') {
+      // Civil time in a zone chosen from the list: Madrid keeps summer time in August.
+      await p.select('#zone', 'Europe/Madrid');
+      const civil = await p.$$eval('#local tbody tr', (trs) => trs.map((tr) => [
+        tr.querySelector('[data-key=ut]').textContent, tr.querySelector('[data-key=civil]').textContent]));
+      for (const [ut, c] of civil) {
+        const [h, m, sec] = ut.split(':');
+        assert.equal(c, `${String((+h + 2) % 24).padStart(2, '0')}:${m}:${sec} UTC+02:00${+h + 2 >= 24 ? ' (+1 d)' : ''}`);
+      }
+    }
     await p.close();
   }
   // A place on the night side: "not visible here".

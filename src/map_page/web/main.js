@@ -677,12 +677,7 @@ function showLocal() {
     return;
   }
   if (summary && summary.kind) lines.push(T.kind[summary.kind] || summary.kind);
-  let duration = summary && summary.duration_s != null ? summary.duration_s : null;
-  if (duration === null) {
-    const c2 = rows.find((x) => x.event === 'first_umbra' || x.event === 'C2');
-    const c3 = rows.find((x) => x.event === 'last_umbra' || x.event === 'C3');
-    if (c2 && c3) duration = (c3.ut_hours - c2.ut_hours) * 3600;
-  }
+  const duration = summary && summary.duration_s != null ? summary.duration_s : null;
   if (duration !== null) lines.push(`${T.centralDuration} ${Math.floor(duration / 60)}m ${(duration % 60).toFixed(1)}s`);
   facts.textContent = lines.join(' · ');
   const table = document.createElement('table');
