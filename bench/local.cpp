@@ -1,6 +1,6 @@
 // The maximum search at one site for one eclipse: the step that the selection by magnitude
 // repeats for every eclipse of the catalogue. Uses the 2024 April 8 elements of the reference
-// canon when it is present (shared/reference/), else skips.
+// canon (the repository's copy in tests/reference/, or SAKU_REFERENCE_DIR), else skips.
 #include <benchmark/benchmark.h>
 
 #include "../tests/support/canon_elements.h"

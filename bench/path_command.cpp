@@ -9,6 +9,7 @@
 #include "besselian/plotter.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "catalogue/element_file.h"
+#include "eclipse_path/converged_path.h"
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/geojson_file.h"
 #include "eclipse_path/kml_file.h"
@@ -64,14 +65,30 @@ void BM_SolvePathCurves2024April8(benchmark::State& state) {
 }
 BENCHMARK(BM_SolvePathCurves2024April8)->Unit(benchmark::kMillisecond);
 
+// What saku path does for GeoJSON and KML: the frame, then every curve to convergence with
+// its vertices within kPathToleranceKm. Target: 5 ms.
+void BM_ConvergedPath2024April8(benchmark::State& state) {
+  InProcess p;
+  if (!p.ok) return state.SkipWithError("no element files in data/");
+  for (auto _ : state) {
+    const saku::PathFrame frame = saku::solvePathFrame(p.core, p.record, 0.0);
+    benchmark::DoNotOptimize(
+        saku::convergedPathFeatures(p.core, frame, saku::kPathToleranceKm));
+  }
+}
+BENCHMARK(BM_ConvergedPath2024April8)->Unit(benchmark::kMillisecond);
+
 void BM_GeoJsonText2024April8(benchmark::State& state) {
   InProcess p;
   if (!p.ok) return state.SkipWithError("no element files in data/");
-  const saku::PathCurves curves = saku::solvePathCurves(p.core, p.record, 0.0, 1.0 / 60);
+  const saku::PathFrame frame = saku::solvePathFrame(p.core, p.record, 0.0);
+  const std::vector<saku::PathFeature> features =
+      saku::convergedPathFeatures(p.core, frame, saku::kPathToleranceKm);
   const saku::batch::CivilDate day = saku::batch::eclipseDay(p.record);
-  const double at0 = curves.frame.utHoursAtT0;
+  const double at0 = frame.utHoursAtT0;
   const saku::InstantText text = [&](double t) { return saku::batch::formatInstant(day, at0 + t); };
-  for (auto _ : state) benchmark::DoNotOptimize(saku::pathGeoJson(curves, "2024-04-08", text));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(saku::pathGeoJson(frame, features, "2024-04-08", text));
 }
 BENCHMARK(BM_GeoJsonText2024April8)->Unit(benchmark::kMillisecond);
 

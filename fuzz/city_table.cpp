@@ -2,7 +2,8 @@
 // console and the first site chosen.
 //
 // Checks: the table is read (result 1) with at most 40 sites, one for each line that is no
-// comment and not noted as skipped, up to a Ctrl-Z (lines end at LF, CR LF or CR); names hold
+// comment and not noted as skipped, up to a Ctrl-Z or to the line noted as damaged, the
+// first that holds a byte no text has (lines end at LF, CR LF or CR); names hold
 // at most 78 bytes and no line end; the display names are valid UTF-8; every number is
 // finite, longitudes within -180..180 and latitudes within -90..90; the dialog lists the
 // sites without trouble.
@@ -19,10 +20,19 @@ using namespace saku;
 
 namespace {
 
+bool holdsNoText(std::string_view line) {
+  for (const char ch : line)
+    if (static_cast<unsigned char>(ch) == 0x7F || (static_cast<unsigned char>(ch) < 0x20 && ch != '\t'))
+      return true;
+  return false;
+}
+
 // The number of sites by the file's rules, counted independently of the reader: every line
 // that is no comment, less those the reader noted as skipped for their numbers (each of which
-// must be such a line), up to 40. False when a noted line is no such line.
-bool expectedCount(std::string_view text, const std::vector<int>& skipped, int& count) {
+// must be such a line), up to 40 or up to the first line of bytes that are no text, which must
+// be the line the reader noted as damaged. False when a noted line is no such line.
+bool expectedCount(std::string_view text, const std::vector<int>& skipped, int damagedLine,
+                   int& count) {
   const std::size_t eof = text.find('\x1A');
   if (eof != std::string_view::npos) text = text.substr(0, eof);
   count = 0;
@@ -35,6 +45,8 @@ bool expectedCount(std::string_view text, const std::vector<int>& skipped, int& 
       ++end;
     text = end < text.size() ? text.substr(end + 1) : std::string_view();
     const bool comment = !line.empty() && line.front() == ';';
+    if (holdsNoText(line)) return number == damagedLine && nextSkipped == skipped.size();
+    if (number == damagedLine) return false;
     const bool isSkipped = nextSkipped < skipped.size() && skipped[nextSkipped] == number;
     if (isSkipped) {
       if (comment) return false;
@@ -43,7 +55,7 @@ bool expectedCount(std::string_view text, const std::vector<int>& skipped, int& 
       ++count;
     }
   }
-  return nextSkipped == skipped.size();
+  return nextSkipped == skipped.size() && damagedLine == 0;
 }
 
 }  // namespace
@@ -60,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(table.count == static_cast<int16_t>(table.entries.size()));
   FUZZ_CHECK(table.count <= kMaxCities);
   int expected = 0;
-  FUZZ_CHECK(expectedCount(text, table.skippedLines, expected));
+  FUZZ_CHECK(expectedCount(text, table.skippedLines, table.damagedLine, expected));
   FUZZ_CHECK(table.count == expected);
   for (const CityEntry& e : table.entries) {
     FUZZ_CHECK(e.rawName.size() <= 78);

@@ -8,4 +8,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SAKU_BUILD_DIR:-$root/build-test}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${SAKU_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j"$(nproc)"
-cd "$build" && ctest --output-on-failure -j"$(nproc)"
+cd "$build"
+status=0
+ctest --output-on-failure -j"$(nproc)" || status=$?
+# Why each skipped test skipped: GoogleTest's reason, from the log of the run.
+awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+     / Skipped$/ { reason = 1; next }
+     reason && /^\[  SKIPPED \]/ { reason = 0; next }
+     reason { printf "skipped %s: %s\n", name, $0; reason = 0 }' \
+  Testing/Temporary/LastTest.log
+exit "$status"

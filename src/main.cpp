@@ -14,6 +14,7 @@
 #include "batch/batch.h"
 #endif
 #include "catalogue/data_directory.h"
+#include "files/output_folder.h"
 #include "screen/screen_layer.h"
 #include "screen/texts.h"
 #ifdef SAKU_WITH_WEB
@@ -22,7 +23,7 @@
 #include "screen/headless_platform.h"
 #endif
 #ifdef SAKU_WITH_SDL
-#include "screen/sdl/sdl_platform.h"
+#include "screen/sdl/window_loader.h"
 #endif
 
 namespace {
@@ -50,8 +51,12 @@ const char* const kUsage =
     "                           their extrapolation), read from deltat.tab in the data folder\n"
     "  --lang ja|en    the language of the screens: ja the original Japanese texts\n"
     "                  (default), en English\n"
+    "  --output-default  SAVE and LINE write into the folder saku of your documents\n"
+    "                  folder (XDG_DOCUMENTS_DIR, else your home folder), made when\n"
+    "                  missing; instead of an OUTPUT-DIRECTORY (the desktop entry uses it)\n"
     "  --help          show this text\n"
-    "  --version       show the version\n";
+    "  --version       show the version\n"
+    "An option's value may also follow an equals sign: --lang=en, --data=DIR.\n";
 
 std::string usage() {
 #ifdef SAKU_WITH_WEB
@@ -97,14 +102,32 @@ int main(int argc, char** argv) {
   bool headless = false;
   std::string screens;
   int scale = 2;
+  bool outputDefault = false;
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
+    std::string a = argv[i];
+    // --name=value is --name value, as in the subcommands.
+    std::string inlineValue;
+    bool hasInlineValue = false;
+    if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = a.substr(eq + 1);
+      a.resize(eq);
+      hasInlineValue = true;
+    }
     auto value = [&](std::string& out) {
+      if (hasInlineValue) {
+        hasInlineValue = false;
+        out = inlineValue;
+        return !out.empty();
+      }
       if (i + 1 >= argc) return false;
       out = argv[++i];
       return true;
     };
+    // A switch takes no value: --headless=yes is a mistake, not --headless.
+    if (hasInlineValue && (a == "--help" || a == "--version" || a == "--headless" ||
+                           a == "--output-default" || a == "--"))
+      return usageError("option " + a + " takes no value");
     if (a == "--help" || a == "-h") {
       std::fputs(usage().c_str(), stdout);
       return 0;
@@ -113,6 +136,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--headless") {
       headless = true;
+    } else if (a == "--output-default") {
+      outputDefault = true;
     } else if (a == "--screens") {
       if (!value(screens)) return usageError("--screens needs a directory");
     } else if (a == "--data") {
@@ -143,6 +168,24 @@ int main(int argc, char** argv) {
       words.push_back(a);
     }
   }
+  if (outputDefault) {
+    if (!words.empty())
+      return usageError("--output-default and an OUTPUT-DIRECTORY name two output folders");
+    auto variable = [](const char* name) {
+      const char* v = std::getenv(name);
+      return std::string(v != nullptr ? v : "");
+    };
+    const std::string folder = saku::defaultOutputFolder(
+        {variable("HOME"), variable("XDG_CONFIG_HOME"), variable("XDG_DOCUMENTS_DIR")});
+    const std::string why =
+        folder.empty() ? "HOME names no folder" : saku::makeOutputFolder(folder);
+    // Without its folder the program still runs, as it did without an output directory.
+    if (why.empty())
+      words.push_back(folder);
+    else
+      std::fprintf(stderr, "saku: no output folder %s (%s): SAVE and LINE write no files\n",
+                   folder.c_str(), why.c_str());
+  }
   // The original counted the words of its command line with its own name: SAVE is offered
   // when that count is 2, that is with exactly one output directory.
   settings.argumentCount = static_cast<int16_t>(1 + (words.size() > 30000 ? 30000 : words.size()));
@@ -165,16 +208,17 @@ int main(int argc, char** argv) {
   saku::HeadlessPlatform* headlessPlatform = nullptr;
 #ifdef SAKU_WITH_SDL
   if (!headless) {
-    if (saku::SdlPlatform::displayAvailable()) {
-      try {
-        platform = std::make_unique<saku::SdlPlatform>(scale);
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "saku: %s; running headless on standard input\n", e.what());
-        headless = true;
-      }
-    } else {
+    // The window presenter is a module of its own, loaded only here: without a window the
+    // program never loads SDL.
+    saku::OpenedWindow window = saku::openWindow(scale);
+    if (window.platform) {
+      platform = std::move(window.platform);
+    } else if (window.noDisplay) {
       std::fprintf(stderr, "saku: no display can be opened (%s); running headless on standard input\n",
-                   saku::SdlPlatform::displayError().c_str());
+                   window.error.c_str());
+      headless = true;
+    } else {
+      std::fprintf(stderr, "saku: %s; running headless on standard input\n", window.error.c_str());
       headless = true;
     }
   }

@@ -1,8 +1,11 @@
 #include "batch/command_line.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
+
+#include "catalogue/decimal_text.h"
 
 namespace saku::batch {
 namespace {
@@ -56,13 +59,20 @@ const std::vector<OptionSpec>& commonOptions() {
 }
 
 double parseNumber(const std::string& word, const std::string& what) {
-  const char* begin = word.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(begin, &end);
-  if (word.empty() || end == begin || *end != '\0' || !std::isfinite(v) || errno == ERANGE ||
-      std::isspace(static_cast<unsigned char>(word[0])))
+  // A decimal number as the element files write them, with an optional sign: no blanks, no
+  // hexadecimal, no inf or nan.
+  const char* first = word.c_str();
+  const char* const last = first + word.size();
+  if (first != last && *first == '+' && first + 1 != last && first[1] != '-') ++first;
+  double v = 0;
+  const std::from_chars_result read = decimalFromChars(first, last, v);
+  if (read.ptr != last || (read.ec != std::errc() && read.ec != std::errc::result_out_of_range) ||
+      (read.ec == std::errc() && !std::isfinite(v)))
     throw badInput(what + " \"" + word + "\" is not a number");
+  // Beyond a double's range, or so near 0 that it keeps only a few digits (a subnormal).
+  if (read.ec == std::errc::result_out_of_range || (v != 0 && std::fabs(v) < DBL_MIN))
+    throw badInput(what + " \"" + word + "\" is out of range (a number is 0 or of a size from " +
+                   "2.2e-308 to 1.8e308)");
   return v;
 }
 
@@ -156,9 +166,14 @@ std::string helpText(const CommandSpec& command) {
   std::string text = std::string("usage: saku ") + command.name;
   if (*command.arguments) text += std::string(" ") + command.arguments;
   text += " [options]\n\n" + std::string(command.summary) + "\n";
-  if (command.positionalCount > 0 && std::string(command.arguments) == "DATE")
-    text += "\n" + std::string(kDateHelp);
-  if (*command.details) text += "\n" + std::string(command.details);
+  if (command.positionalCount > 0 && std::string(command.arguments) == "DATE") {
+    text += '\n';
+    text += kDateHelp;
+  }
+  if (*command.details) {
+    text += '\n';
+    text += command.details;
+  }
   if (!command.formats.empty())
     text += "\nformats (--format): " + joined(command.formats, ", ") + " (default " +
             command.formats.front() + ")\n";

@@ -133,12 +133,17 @@ void findEclipse(Session& session, const CivilDate& date) {
     r = search(session, 0, 0, true);
   }
   if (r == SearchResult::kFound && found == date) return;
-  std::string message = "no eclipse on " + formatDate(date) + ";";
-  if (haveBefore) message += " the one before is " + formatDate(before);
-  if (haveBefore && r == SearchResult::kFound) message += " and";
-  if (r == SearchResult::kFound) message += " the one after is " + formatDate(found);
-  if (!haveBefore) message += " it is the first of the catalogue";
-  if (r != SearchResult::kFound) message += ", the last of the catalogue";
+  const bool haveAfter = r == SearchResult::kFound;
+  std::string message = "no eclipse on " + formatDate(date);
+  if (haveBefore && haveAfter)
+    message += "; the one before is " + formatDate(before) + " and the one after is " +
+               formatDate(found);
+  else if (haveBefore)
+    message += "; the one before is " + formatDate(before) + ", the last of the catalogue";
+  else if (haveAfter)
+    message += "; the one after is " + formatDate(found) + ", the first of the catalogue";
+  else
+    message += " in the catalogue";
   throw badInput(message);
 }
 

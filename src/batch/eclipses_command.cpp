@@ -1,12 +1,21 @@
 // saku eclipses: one row per eclipse of the catalogue over a span of years, chosen by type,
 // Saros series, or as the selection by magnitude at a site chooses them.
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "batch/commands.h"
 #include "batch/eclipse_dates.h"
 #include "batch/session.h"
 #include "batch/table_output.h"
+#include "catalogue/eclipse_delta_t.h"
 #include "local/local_events.h"
 
 namespace saku::batch {
@@ -75,6 +84,161 @@ Cell instantCell(const EclipseRecord& r, const LocalEvent& e) {
   return textCell(formatInstant(eclipseDay(r), utHours(r, e.t)));
 }
 
+// What the rows ask of the command line.
+struct RowRule {
+  TypeFilter type;
+  bool bySaros = false;
+  long saros = 0;
+  bool withSite = false;
+  bool visibleOnly = false;
+  double least = 0;  // with a site: the least magnitude there
+  int from = 0, to = 0;
+  std::vector<std::string> columns;
+  std::string format;  // of the rows' text
+
+  bool listed(const EclipseRecord& r) const {
+    return type.matches(r.type) && !(bySaros && r.saros != static_cast<double>(saros));
+  }
+};
+
+// The row of the current record (its deltaT set; with a site the observer is the ground
+// point), or false when --visible leaves it out.
+bool makeRow(const RowRule& rule, EclipseWork& w, const RunSettings& settings,
+             std::vector<Cell>& row) {
+  const EclipseRecord& r = w.record;
+  LocalEvents events;
+  if (rule.withSite) {
+    // The selection has just restored the observer and found the maximum from t = 0.
+    events = computeLocalEvents(w.local, r.t0, 0.0, r.deltaT);
+    if (rule.visibleOnly && !events.visible) return false;
+  }
+  setDeltaT(w.record, settings);
+  const GreatestEclipse g = greatestAsShown(w.core, w.record);
+  const bool central = isCentral(r.type) && g.centralPointFound;
+  const CivilDate day = eclipseDay(r);
+  row = {
+      textCell(formatDate(day)),
+      textCell(typeWord(r.type)),
+      integerCell(static_cast<long>(r.type)),
+      integerCell(static_cast<long>(r.saros)),
+      numberCell(r.julianDay, 5),
+      numberCell(r.deltaT, 1),
+      textCell(formatInstant(day, utHours(r, g.t))),
+      numberCell(g.place.longitude, 2),
+      numberCell(g.place.latitude, 2),
+      numberCell(g.magnitude, 4),
+      numberCell(g.gamma, 4),
+      central ? numberCell(std::fabs(g.duration) * 3600.0, 1) : nullCell(),
+      central ? numberCell(g.width, 1) : nullCell(),
+  };
+  if (rule.withSite) {
+    const LocalMaximum& m = events.maximum;
+    row.push_back(textCell(formatInstant(day, utHours(r, m.t))));
+    row.push_back(numberCell(m.magnitude, 3));
+    row.push_back(numberCell(m.altitude, 1));
+    row.push_back(instantCell(r, events.firstPenumbra));
+    row.push_back(instantCell(r, events.firstUmbra));
+    row.push_back(instantCell(r, events.lastUmbra));
+    row.push_back(instantCell(r, events.lastPenumbra));
+  }
+  return true;
+}
+
+// One element file worked out ahead of the scan: its entries, and for each entry of the
+// span the magnitude at the site and the row's text, where the scan may ask for them.
+struct FileAhead {
+  explicit FileAhead(const std::string& format) : texts(format) {}
+  PreparedElementFile file;
+  std::vector<SiteMagnitude> site;  // by entry (with a site)
+  std::vector<char> siteKnown;      // 1 where site[k] is computed
+  RowTexts texts;                   // the rows made
+  std::vector<std::size_t> rowAt;   // by entry: its row in `texts`
+  std::vector<char> rowKnown;       // by entry: 0 not computed, 1 a row, 2 no row (--visible)
+};
+
+// Reads one file and computes, for every entry of the span that the scan may list, what
+// the scan will ask: the same functions on a workspace of its own, in the same order.
+void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& ahead) {
+  ahead.file = prepareElementFile(s.work.reader.directory, s.work.reader.source, fileIndex);
+  if (!ahead.file.ready) return;
+  const std::size_t n = ahead.file.records.size();
+  ahead.rowAt.assign(n, 0);
+  ahead.rowKnown.assign(n, 0);
+  if (rule.withSite) {
+    ahead.site.resize(n);
+    ahead.siteKnown.assign(n, 0);
+  }
+  // A workspace of its own, wired as the session's, with the session's observer.
+  const RunSettings& settings = s.settings;
+  RunState run;
+  NullPlotter plotter;
+  EclipseWork w(settings, run, plotter);
+  w.site = s.work.site;
+  EclipseRecord& record = w.record;
+  std::vector<Cell> row;
+  for (std::size_t k = 0; k < n; ++k) {
+    record = ahead.file.records[k];
+    if (record.year < rule.from || record.year > rule.to) continue;
+    if (rule.withSite) {
+      record.deltaT = eclipseDeltaT(record, settings);
+      const SiteMagnitude m = observerMagnitude(w.site, w.local, record.deltaT);
+      ahead.site[k] = m;
+      ahead.siteKnown[k] = 1;
+      // Rows only where the selection's tests can pass (the first test takes M itself).
+      if (!m.valid || rule.least > m.magnitude || m.altitude < -15.0) continue;
+    }
+    if (!rule.listed(record)) continue;
+    ahead.rowKnown[k] = 2;
+    if (!makeRow(rule, w, settings, row)) continue;
+    ahead.rowAt[k] = ahead.texts.rowCount();
+    appendRow(ahead.texts, rule.columns, row);
+    ahead.rowKnown[k] = 1;
+  }
+}
+
+// The files the scan of [from, to] reads: those holding a year of the span and the one after
+// them (where the scan meets the first eclipse beyond the span).
+std::vector<int> filesOfSpan(int from, int to) {
+  std::vector<int> v;
+  for (int i = 0; i < kElementFileCount; ++i)
+    if (from <= kElementFiles[i].upper && to > kElementFiles[i].lower) v.push_back(i);
+  if (!v.empty() && v.back() + 1 < kElementFileCount) v.push_back(v.back() + 1);
+  return v;
+}
+
+// As many threads as the process may run at once (its CPU affinity), at most one a file and
+// kMostThreads in all.
+constexpr std::size_t kMostThreads = 16;
+std::size_t scanThreads(std::size_t files) {
+  std::size_t cpus = 1;
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+  return std::max<std::size_t>(1, std::min({files, cpus, kMostThreads}));
+}
+
+// Works the files ahead on several threads, each taking the next file not yet taken.
+void workFilesAhead(const RowRule& rule, const Session& s, const std::vector<int>& files,
+                    std::vector<FileAhead>& ahead) {
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
+      workAhead(rule, s, files[i], ahead[static_cast<std::size_t>(files[i])]);
+  };
+  std::size_t threads = scanThreads(files.size());
+  std::vector<std::thread> pool;
+  for (std::size_t i = 1; i < threads; ++i) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads: those started and this one do the rest
+    }
+  }
+  work();
+  for (std::thread& t : pool) t.join();
+}
+
 int run(Invocation& inv) {
   int from = static_cast<int>(inv.wholeNumber("--from", kFirstYear, -1000000, 1000000));
   int to = static_cast<int>(inv.wholeNumber("--to", kLastYear, -1000000, 1000000));
@@ -84,71 +248,75 @@ int run(Invocation& inv) {
   if (from > to)
     throw badInput("empty span: the catalogue spans the years " + std::to_string(kFirstYear) +
                    " to " + std::to_string(kLastYear));
-  const TypeFilter type = inv.has("--type") ? parseType(inv.values.at("--type")) : TypeFilter{};
-  const bool bySaros = inv.has("--saros");
-  const long saros = inv.wholeNumber("--saros", 0, 0, 1000);
-  const bool withSite = inv.has("--site");
-  if (!withSite && inv.has("--min-magnitude")) throw badInput("--min-magnitude needs --site");
-  if (!withSite && inv.has("--visible")) throw badInput("--visible needs --site");
+  RowRule rule;
+  rule.from = from;
+  rule.to = to;
+  if (inv.has("--type")) rule.type = parseType(inv.values.at("--type"));
+  rule.bySaros = inv.has("--saros");
+  rule.saros = inv.wholeNumber("--saros", 0, -1000, 1000);
+  rule.withSite = inv.has("--site");
+  if (!rule.withSite && inv.has("--min-magnitude")) throw badInput("--min-magnitude needs --site");
+  if (!rule.withSite && inv.has("--visible")) throw badInput("--visible needs --site");
+  rule.visibleOnly = inv.has("--visible");
   const double least = inv.number("--min-magnitude", 0.0);
   if (least < 0 || least > 1.2) throw badInput("--min-magnitude is taken from 0 to 1.2");
+  rule.least = least;
+  rule.format = inv.format == "csv" || inv.format == "json" ? inv.format : "table";
+  rule.columns = {"date", "type", "type_code", "saros", "jd_td", "delta_t_s", "greatest_ut",
+                  "greatest_lon", "greatest_lat", "magnitude", "gamma", "duration_s", "width_km"};
+  if (rule.withSite)
+    for (const char* c : {"max_ut", "site_magnitude", "sun_altitude", "c1_ut", "c2_ut", "c3_ut", "c4_ut"})
+      rule.columns.push_back(c);
 
   Session s(inv);
-  if (withSite) {
+  if (rule.withSite) {
     chooseSite(s, inv.values.at("--site"));
     s.settings.selectionMethod = 2;
     s.settings.filterValue = least;
   }
   requireElementFiles(s, from, to);
 
-  Table table;
-  table.columns = {"date", "type", "type_code", "saros", "jd_td", "delta_t_s", "greatest_ut",
-                   "greatest_lon", "greatest_lat", "magnitude", "gamma", "duration_s", "width_km"};
-  if (withSite)
-    for (const char* c : {"max_ut", "site_magnitude", "sun_altitude", "c1_ut", "c2_ut", "c3_ut", "c4_ut"})
-      table.columns.push_back(c);
+  // The files are read and their eclipses computed ahead, on several threads; the scan below
+  // then walks through them in order as the selection does, taking what was computed.
+  std::vector<FileAhead> ahead(kElementFileCount, FileAhead(rule.format));
+  workFilesAhead(rule, s, filesOfSpan(from, to), ahead);
+  std::vector<PreparedElementFile> prepared(kElementFileCount);
+  for (int i = 0; i < kElementFileCount; ++i) prepared[i] = std::move(ahead[i].file);
+  s.work.reader.preparedFiles = &prepared;
+  // The entry of the open file that the reader has just given, when it was worked ahead.
+  auto aheadOf = [&]() -> std::pair<FileAhead*, std::size_t> {
+    if (s.work.reader.prepared == nullptr || s.work.reader.eclipsesRead <= 0) return {nullptr, 0};
+    const std::size_t k = static_cast<std::size_t>(s.work.reader.eclipsesRead - 1);
+    FileAhead& a = ahead[static_cast<std::size_t>(s.work.reader.fileIndex)];
+    if (k >= a.rowKnown.size()) return {nullptr, 0};
+    return {&a, k};
+  };
+  s.work.selection.siteMagnitude = [&](const EclipseRecord& r) {
+    if (const auto [a, k] = aheadOf(); a != nullptr && !a->siteKnown.empty() && a->siteKnown[k])
+      return a->site[k];
+    return observerMagnitude(s.work.site, s.work.local, r.deltaT);
+  };
 
+  // The rows in the order of the scan: rows made ahead, and those made here.
+  std::vector<RowPick> picks;
+  RowTexts late(rule.format);
+  std::vector<Cell> row;
   const EclipseRecord& r = s.work.record;
   for (SearchResult found = search(s, from, 1, false, to);
        found == SearchResult::kFound && r.year <= to; found = search(s, 0, 0, true, to)) {
-    if (!type.matches(r.type) || (bySaros && r.saros != static_cast<double>(saros))) continue;
-    LocalEvents events;
-    if (withSite) {
-      // The selection has just restored the observer and found the maximum from t = 0.
-      events = computeLocalEvents(s.work.local, r.t0, 0.0, r.deltaT);
-      if (inv.has("--visible") && !events.visible) continue;
+    if (!rule.listed(r)) continue;
+    if (const auto [a, k] = aheadOf(); a != nullptr && a->rowKnown[k] != 0) {
+      if (a->rowKnown[k] == 1) picks.push_back({&a->texts, a->rowAt[k]});
+      continue;
     }
-    setDeltaT(s);
-    const GreatestEclipse g = greatestAsShown(s);
-    const bool central = isCentral(r.type) && g.centralPointFound;
-    std::vector<Cell> row = {
-        textCell(formatDate(eclipseDay(r))),
-        textCell(typeWord(r.type)),
-        integerCell(static_cast<long>(r.type)),
-        integerCell(static_cast<long>(r.saros)),
-        numberCell(r.julianDay, 5),
-        numberCell(r.deltaT, 1),
-        textCell(formatInstant(eclipseDay(r), utHours(r, g.t))),
-        numberCell(g.place.longitude, 2),
-        numberCell(g.place.latitude, 2),
-        numberCell(g.magnitude, 4),
-        numberCell(g.gamma, 4),
-        central ? numberCell(std::fabs(g.duration) * 3600.0, 1) : nullCell(),
-        central ? numberCell(g.width, 1) : nullCell(),
-    };
-    if (withSite) {
-      const LocalMaximum& m = events.maximum;
-      row.push_back(textCell(formatInstant(eclipseDay(r), utHours(r, m.t))));
-      row.push_back(numberCell(m.magnitude, 3));
-      row.push_back(numberCell(m.altitude, 1));
-      row.push_back(instantCell(r, events.firstPenumbra));
-      row.push_back(instantCell(r, events.firstUmbra));
-      row.push_back(instantCell(r, events.lastUmbra));
-      row.push_back(instantCell(r, events.lastPenumbra));
+    if (makeRow(rule, s.work, s.settings, row)) {
+      picks.push_back({&late, late.rowCount()});
+      appendRow(late, rule.columns, row);
     }
-    table.rows.push_back(std::move(row));
   }
-  deliver(formatTable(table, inv.format), inv.outputPath);
+  s.work.reader.preparedFiles = nullptr;
+  closeElementFile(s.work.reader);
+  deliver(joinRows(rule.columns, rule.format, picks), inv.outputPath);
   return 0;
 }
 

@@ -9,13 +9,15 @@
 #include "batch/table_output.h"
 #include "central/central_line.h"
 #include "central/central_table.h"
+#include "text/time_format.h"
 
 namespace saku::batch {
 namespace {
 
 const char* const kDetails =
-    "One row per meridian, from --from eastward by --step degrees. Without --from the\n"
-    "meridians are centred on greatest eclipse, on whole multiples of the step.\n"
+    "One row per meridian, from --from eastward by --step degrees (westward for a negative\n"
+    "step), longitudes brought into -180..180. Without --from the meridians are centred on\n"
+    "greatest eclipse, on whole multiples of the step.\n"
     "columns: longitude north_limit central_line south_limit ut ut_hours lmt_hours\n"
     "  duration_s width_km sun_altitude\n"
     "  Latitudes in degrees; ut the instant of central eclipse on the meridian, ut_hours and\n"
@@ -34,7 +36,9 @@ int run(Invocation& inv) {
   const bool fromGiven = inv.has("--from");
   const double fromGivenValue = inv.number("--from", 0.0);
   if (std::fabs(fromGivenValue) > 360) throw badInput("--from is a longitude, -360 to 360");
-  if (std::fabs(step) > 360) throw badInput("--step is taken from -360 to 360 degrees");
+  // A step of 0 or of a whole turn names the same meridian on every row.
+  if (!(std::fabs(step) > 0 && std::fabs(step) < 360))
+    throw badInput("--step is degrees between meridians, not 0 and less than 360 either way");
   Session s(inv);
   findEclipse(s, date);
   const EclipseRecord& r = s.work.record;
@@ -42,17 +46,18 @@ int run(Invocation& inv) {
   double first = fromGivenValue;
   if (!fromGiven) {
     const GreatestEclipse g = greatestAsShown(s);
-    const double unit = step != 0 ? std::fabs(step) : 1.0;
-    first = std::round(g.place.longitude / unit) * unit - step * std::floor((count - 1) / 2.0);
+    const double unit = std::fabs(step);
+    const double centre = std::round(wrapLongitude(g.place.longitude) / unit) * unit;
+    first = wrapLongitude(centre - step * std::floor((count - 1) / 2.0));
   }
 
   Table table;
   table.columns = {"longitude", "north_limit", "central_line", "south_limit", "ut", "ut_hours",
                    "lmt_hours", "duration_s", "width_km", "sun_altitude"};
-  placeOnMeridian(s.work.site.ground, first);
+  placeOnMeridian(s.work.site.ground, wrapLongitude(first));
   for (long i = 0; i < count; ++i) {
     const CentralTableRow row = solveCentralTableRow(s.work.local, r.deltaT);
-    const double east = -row.westLongitude + 0.0;
+    const double east = eastOf(row.westLongitude);
     std::vector<Cell> cells(table.columns.size(), nullCell());
     cells[0] = numberCell(east, 2);
     if (row.shown) {
@@ -62,13 +67,13 @@ int run(Invocation& inv) {
       cells[3] = limitCell(row.south);
       cells[4] = textCell(formatInstant(eclipseDay(r), ut));
       cells[5] = numberCell(ut, 5);
-      cells[6] = numberCell(ut - row.westLongitude / 15.0, 5);
+      cells[6] = numberCell(localMeanTimeHours(ut, row.westLongitude), 5);
       cells[7] = numberCell(std::fabs(row.point.duration) * 3600.0, 1);
       cells[8] = numberCell(row.point.width, 1);
       cells[9] = numberCell(row.point.altitude, 1);
     }
     table.rows.push_back(std::move(cells));
-    s.work.site.ground.westLongitude = row.westLongitude - step;
+    s.work.site.ground.westLongitude = -wrapLongitude(east + step);
   }
   deliver(formatTable(table, inv.format), inv.outputPath);
   return 0;

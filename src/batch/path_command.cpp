@@ -8,6 +8,7 @@
 #include "batch/eclipse_dates.h"
 #include "batch/session.h"
 #include "batch/table_output.h"
+#include "eclipse_path/converged_path.h"
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/path_export.h"
 #include "eclipse_path/geojson_file.h"
@@ -19,13 +20,17 @@ namespace saku::batch {
 namespace {
 
 const char* const kDetails =
-    "The curves are sampled from the first to the last penumbral contact every MINUTES, as\n"
-    "the path map plots them.\n"
+    "geojson and kml: every curve solved to convergence on the Earth's ellipsoid, with its\n"
+    "vertices placed along it so that the line keeps within 0.1 km of the curve, and its\n"
+    "ends solved (sunrise and sunset, where it meets another curve); MINUTES does not change\n"
+    "them. llm: the curves sampled from the first to the last penumbral contact every\n"
+    "MINUTES, as the path map plots them.\n"
     "  geojson  RFC 7946 FeatureCollection; properties.kind is central_line,\n"
     "           umbral_limit_north, umbral_limit_south, penumbral_limit_north,\n"
     "           penumbral_limit_south, rise_set_curve, max_at_sunrise, max_at_sunset,\n"
-    "           umbral_path (polygon) or greatest_eclipse (point); properties.times_ut the\n"
-    "           UT instant of every vertex; lines crossing the antimeridian are cut there.\n"
+    "           umbral_path and partial_zone (polygons) or greatest_eclipse (point);\n"
+    "           properties.times_ut the UT instant of every vertex; lines crossing the\n"
+    "           antimeridian are cut there, polygons around a pole closed through it.\n"
     "  kml      KML 2.2 Document: a Style per kind in the colours of the colour display,\n"
     "           a Placemark per curve, and greatest eclipse with its time, place, duration\n"
     "           and width.\n"
@@ -67,18 +72,21 @@ int run(Invocation& inv) {
   Session s(inv);
   findEclipse(s, date);
   EclipseRecord& r = s.work.record;
-  const PathCurves curves = solvePathCurves(s.work.core, r, 0.0, stepHours);
-
   if (inv.format == "llm") {
+    const PathCurves curves = solvePathCurves(s.work.core, r, 0.0, stepHours);
     deliver(llmBytes(s, curves, stepHours), inv.outputPath);
     return 0;
   }
+  // The exchange files need the frame only: their curves are solved along themselves.
+  const PathFrame frame = solvePathFrame(s.work.core, r, 0.0);
   const CivilDate day = eclipseDay(r);
   const std::string title = formatDate(day) + " " + typeWord(r.type) + " solar eclipse";
-  const double utAtT0 = curves.frame.utHoursAtT0;
+  const double utAtT0 = frame.utHoursAtT0;
   const InstantText instantText = [&](double t) { return formatInstant(day, utAtT0 + t); };
-  deliver(inv.format == "kml" ? pathKml(curves, r, title, instantText)
-                              : pathGeoJson(curves, title, instantText),
+  const std::vector<PathFeature> features =
+      convergedPathFeatures(s.work.core, frame, kPathToleranceKm);
+  deliver(inv.format == "kml" ? pathKml(frame, features, r, title, instantText)
+                              : pathGeoJson(frame, features, title, instantText),
           inv.outputPath);
   return 0;
 }
@@ -92,7 +100,7 @@ const CommandSpec& pathCommand() {
       1,
       "Every curve of the path map as GeoJSON or KML, or the file SAVE writes.",
       {
-          {"--step", "MINUTES", "plotting step in minutes, 1/600 (a tenth of a second) to 1440 (default 1)"},
+          {"--step", "MINUTES", "plotting step of llm in minutes, 1/600 (a tenth of a second) to 1440 (default 1)"},
       },
       {"geojson", "kml", "llm"},
       kDetails,

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "batch/command_line.h"
 #include "catalogue/data_directory.h"
@@ -10,6 +11,7 @@
 #include "eclipse_path/path_curves.h"
 #include "local/local_events.h"
 #include "files/file_paths.h"
+#include "text/time_format.h"
 
 namespace saku::batch {
 
@@ -77,15 +79,24 @@ SearchResult search(Session& session, double year, double month, bool next, doub
   return r;
 }
 
-GreatestEclipse greatestAsShown(Session& session) {
+GreatestEclipse greatestAsShown(BesselianCore& core, EclipseRecord& record) {
   // The frame the path map solves for a new eclipse (from t = 0); it also sets the record's
   // magnitude, as the map does.
-  return solvePathFrame(session.work.core, session.work.record, 0.0).greatest;
+  GreatestEclipse g = solvePathFrame(core, record, 0.0).greatest;
+  // The panel shows the meridian within 180 degrees of Greenwich, as every table here does.
+  g.place.longitude = wrapLongitude(g.place.longitude);
+  return g;
 }
 
-void setDeltaT(Session& session) {
-  session.work.record.deltaT = eclipseDeltaT(session.work.record, session.settings);
+GreatestEclipse greatestAsShown(Session& session) {
+  return greatestAsShown(session.work.core, session.work.record);
 }
+
+void setDeltaT(EclipseRecord& record, const RunSettings& settings) {
+  record.deltaT = eclipseDeltaT(record, settings);
+}
+
+void setDeltaT(Session& session) { setDeltaT(session.work.record, session.settings); }
 
 CivilDate eclipseDay(const EclipseRecord& record) {
   const EclipseDate d = eclipseDateUT(record);
@@ -107,8 +118,14 @@ std::string chooseSite(Session& session, const std::string& argument) {
   }
   const std::string path = joinPath(session.dataDirectory, "location.jpn");
   CityTable table;
-  if (loadCityTable(path, table) != 1)
+  if (loadCityTable(path, table, false) != 1)
     throw missingData(session, "site file missing: " + path);
+  // A table that ends at damage may lack the site asked for, or hold sites that are none.
+  if (table.damagedLine != 0)
+    throw BatchError(kMissingData, path + " damaged at line " + std::to_string(table.damagedLine) +
+                                       ": bytes that are no text");
+  if (const std::string note = skippedSitesNote(table); !note.empty())
+    std::fprintf(stderr, "saku: %s (%s)\n", note.c_str(), path.c_str());
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     const CityEntry& e = table.entries[i];
     if (e.name == argument) {

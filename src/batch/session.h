@@ -56,12 +56,15 @@ SearchResult search(Session& session, double year, double month, bool next,
                     double stopYear = kLastYear);
 
 // Greatest eclipse of the current record as the path map panel shows it (the path map's
-// frame for a new eclipse). The record's deltaT must be set.
+// frame for a new eclipse), its longitude in -180..180. The record's deltaT must be set.
 GreatestEclipse greatestAsShown(Session& session);
+// The same with a core whose record is `record` (a workspace other than the session's).
+GreatestEclipse greatestAsShown(BesselianCore& core, EclipseRecord& record);
 
 // The current record's Delta T, seconds, set as the path map sets it before drawing (the
 // session's model).
 void setDeltaT(Session& session);
+void setDeltaT(EclipseRecord& record, const RunSettings& settings);
 
 // The DATE of the current record, its deltaT set: the UT date of greatest eclipse as the
 // path map panel shows it (under the modern Delta T it may be a day from the file's date).
@@ -74,7 +77,8 @@ double utHours(const EclipseRecord& record, double t);
 // The site of --site: "LON,LAT" (degrees, east and north positive) or the name of a site in
 // location.jpn, matched exactly (the file is Shift-JIS, the argument UTF-8). Makes it the
 // session's observer and returns the name that stands for it (the argument for coordinates).
-// Bad coordinates or an unknown name throw status 2; a missing location.jpn status 1.
+// Bad coordinates or an unknown name throw status 2; a missing or damaged location.jpn
+// status 1 (a damaged one names its line).
 std::string chooseSite(Session& session, const std::string& argument);
 
 }  // namespace saku::batch

@@ -38,6 +38,23 @@ struct GeoPoint {
   double latitude = 0;
 };
 
+// How far a curve solver refines its point. The path map plots each curve with the fixed
+// passes it has always made (a dot needs no more); the exchange files ask for the point to
+// convergence.
+//   passes     tolerance 0: exactly this many passes; otherwise the most that are made
+//   tolerance  0, or the change of the solved quantities (Earth radii and radians) below which
+//              a pass counts as converged and the solver stops
+// For the limb curves (sunrise/sunset, maximum at sunrise/sunset) tolerance 0 is the map's
+// construction on a spherical Earth; any tolerance solves on the Earth's outline, the ellipse
+// xi^2 + (eta/rho1)^2 = 1, with geodetic latitude.
+struct Refinement {
+  int passes = 0;
+  double tolerance = 0;
+};
+
+// The exchange files' refinement: on to the last bits of a double.
+inline constexpr Refinement kConverged{100, 1e-13};
+
 // Result of a point solver: 1 the point exists and was plotted, -1 none at this instant.
 using PointStatus = int16_t;
 constexpr PointStatus kPointFound = 1;

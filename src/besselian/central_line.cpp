@@ -63,18 +63,22 @@ PointStatus centralPointDetails(BesselianCore& core, double t, double deltaT, in
   return kPointFound;
 }
 
-PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point,
-                             double& radius) {
+PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT,
+                             const Refinement& refine, GeoPoint& point, double& radius,
+                             double* margin) {
   const BesselianState& s = core.state;
-  // Two passes: the first on the radius at the fundamental plane, the second on the radius at
-  // the height of the first estimate. Enough for a dot on the map.
   double phi1 = 0, H = 0, L = 0;
-  if (!coneLimitPoint(s, ShadowCone{s.l2, core.record->tanF2, s.aUmb, s.cUmb}, side, 2, phi1, H,
-                      L))
+  if (!coneLimitPoint(s, ShadowCone{s.l2, core.record->tanF2, s.aUmb, s.cUmb}, side, refine,
+                      phi1, H, L, margin))
     return kNoPoint;
   point = plotPathPoint(core, phi1, H, deltaT);
   radius = L;
   return kPointFound;
+}
+
+PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point,
+                             double& radius) {
+  return umbralLimitPoint(core, side, deltaT, kUmbralMapPasses, point, radius);
 }
 
 PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point) {

@@ -50,7 +50,7 @@ PointStatus centralPointDetails(BesselianCore& core, double t, double deltaT, in
 // Given:     side +1 or -1; deltaT seconds; the state left by centralLinePoint at this instant.
 // Returned:  kPointFound with `point`, plotted as one dot; kNoPoint (nothing drawn, `point`
 //            untouched) when the edge of the cone misses the Earth on that side.
-// Notes:     does not evaluate. Solved in exactly two passes (no convergence test). Side +1
+// Notes:     does not evaluate. Solved in the map's two passes (kUmbralMapPasses). Side +1
 //            lies north of the central line for a total eclipse (L2 < 0) and south of it for
 //            an annular one (L2 > 0); side -1 the other way.
 PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point);
@@ -60,5 +60,16 @@ PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, G
 // -L*side > 0. Untouched on kNoPoint.
 PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point,
                              double& radius);
+
+// The path map's refinement of the umbral limits: two passes, the first on the radius at the
+// fundamental plane, the second on the radius at the height of the first estimate.
+inline constexpr Refinement kUmbralMapPasses{2, 0.0};
+
+// The same to a chosen refinement (kUmbralMapPasses above, or kConverged); `margin` as
+// coneLimitPoint gives it (cone_limit.h). Nothing is plotted, and point and radius are
+// untouched, on kNoPoint.
+PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT,
+                             const Refinement& refine, GeoPoint& point, double& radius,
+                             double* margin = nullptr);
 
 }  // namespace saku

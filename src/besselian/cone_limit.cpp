@@ -6,26 +6,93 @@
 
 namespace saku {
 
-bool coneLimitPoint(const BesselianState& s, const ShadowCone& cone, double side, int passes,
-                    double& phi1, double& hourAngle, double& radius) {
+namespace {
+
+// The limit point for a given height zeta of it above the fundamental plane: the cone's radius
+// there, and the direction Q that solves the limit's motion condition
+// c sin Q - b cos Q = -side*a exactly (the fixed point of the map's passes). Returns the
+// height of the point so found (zeta1 = 0 where it falls off the Earth).
+struct LimitAtHeight {
+  double xi, eta1, zeta1, B, L;
+};
+
+double limitHeight(const BesselianState& s, const ShadowCone& cone, double side, double zeta,
+                   LimitAtHeight& p) {
+  const double c = cone.c - s.muRate * zeta * s.cosD;
+  const double b = s.b - s.dRate * zeta;
+  const double phi = std::atan(b / c);
+  const double arg = std::fmax(-1.0, std::fmin(1.0, -side * cone.a * std::cos(phi) / c));
+  const double Q = phi + std::asin(arg);
+  p.L = cone.l - zeta * cone.tanF;
+  p.xi = s.x - p.L * side * std::sin(Q);
+  p.eta1 = (s.y - p.L * side * std::cos(Q)) / s.rho1;
+  p.B = 1.0 - p.xi * p.xi - p.eta1 * p.eta1;
+  p.zeta1 = p.B > 0.0 ? std::sqrt(p.B) : 0.0;
+  return s.rho2 * (p.zeta1 * s.cosD1MinusD2 - p.eta1 * s.sinD1MinusD2);
+}
+
+}  // namespace
+
+bool coneLimitPoint(const BesselianState& s, const ShadowCone& cone, double side,
+                    const Refinement& refine, double& phi1, double& hourAngle, double& radius,
+                    double* margin) {
   double L = cone.l;
-  double Q = std::atan(s.b / cone.c);
-  double sinQ = std::sin(Q), cosQ = std::cos(Q);
-  double xi = 0, eta1 = 0, zeta1 = 0, zeta = 0;
-  for (int pass = 0; pass < passes; ++pass) {
-    if (pass > 0) L = cone.l - zeta * cone.tanF;
-    xi = s.x - L * side * sinQ;
-    eta1 = (s.y - L * side * cosQ) / s.rho1;
-    const double B = 1.0 - xi * xi - eta1 * eta1;
-    if (B < 0.0) return false;
-    zeta1 = std::sqrt(B);
-    zeta = s.rho2 * (zeta1 * s.cosD1MinusD2 - eta1 * s.sinD1MinusD2);
-    const double c = cone.c - s.muRate * zeta * s.cosD;
-    // cos Q of the pass before this one's update, as the limit's motion term wants it.
-    const double b = s.b - s.dRate * zeta - cone.a / (side * cosQ);
-    Q = std::atan(b / c);
-    sinQ = std::sin(Q);
-    cosQ = std::cos(Q);
+  double xi = 0, eta1 = 0, zeta1 = 0, B = 0;
+  if (refine.tolerance > 0.0) {
+    // The height of the point is the one unknown: a bracketed root of
+    // height(zeta) - zeta, which stays well posed where the point nears the limb (there the
+    // passes below swing ever wider). Below the plane by 0.05 radii the point is higher than
+    // assumed, at 1 it is lower.
+    LimitAtHeight p{};
+    double lo = -0.05, hi = 1.0;
+    double gLo = limitHeight(s, cone, side, lo, p) - lo;
+    double gHi = limitHeight(s, cone, side, hi, p) - hi;
+    double zeta = lo;
+    if (gLo > 0.0 && gHi < 0.0) {
+      int kept = 0;
+      for (int pass = 0; pass < refine.passes && hi - lo > refine.tolerance; ++pass) {
+        zeta = (gLo * hi - gHi * lo) / (gLo - gHi);
+        const double g = limitHeight(s, cone, side, zeta, p) - zeta;
+        if (g == 0.0) break;
+        if (g > 0.0) {
+          lo = zeta;
+          gLo = g;
+          if (kept == 1) gHi /= 2.0;
+          kept = 1;
+        } else {
+          hi = zeta;
+          gHi = g;
+          if (kept == -1) gLo /= 2.0;
+          kept = -1;
+        }
+      }
+    }
+    limitHeight(s, cone, side, zeta, p);
+    if (margin != nullptr) *margin = p.B;
+    if (p.B < 0.0) return false;
+    L = p.L;
+    xi = p.xi;
+    eta1 = p.eta1;
+    zeta1 = p.zeta1;
+  } else {
+    double Q = std::atan(s.b / cone.c);
+    double sinQ = std::sin(Q), cosQ = std::cos(Q);
+    double zeta = 0;
+    for (int pass = 0; pass < refine.passes; ++pass) {
+      if (pass > 0) L = cone.l - zeta * cone.tanF;
+      xi = s.x - L * side * sinQ;
+      eta1 = (s.y - L * side * cosQ) / s.rho1;
+      B = 1.0 - xi * xi - eta1 * eta1;
+      if (B < 0.0) return false;
+      zeta1 = std::sqrt(B);
+      zeta = s.rho2 * (zeta1 * s.cosD1MinusD2 - eta1 * s.sinD1MinusD2);
+      const double c = cone.c - s.muRate * zeta * s.cosD;
+      // cos Q of the pass before this one's update, as the limit's motion term wants it.
+      const double b = s.b - s.dRate * zeta - cone.a / (side * cosQ);
+      Q = std::atan(b / c);
+      sinQ = std::sin(Q);
+      cosQ = std::cos(Q);
+    }
   }
   hourAngle = std::atan2(xi, -eta1 * s.sinD1 + zeta1 * s.cosD1) * kDegPerRad;
   phi1 = std::asin(eta1 * s.cosD1 + zeta1 * s.sinD1);

@@ -15,13 +15,24 @@ struct ShadowCone {
   double c;
 };
 
-// Given:    state, the cone, side (+1 or -1, picks one of the two limits) and the number of
-//           passes (the radius is re-taken at the height found by the previous pass).
+// Given:    state, the cone, side (+1 or -1, picks one of the two limits) and the refinement
+//           (each pass re-takes the radius at the height, and the direction Q of the limit at
+//           the point, found by the pass before).
 // Returned: phi1 (radians) and hourAngle (degrees) of the limit point, and radius, the cone's
 //           radius L (Earth radii, signed as l) of the last pass, with which the point lies at
-//           -L*side*(sin Q, cos Q) from the axis; false when a pass finds the point off the
-//           Earth (then nothing is written).
-bool coneLimitPoint(const BesselianState& state, const ShadowCone& cone, double side, int passes,
-                    double& phi1, double& hourAngle, double& radius);
+//           -L*side*(sin Q, cos Q) from the axis; false when the point is off the Earth (then
+//           nothing of these is written).
+//           margin (when not null, converged refinement only): 1 - xi^2 - eta1^2 of the point,
+//           below 0 when it is off the Earth, 0 on the limb; continuous through the instant
+//           where the limit reaches the limb (its end).
+// Notes:    with a fixed pass count (tolerance 0): the map's passes, and the first pass that
+//           leaves the Earth gives false at once. With a tolerance the same two conditions
+//           (the radius at the point's height, and the direction Q at which the edge moves
+//           along itself, c sin Q - b cos Q = -side*a) are met exactly: Q in closed form for a
+//           height, the height as a bracketed root to `tolerance` Earth radii in at most
+//           `passes` steps.
+bool coneLimitPoint(const BesselianState& state, const ShadowCone& cone, double side,
+                    const Refinement& refine, double& phi1, double& hourAngle, double& radius,
+                    double* margin = nullptr);
 
 }  // namespace saku

@@ -19,7 +19,7 @@
 
 namespace saku {
 
-// Limit of the penumbra on the ellipsoid, solved in exactly three passes (no convergence test).
+// Limit of the penumbra on the ellipsoid, solved in the map's three passes (kPenumbralMapPasses).
 // kNoPoint when the edge of the cone misses the Earth on that side.
 PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point);
 
@@ -35,6 +35,55 @@ PointStatus sunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT,
 // point lies outside the penumbra, or when xi or -eta*sin d is within 1e-5 of zero.
 PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT,
                                     GeoPoint& point);
+
+// The path map's refinements: the penumbral limit in three passes, the limb curves by the
+// construction on a sphere.
+inline constexpr Refinement kPenumbralMapPasses{3, 0.0};
+inline constexpr Refinement kLimbMapConstruction{0, 0.0};
+
+// The same three curves to a chosen refinement (the map's above, or kConverged). With a
+// tolerance the limb curves are solved on the Earth's outline ξ² + (η/ρ1)² = 1 (ζ1 = 0) and
+// their latitude is geodetic, as for every other curve:
+//   sunrise/sunset        where the penumbra's edge, radius L1 = l1 - zeta*tanF1, cuts the
+//                         outline; side +1 the crossing counterclockwise of the outline's point
+//                         nearest the axis (as the map's side +1), side -1 the other;
+//   maximum at sunrise/   the outline points at which the distance from the axis is least at
+//   sunset                that instant for an observer turning with the Earth (the relative
+//                         motion is perpendicular to the line from the axis), each taken from
+//                         the map's construction of the same side.
+// margin (when not null; converged only): for the limit as coneLimitPoint (cone_limit.h);
+// for sunrise/sunset L1 minus the least distance of the outline from the axis (>= 0 while
+// the edge cuts the outline: 0 where the curve closes at a contact); for the maximum L1 minus
+// the distance of its point from the axis (>= 0 inside the penumbra: 0 where the curve ends
+// on the sunrise/sunset curve). Each is continuous in time through those ends.
+PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT,
+                                const Refinement& refine, GeoPoint& point,
+                                double* margin = nullptr);
+PointStatus sunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT,
+                               const Refinement& refine, GeoPoint& point,
+                               double* margin = nullptr);
+PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT,
+                                    const Refinement& refine, GeoPoint& point,
+                                    double* margin = nullptr);
+
+enum class Shadow { kUmbra, kPenumbra };
+
+// Where the edge of a shadow cuts the Earth's outline at the current instant, on the ellipse
+// (the sunrise/sunset curve for the penumbra; for the umbra the edge of the path where it
+// begins at sunrise and ends at sunset), radius |l2 - zeta*tanF2| or l1 - zeta*tanF1; side
+// and margin as for the converged sunriseSunsetPoint; solved to `tolerance` radians along the
+// outline. Plots one dot when found. distanceRate (when not null): the rate of change of the
+// squared distance between the axis and the point turning with the Earth, Earth radii^2 per
+// hour (below 0: the shadow is coming over the point, the eclipse begins there).
+PointStatus shadowEdgeOnOutline(BesselianCore& core, Shadow shadow, int16_t side, double deltaT,
+                                double tolerance, GeoPoint& point, double* margin = nullptr,
+                                double* distanceRate = nullptr);
+
+// The point of the Earth's outline nearest the shadow axis at the current instant, where the
+// two crossings of a shadow's edge with the outline meet (at the contacts), with margin as
+// for shadowEdgeOnOutline. Plots one dot. Always kPointFound.
+PointStatus outlinePointNearestAxis(BesselianCore& core, Shadow shadow, double deltaT,
+                                    GeoPoint& point, double& margin);
 
 // For callers that only draw.
 inline PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT) {

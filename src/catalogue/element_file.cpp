@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -148,18 +149,25 @@ int parseNumbers(const std::string& text, std::size_t offset, double (&v)[31],
   return 1;
 }
 
+// Where each of the 31 fields lies in the record, in file order.
+#define SAKU_FIELD(member) offsetof(EclipseRecord, member)
+#define SAKU_TERM(member, i) (offsetof(EclipseRecord, member) + (i) * sizeof(double))
+constexpr std::size_t kFieldOffsets[31] = {
+    SAKU_FIELD(year),  SAKU_FIELD(month),     SAKU_FIELD(day),     SAKU_FIELD(type),
+    SAKU_FIELD(magnitude), SAKU_FIELD(spare1), SAKU_FIELD(julianDay), SAKU_FIELD(spare2),
+    SAKU_FIELD(saros), SAKU_FIELD(t0),
+    SAKU_TERM(x, 0),   SAKU_TERM(x, 1),  SAKU_TERM(x, 2),  SAKU_TERM(x, 3),
+    SAKU_TERM(y, 0),   SAKU_TERM(y, 1),  SAKU_TERM(y, 2),  SAKU_TERM(y, 3),
+    SAKU_TERM(d, 0),   SAKU_TERM(d, 1),  SAKU_TERM(d, 2),
+    SAKU_TERM(mu, 0),  SAKU_TERM(mu, 1),
+    SAKU_TERM(l1, 0),  SAKU_TERM(l1, 1), SAKU_TERM(l1, 2),
+    SAKU_TERM(l2, 0),  SAKU_TERM(l2, 1), SAKU_TERM(l2, 2),
+    SAKU_FIELD(tanF1), SAKU_FIELD(tanF2)};
+#undef SAKU_FIELD
+#undef SAKU_TERM
+
 double* recordField(EclipseRecord& record, int index) {
-  double* fields[31] = {&record.year,  &record.month,     &record.day,    &record.type,
-                        &record.magnitude, &record.spare1, &record.julianDay, &record.spare2,
-                        &record.saros, &record.t0,
-                        &record.x[0], &record.x[1], &record.x[2], &record.x[3],
-                        &record.y[0], &record.y[1], &record.y[2], &record.y[3],
-                        &record.d[0], &record.d[1], &record.d[2],
-                        &record.mu[0], &record.mu[1],
-                        &record.l1[0], &record.l1[1], &record.l1[2],
-                        &record.l2[0], &record.l2[1], &record.l2[2],
-                        &record.tanF1, &record.tanF2};
-  return fields[index];
+  return reinterpret_cast<double*>(reinterpret_cast<char*>(&record) + kFieldOffsets[index]);
 }
 
 // The line (from 1) on which position pos of the text stands; LF, CR LF and a CR alone each
@@ -180,33 +188,34 @@ std::string shortestText(double value) {
 
 }  // namespace
 
-// Wide enough for any eclipse of a span of some twenty millennia and any maker's choice of
-// t0 (the nearest hour to greatest eclipse, or another hour of the day); the catalogue's own
-// values use at most half of each geometric span. The polynomial terms of higher order are
-// bounded so that over the hours an eclipse lasts they stay corrections.
+// Wide enough for any eclipse of the catalogue's seven millennia (and a century either side)
+// and any maker's choice of t0; the catalogue's own values keep well inside each geometric
+// span. The terms of higher order are bounded so that within a day of t0 (where the
+// searches of the screens may start: PLACE starts its maximum at t = t0 hours) they stay
+// corrections, and the shadow keeps moving east.
 const ElementFieldRange kElementFieldRanges[31] = {
-    {"year", -10000, 10000},
+    {"year", -3100, 4100},  // the catalogue's span, a century either side
     {"month", 1, 12.999999},
     {"day", 1, 31.999999},
     {"type", 0, 6.999999},  // the integer part is the code, 0-6
     {"magnitude", 0, 2},
     {"spare1", -kLargestIdentityValue, kLargestIdentityValue},  // unused by the program
-    {"julianDay", -2000000, 6000000},  // about -10200 to 11700
+    {"julianDay", 500000, 3300000},  // about -3340 to 4320
     {"spare2", -kLargestIdentityValue, kLargestIdentityValue},  // unused by the program
     {"saros", -1000, 1000},
-    {"t0", -24, 48},
+    {"t0", 0, 24},  // an hour of the eclipse's date
     {"x0", -3, 3},
     {"x1", 0.3, 0.8},  // the Moon overtakes the Sun eastward, 0.44-0.59 Earth radii an hour
-    {"x2", -0.001, 0.001},
-    {"x3", -0.0001, 0.0001},
+    {"x2", -0.0002, 0.0002},
+    {"x3", -0.00002, 0.00002},
     {"y0", -3, 3},
     {"y1", -0.5, 0.5},
-    {"y2", -0.002, 0.002},
-    {"y3", -0.0001, 0.0001},
+    {"y2", -0.001, 0.001},
+    {"y3", -0.00002, 0.00002},
     {"d0", -26, 26},  // the Sun's declination within the obliquity, 22.0-24.5 degrees
     {"d1", -0.05, 0.05},
     {"d2", -0.0001, 0.0001},
-    {"mu0", -360, 720},
+    {"mu0", 0, 360},  // an hour angle, as the files give it
     {"mu1", 14.5, 15.5},  // the Earth's turn, 15.004 degrees an hour
     {"l1_0", 0.4, 0.7},   // the penumbra, 0.53-0.58 Earth radii
     {"l1_1", -0.001, 0.001},
@@ -243,6 +252,14 @@ int parseEclipse(const std::string& text, std::size_t& offset, EclipseRecord& re
 
 int16_t readNextEclipse(ElementReader& reader, EclipseRecord& record) {
   if (reader.fileIndex < 0) return -1;
+  if (const PreparedElementFile* file = reader.prepared;
+      file != nullptr && static_cast<std::size_t>(reader.eclipsesRead) < file->records.size()) {
+    const double deltaT = record.deltaT;  // not part of the entry
+    record = file->records[static_cast<std::size_t>(reader.eclipsesRead)];
+    record.deltaT = deltaT;
+    ++reader.eclipsesRead;
+    return 1;
+  }
   double v[31];
   std::size_t starts[31];
   std::size_t end = reader.offset, failedAt = reader.offset;
@@ -286,8 +303,8 @@ int16_t readNextEclipse(ElementReader& reader, EclipseRecord& record) {
 
 void closeElementFile(ElementReader& reader) {
   reader.fileIndex = -1;
-  reader.text.clear();
-  reader.text.shrink_to_fit();
+  reader.text.clear();  // its buffer is kept for the next file
+  reader.prepared = nullptr;
   reader.offset = 0;
   reader.eclipsesRead = 0;
   reader.startReached = false;
@@ -295,6 +312,37 @@ void closeElementFile(ElementReader& reader) {
 }
 
 namespace {
+
+// Reads the whole file of the table at index into the reader's text (its buffer reused), a
+// DOS end-of-file mark and what follows it left out. False when it cannot be opened (named on
+// standard error when `report`).
+bool loadFileText(ElementReader& reader, int index, bool report) {
+  const std::string path = elementFilePath(reader, index);
+  bringInDataFile(reader.source, path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    // The console message names no file ("EC****.prn"); standard error says which one.
+    if (report) std::fprintf(stderr, "saku: %s: element file missing or unreadable\n", path.c_str());
+    return false;
+  }
+  // The whole file at once, straight into the reader's text.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    reader.text.resize(static_cast<std::size_t>(size));
+    in.read(reader.text.data(), size);
+    reader.text.resize(static_cast<std::size_t>(in.gcount()));
+  } else {
+    std::ostringstream buffer;  // a stream whose size is not known
+    buffer << in.rdbuf();
+    reader.text = buffer.str();
+  }
+  // A DOS text file may end with Ctrl-Z; what follows it is not part of the file.
+  const std::size_t eof = reader.text.find('\x1a');
+  if (eof != std::string::npos) reader.text.resize(eof);
+  return true;
+}
 
 bool takenAsStart(const EclipseRecord& r, double startYear, double startMonth) {
   const int ys = static_cast<int>(startYear);
@@ -315,30 +363,26 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
   closeElementFile(reader);
   const int index = elementFileIndex(startYear);
   if (index < 0) return -1;
-  const std::string path = elementFilePath(reader, index);
-  bringInDataFile(reader.source, path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    // The console message names no file ("EC****.prn"); standard error says which one.
-    std::fprintf(stderr, "saku: %s: element file missing or unreadable\n", path.c_str());
-    return -1;
+  if (reader.preparedFiles != nullptr &&
+      static_cast<std::size_t>(index) < reader.preparedFiles->size() &&
+      (*reader.preparedFiles)[static_cast<std::size_t>(index)].ready) {
+    // Read ahead: the entries are taken from the records, and a damaged entry after them is
+    // met in the file's text as the file itself would give it.
+    const PreparedElementFile& file = (*reader.preparedFiles)[static_cast<std::size_t>(index)];
+    reader.prepared = &file;
+    if (!file.endedCleanly) {
+      reader.text = file.text;
+      reader.offset = file.damageOffset;
+    }
+    reader.fileIndex = index;
+    while (readNextEclipse(reader, record) == 1)
+      if (takenAsStart(record, startYear, startMonth)) {
+        reader.startReached = true;
+        return 1;
+      }
+    return 1;
   }
-  // The whole file at once, straight into the reader's text.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    reader.text.resize(static_cast<std::size_t>(size));
-    in.read(reader.text.data(), size);
-    reader.text.resize(static_cast<std::size_t>(in.gcount()));
-  } else {
-    std::ostringstream buffer;  // a stream whose size is not known
-    buffer << in.rdbuf();
-    reader.text = buffer.str();
-  }
-  // A DOS text file may end with Ctrl-Z; what follows it is not part of the file.
-  const std::size_t eof = reader.text.find('\x1a');
-  if (eof != std::string::npos) reader.text.resize(eof);
+  if (!loadFileText(reader, index, true)) return -1;
   reader.offset = 0;
   reader.fileIndex = index;
   while (readNextEclipse(reader, record) == 1)
@@ -347,6 +391,28 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
       return 1;
     }
   return 1;
+}
+
+PreparedElementFile prepareElementFile(const std::string& directory, DataFileSource* source,
+                                       int fileIndex) {
+  PreparedElementFile file;
+  if (fileIndex < 0 || fileIndex >= kElementFileCount) return file;
+  ElementReader reader;
+  reader.directory = directory;
+  reader.source = source;
+  reader.reportDamageOnStandardError = false;
+  if (!loadFileText(reader, fileIndex, false)) return file;
+  reader.fileIndex = fileIndex;
+  file.records.reserve(reader.text.size() / 300);
+  EclipseRecord record;
+  while (readNextEclipse(reader, record) == 1) file.records.push_back(record);
+  file.ready = true;
+  file.endedCleanly = reader.damage.empty();
+  if (!file.endedCleanly) {
+    file.damageOffset = reader.offset;
+    file.text = std::move(reader.text);
+  }
+  return file;
 }
 
 }  // namespace saku

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "catalogue/eclipse_record.h"
 
@@ -27,6 +28,20 @@ extern const ElementFileSpan kElementFiles[kElementFileCount];
 // Index into kElementFiles of the file that holds startYear, or -1 when no file does
 // (startYear <= -3001 or > 4000).
 int elementFileIndex(double startYear);
+
+// One element file read ahead and its eclipses parsed, so that a reader takes its entries
+// without reading or parsing the file again (see ElementReader::preparedFiles).
+struct PreparedElementFile {
+  bool ready = false;    // false: not prepared; the reader reads the file itself
+  std::vector<EclipseRecord> records;  // the entries readNextEclipse gave, in file order
+                                       // (deltaT as the reader left it: 0)
+  // True when the file ended after the last record; false when readNextEclipse found damage
+  // there, and `text` then holds the whole file, `damageOffset` where the damaged entry is
+  // looked for, so that the reader meets it as it would have.
+  bool endedCleanly = true;
+  std::string text;
+  std::size_t damageOffset = 0;
+};
 
 struct ElementReader {
   std::string directory;   // where the files are read ("" = the working directory)
@@ -50,7 +65,18 @@ struct ElementReader {
   std::string damageReport;
   // False: the report is not written to standard error (the caller names the damage itself).
   bool reportDamageOnStandardError = true;
+  // Files read ahead, indexed like kElementFiles (empty, or an entry not ready: the file is
+  // read from the directory). The owner keeps them unchanged while the reader uses them.
+  const std::vector<PreparedElementFile>* preparedFiles = nullptr;
+  const PreparedElementFile* prepared = nullptr;  // the open file's, when it was read ahead
 };
+
+// Reads every entry of the file of the table at fileIndex in the directory as
+// findFirstEclipse and readNextEclipse read them (a reader of its own, nothing written to
+// standard error; `source` brings the file in first, may be null). A file that cannot be
+// opened gives ready = false.
+PreparedElementFile prepareElementFile(const std::string& directory, DataFileSource* source,
+                                       int fileIndex);
 
 // What an entry may hold: every field of an eclipse lies within [low, high], a span that
 // no eclipse of the catalogue's seven millennia comes near (the Moon's shadow crosses the

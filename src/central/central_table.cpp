@@ -41,6 +41,10 @@ bool shown(const CentralPoint& p) {
 // the steps have gone; never "-0.00".
 double eastOf(double westLongitude) { return wrapLongitude(-westLongitude) + 0.0; }
 
+double localMeanTimeHours(double ut, double westLongitude) {
+  return ut + eastOf(westLongitude) / 15.0;
+}
+
 CentralTableRow solveCentralTableRow(LocalContext& local, double deltaT) {
   CentralTableRow r;
   r.westLongitude = local.ground.westLongitude;
@@ -59,7 +63,7 @@ std::string formatCentralRow(const EclipseRecord& record, double deltaT, double 
   double utH, utM, utS;
   hoursToHMS(ut, utH, utM, utS);
   double lmtH, lmtM, lmtS;
-  hoursToHMS(ut - westLongitude / 15.0, lmtH, lmtM, lmtS);
+  hoursToHMS(localMeanTimeHours(ut, westLongitude), lmtH, lmtM, lmtS);
   double durH, durM, durS;
   hoursToShownHMS(std::fabs(p.duration), 1, durH, durM, durS);  // 59.96 s reads 1: 0.0
   return strprintf(" %8.2f  %6.2f  %6.2f  %6.2f  %2.0f:%2.0f  %2.0f:%2.0f  %2.0f:%4.1f  %6.1f  %5.1f\n",

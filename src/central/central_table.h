@@ -57,4 +57,11 @@ void writeCentralPrn(std::ostream& out, const EclipseRecord& record, double delt
 // of Greenwich however far the steps have gone; never "-0.00".
 double eastOf(double westLongitude);
 
+// Given:     ut  hours UT of an instant, counted from 0 h of some date;
+//            westLongitude  the meridian, degrees WEST positive, any number of turns.
+// Returned:  the local mean time of the instant on that meridian, hours counted from 0 h of
+//            the same date (below 0 or from 24 on where the meridian's day is the one before
+//            or after), with the meridian taken within 180 degrees of Greenwich.
+double localMeanTimeHours(double ut, double westLongitude);
+
 }  // namespace saku

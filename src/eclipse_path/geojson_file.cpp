@@ -39,7 +39,7 @@ void jsonNested(std::string& out, const PathFeature& f, bool times, InstantTexts
   for (std::size_t p = 0; p < f.parts.size(); ++p) {
     if (p) out += ',';
     // A polygon is a list of rings: here always its one outer ring.
-    const bool polygon = f.kind == PathFeatureKind::kUmbralPath;
+    const bool polygon = isPolygonKind(f.kind);
     if (polygon) out += '[';
     if (times)
       jsonTimes(out, f.parts[p], text);
@@ -53,15 +53,15 @@ void jsonNested(std::string& out, const PathFeature& f, bool times, InstantTexts
 const char* geometryType(const PathFeature& f) {
   const bool multi = f.parts.size() > 1;
   if (f.kind == PathFeatureKind::kGreatestEclipse) return "Point";
-  if (f.kind == PathFeatureKind::kUmbralPath) return multi ? "MultiPolygon" : "Polygon";
+  if (isPolygonKind(f.kind)) return multi ? "MultiPolygon" : "Polygon";
   return multi ? "MultiLineString" : "LineString";
 }
 
 }  // namespace
 
-std::string pathGeoJson(const PathCurves& curves, const std::string& title,
+std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
+                        const std::string& title,
                         const InstantText& instantText) {
-  const std::vector<PathFeature> features = pathFeatures(curves);
   InstantTexts texts(instantText);
   std::string out;
   out.reserve(1 << 17);
@@ -73,7 +73,7 @@ std::string pathGeoJson(const PathCurves& curves, const std::string& title,
     out += pathFeatureKindName(f.kind);
     out += "\",\"times_ut\":";
     if (f.kind == PathFeatureKind::kGreatestEclipse) {
-      const GreatestEclipse& g = curves.frame.greatest;
+      const GreatestEclipse& g = frame.greatest;
       out += '"' + escapeJson(instantText(g.t)) + '"';
       appendf(out, ",\"magnitude\":%.6f,\"gamma\":%.6f,\"duration_s\":%.1f,\"width_km\":%.1f",
               g.magnitude, g.gamma, std::fabs(g.duration) * 3600.0, g.width);

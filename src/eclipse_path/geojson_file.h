@@ -8,16 +8,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "eclipse_path/feature_text.h"
 #include "eclipse_path/path_curves.h"
 
 namespace saku {
 
-// Given:     curves  the solved path; title  the name of the whole (the eclipse's date and
+// Given:     frame  the path's frame (greatest eclipse); features  its curves, polygons and
+//            point (convergedPathFeatures for the exchange files); title  the name of the whole (the eclipse's date and
 //            type); instantText  the UT text of an instant.
 // Returned:  the whole file, UTF-8, LF line ends.
-std::string pathGeoJson(const PathCurves& curves, const std::string& title,
-                        const InstantText& instantText);
+std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
+                        const std::string& title, const InstantText& instantText);
 
 }  // namespace saku

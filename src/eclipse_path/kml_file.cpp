@@ -38,7 +38,7 @@ void kmlGeometry(std::string& out, const PathFeature& f) {
       out += "<Point>";
       kmlCoordinates(out, part);
       out += "</Point>";
-    } else if (f.kind == PathFeatureKind::kUmbralPath) {
+    } else if (isPolygonKind(f.kind)) {
       out += "<Polygon><outerBoundaryIs><LinearRing>";
       kmlCoordinates(out, part);
       out += "</LinearRing></outerBoundaryIs></Polygon>";
@@ -58,8 +58,8 @@ std::string placeText(const GeoPoint& p) {
   return text;
 }
 
-std::string greatestDescription(const PathCurves& c, const InstantText& text) {
-  const GreatestEclipse& g = c.frame.greatest;
+std::string greatestDescription(const PathFrame& frame, const InstantText& text) {
+  const GreatestEclipse& g = frame.greatest;
   std::string d = "Time: " + text(g.t) + "\nPlace: " + placeText(g.place);
   const double seconds = std::fabs(g.duration) * 3600.0;
   if (g.width > 0.0) {
@@ -84,6 +84,7 @@ const char* kindTitle(PathFeatureKind k) {
     case PathFeatureKind::kMaxAtSunrise: return "Maximum eclipse at sunrise";
     case PathFeatureKind::kMaxAtSunset: return "Maximum eclipse at sunset";
     case PathFeatureKind::kUmbralPath: return "Path of the umbra";
+    case PathFeatureKind::kPartialZone: return "Zone of the partial eclipse";
     case PathFeatureKind::kGreatestEclipse: return "Greatest eclipse";
   }
   return "";
@@ -92,9 +93,9 @@ const char* kindTitle(PathFeatureKind k) {
 
 }  // namespace
 
-std::string pathKml(const PathCurves& curves, const EclipseRecord& record,
-                    const std::string& title, const InstantText& instantText) {
-  const std::vector<PathFeature> features = pathFeatures(curves);
+std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
+                    const EclipseRecord& record, const std::string& title,
+                    const InstantText& instantText) {
   const CurveColours colours = curveColoursOf(0);
   std::string out;
   out.reserve(1 << 16);
@@ -112,7 +113,7 @@ std::string pathKml(const PathCurves& curves, const EclipseRecord& record,
     } else {
       out += "<LineStyle><color>" + kmlColour(colour, 0xff) + "</color><width>2</width></LineStyle>";
     }
-    if (kind == PathFeatureKind::kUmbralPath)
+    if (isPolygonKind(kind))
       out += "<PolyStyle><color>" + kmlColour(colour, 0x80) + "</color></PolyStyle>";
     out += "</Style>\n";
   }
@@ -121,9 +122,9 @@ std::string pathKml(const PathCurves& curves, const EclipseRecord& record,
     out += kindTitle(f.kind);
     out += "</name>";
     if (f.kind == PathFeatureKind::kGreatestEclipse) {
-      out += "<description>" + escapeXml(greatestDescription(curves, instantText)) +
+      out += "<description>" + escapeXml(greatestDescription(frame, instantText)) +
              "</description>";
-      out += "<TimeStamp><when>" + escapeXml(instantText(curves.frame.greatest.t)) +
+      out += "<TimeStamp><when>" + escapeXml(instantText(frame.greatest.t)) +
              "</when></TimeStamp>";
     } else {
       double first = f.parts.front().front().t, last = first;

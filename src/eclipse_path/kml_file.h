@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "catalogue/eclipse_record.h"
 #include "eclipse_path/feature_text.h"
@@ -14,11 +15,13 @@
 
 namespace saku {
 
-// Given:     curves  the solved path; record  its eclipse (its type picks the colour of the
+// Given:     frame  the path's frame (greatest eclipse); features  its curves, polygons and
+//            point (convergedPathFeatures for the exchange files); record  its eclipse (its type picks the colour of the
 //            umbral limits); title  the name of the whole; instantText  the UT text of an
 //            instant.
 // Returned:  the whole file, UTF-8, LF line ends.
-std::string pathKml(const PathCurves& curves, const EclipseRecord& record,
-                    const std::string& title, const InstantText& instantText);
+std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
+                    const EclipseRecord& record, const std::string& title,
+                    const InstantText& instantText);
 
 }  // namespace saku

@@ -167,6 +167,7 @@ const char* pathFeatureKindName(PathFeatureKind kind) {
     case PathFeatureKind::kMaxAtSunrise: return "max_at_sunrise";
     case PathFeatureKind::kMaxAtSunset: return "max_at_sunset";
     case PathFeatureKind::kUmbralPath: return "umbral_path";
+    case PathFeatureKind::kPartialZone: return "partial_zone";
     case PathFeatureKind::kGreatestEclipse: return "greatest_eclipse";
   }
   return "";
@@ -232,7 +233,8 @@ int featureColour(PathFeatureKind k, const CurveColours& colours, double type) {
     case PathFeatureKind::kUmbralPath:
       return annular ? colours.annular : colours.total;
     case PathFeatureKind::kPenumbralLimitNorth:
-    case PathFeatureKind::kPenumbralLimitSouth: return colours.penumbral;
+    case PathFeatureKind::kPenumbralLimitSouth:
+    case PathFeatureKind::kPartialZone: return colours.penumbral;
     case PathFeatureKind::kRiseSetCurve: return colours.horizon;
     case PathFeatureKind::kMaxAtSunrise:
     case PathFeatureKind::kMaxAtSunset: return colours.horizonMax;

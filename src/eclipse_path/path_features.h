@@ -26,6 +26,7 @@ enum class PathFeatureKind {
   kMaxAtSunrise,
   kMaxAtSunset,
   kUmbralPath,        // polygon
+  kPartialZone,       // polygon: where the eclipse is seen at all
   kGreatestEclipse,   // point
 };
 
@@ -44,10 +45,15 @@ struct FeatureVertex {
 
 using FeatureRing = std::vector<FeatureVertex>;
 
+// Polygons have these kinds.
+inline bool isPolygonKind(PathFeatureKind kind) {
+  return kind == PathFeatureKind::kUmbralPath || kind == PathFeatureKind::kPartialZone;
+}
+
 struct PathFeature {
   PathFeatureKind kind = PathFeatureKind::kCentralLine;
-  // Lines: the parts, each of two vertices or more. Umbral path: one closed ring (first
-  // vertex repeated at the end, counterclockwise) per polygon. Greatest eclipse: one part of
+  // Lines: the parts, each of two vertices or more. Umbral path and partial zone: one closed
+  // ring (first vertex repeated at the end, counterclockwise) per polygon. Greatest eclipse: one part of
   // one vertex.
   std::vector<FeatureRing> parts;
 };

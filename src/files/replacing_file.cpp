@@ -220,8 +220,9 @@ ReplacingFile::ReplacingFile(std::string path) {
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     // NAME.PID.tmp, and NAME.PID-N.tmp beside a name already taken.
-    const std::string suffix =
-        "." + pid + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".tmp";
+    std::string suffix = '.' + pid;
+    if (attempt > 0) suffix += '-' + std::to_string(attempt);
+    suffix += ".tmp";
     const std::size_t room =
         static_cast<std::size_t>(nameMax) > suffix.size() ? nameMax - suffix.size() : 0;
     temp_ = prefix + cutName(name, room) + suffix;

@@ -162,50 +162,145 @@ std::string Cell::shown() const {
   }
 }
 
-std::string formatTable(const Table& table, const std::string& format) {
+namespace {
+
+// The table's text of a number: fixed decimals, never "-0.00".
+void appendShownNumber(std::string& out, double number, int decimals) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed, decimals);
+  const char* from = buf;
+  if (buf[0] == '-') {
+    bool zero = true;
+    for (const char* p = buf + 1; p < r.ptr; ++p)
+      if (*p != '0' && *p != '.' && *p != '-') zero = false;
+    if (zero) ++from;  // no "-0.00"
+  }
+  out.append(from, static_cast<std::size_t>(r.ptr - from));
+}
+
+void appendShown(std::string& out, const Cell& c) {
+  switch (c.kind) {
+    case Cell::Kind::kNull: out += '-'; return;
+    case Cell::Kind::kNumber: appendShownNumber(out, c.number, c.decimals); return;
+    case Cell::Kind::kText: out += c.text; return;
+    default: out += c.exact(); return;
+  }
+}
+
+bool isCsvPlain(const std::string& s) { return s.find_first_of(",\"\r\n") == std::string::npos; }
+
+void appendCsvField(std::string& out, const Cell& c) {
+  switch (c.kind) {
+    case Cell::Kind::kNull: return;
+    case Cell::Kind::kText:
+      if (isCsvPlain(c.text)) {
+        out += c.text;
+        return;
+      }
+      break;
+    default: break;
+  }
+  out += csvField(c);
+}
+
+}  // namespace
+
+std::size_t RowTexts::rowCount() const {
+  if (format != "csv" && format != "json") return columnCount ? pieces.size() / columnCount : 0;
+  return pieces.size();
+}
+
+void appendRow(RowTexts& texts, const std::vector<std::string>& columns, const std::vector<Cell>& row) {
+  const std::size_t n = columns.size();
+  texts.columnCount = n;
+  std::string& out = texts.text;
+  if (texts.format == "csv") {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i) out += ',';
+      appendCsvField(out, row[i]);
+    }
+    out += '\n';
+    texts.pieces.push_back({out.size(), 0, false});
+  } else if (texts.format == "json") {
+    out += '{';
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i) out += ", ";
+      out += jsonString(columns[i]);
+      out += ": ";
+      out += jsonValue(row[i]);
+    }
+    out += '}';
+    texts.pieces.push_back({out.size(), 0, false});
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t start = out.size();
+      appendShown(out, row[i]);
+      std::size_t columnsTaken = out.size() - start;
+      for (std::size_t p = start; p < out.size(); ++p)
+        if (static_cast<unsigned char>(out[p]) >= 0x80) {
+          columnsTaken = columnsOf(out.substr(start));
+          break;
+        }
+      texts.pieces.push_back({out.size(), columnsTaken, row[i].kind == Cell::Kind::kText});
+    }
+  }
+}
+
+std::string joinRows(const std::vector<std::string>& columns, const std::string& format,
+                     const std::vector<RowPick>& rows) {
   std::string out;
-  const std::size_t n = table.columns.size();
+  const std::size_t n = columns.size();
+  // The text of piece k of a RowTexts.
+  auto piece = [](const RowTexts& t, std::size_t k, const char*& from) {
+    const std::size_t start = k ? t.pieces[k - 1].end : 0;
+    from = t.text.data() + start;
+    return t.pieces[k].end - start;
+  };
   if (format == "csv") {
-    for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + table.columns[i];
+    for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + columns[i];
     out += "\n";
-    for (const auto& row : table.rows) {
-      for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + csvField(row[i]);
-      out += "\n";
+    std::size_t size = out.size();
+    const char* from = nullptr;
+    for (const RowPick& r : rows) size += piece(*r.texts, r.row, from);
+    out.reserve(size);
+    for (const RowPick& r : rows) {
+      const std::size_t length = piece(*r.texts, r.row, from);
+      out.append(from, length);
     }
   } else if (format == "json") {
     out += "[";
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-      out += r ? ",\n  {" : "\n  {";
-      for (std::size_t i = 0; i < n; ++i)
-        out += (i ? ", " : "") + jsonString(table.columns[i]) + ": " + jsonValue(table.rows[r][i]);
-      out += "}";
+    const char* from = nullptr;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      out += k ? ",\n  " : "\n  ";
+      const std::size_t length = piece(*rows[k].texts, rows[k].row, from);
+      out.append(from, length);
     }
-    out += table.rows.empty() ? "]\n" : "\n]\n";
+    out += rows.empty() ? "]\n" : "\n]\n";
   } else {
-    // The cells as the table shows them, made once.
-    std::vector<std::vector<std::string>> shown(table.rows.size());
     std::vector<std::size_t> width(n);
     std::vector<bool> right(n, true);
-    for (std::size_t i = 0; i < n; ++i) width[i] = table.columns[i].size();
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-      shown[r].reserve(n);
+    for (std::size_t i = 0; i < n; ++i) width[i] = columns[i].size();
+    for (const RowPick& r : rows)
       for (std::size_t i = 0; i < n; ++i) {
-        shown[r].push_back(table.rows[r][i].shown());
-        width[i] = std::max(width[i], columnsOf(shown[r][i]));
-        if (table.rows[r][i].kind == Cell::Kind::kText) right[i] = false;
+        const RowTexts::Piece& p = r.texts->pieces[r.row * n + i];
+        width[i] = std::max(width[i], p.columns);
+        if (p.isText) right[i] = false;
       }
-    }
+    std::size_t lineSize = 0;
+    for (std::size_t i = 0; i < n; ++i) lineSize += width[i] + 2;
+    out.reserve((rows.size() + 2) * lineSize);
     // Each line straight into the output: the cells padded to their column, two blanks
     // between columns, none at the end of the line.
     auto line = [&](auto cellText) {
       const std::size_t start = out.size();
       for (std::size_t i = 0; i < n; ++i) {
-        if (i) out += "  ";
-        const std::string& text = cellText(i);
-        const std::size_t cells = columnsOf(text);
+        if (i) out.append(2, ' ');
+        const char* from = nullptr;
+        std::size_t cells = 0;
+        const std::size_t length = cellText(i, from, cells);
         const std::size_t pad = cells < width[i] ? width[i] - cells : 0;
         if (right[i]) out.append(pad, ' ');
-        out += text;
+        out.append(from, length);
         if (!right[i]) out.append(pad, ' ');
       }
       while (out.size() > start && out.back() == ' ') out.pop_back();
@@ -213,11 +308,34 @@ std::string formatTable(const Table& table, const std::string& format) {
     };
     std::vector<std::string> rules(n);
     for (std::size_t i = 0; i < n; ++i) rules[i].assign(width[i], '-');
-    line([&](std::size_t i) -> const std::string& { return table.columns[i]; });
-    line([&](std::size_t i) -> const std::string& { return rules[i]; });
-    for (const auto& row : shown) line([&](std::size_t i) -> const std::string& { return row[i]; });
+    line([&](std::size_t i, const char*& from, std::size_t& cells) {
+      from = columns[i].data();
+      cells = columnsOf(columns[i]);
+      return columns[i].size();
+    });
+    line([&](std::size_t i, const char*& from, std::size_t& cells) {
+      from = rules[i].data();
+      cells = rules[i].size();
+      return rules[i].size();
+    });
+    for (const RowPick& r : rows)
+      line([&](std::size_t i, const char*& from, std::size_t& cells) {
+        const std::size_t k = r.row * n + i;
+        cells = r.texts->pieces[k].columns;
+        return piece(*r.texts, k, from);
+      });
   }
   return out;
+}
+
+std::string formatTable(const Table& table, const std::string& format) {
+  RowTexts texts(format == "csv" || format == "json" ? format : "table");
+  texts.columnCount = table.columns.size();
+  for (const auto& row : table.rows) appendRow(texts, table.columns, row);
+  std::vector<RowPick> picks;
+  picks.reserve(table.rows.size());
+  for (std::size_t r = 0; r < table.rows.size(); ++r) picks.push_back({&texts, r});
+  return joinRows(table.columns, format, picks);
 }
 
 }  // namespace saku

@@ -1,7 +1,9 @@
 // Rows of values written as an aligned table for a person, as CSV or as JSON.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace saku {
@@ -37,6 +39,39 @@ struct Table {
 //   csv    a header line and one line per row (RFC 4180 quoting), LF line ends
 //   json   an array of objects, one row per line
 std::string formatTable(const Table& table, const std::string& format);
+
+// Rows written into the text of one format as they are made, so that the rows of one table
+// can be made apart (on several threads, in any order) and joined in the order chosen:
+// formatTable is appendRow for every row and joinRows for all of them.
+struct RowTexts {
+  explicit RowTexts(std::string format) : format(std::move(format)) {}
+  std::string format;  // "table", "csv" or "json"
+  // csv: each row's line; json: each row's object; table: each cell's shown text, one after
+  // another.
+  std::string text;
+  struct Piece {
+    std::size_t end;      // where its text ends in `text`
+    std::size_t columns;  // table: the columns it takes on a terminal
+    bool isText;          // table: a text cell (its column is then left-aligned)
+  };
+  std::vector<Piece> pieces;    // table: one a cell; csv and json: one a row
+  std::size_t rowCount() const;
+  std::size_t columnCount = 0;  // cells in a row
+};
+
+// Appends one row (a cell for each of `columns`) to the texts.
+void appendRow(RowTexts& texts, const std::vector<std::string>& columns, const std::vector<Cell>& row);
+
+// One row of a RowTexts.
+struct RowPick {
+  const RowTexts* texts;
+  std::size_t row;
+};
+
+// The whole text of the format, as formatTable gives it, of the rows picked (all of one
+// format and of the columns given), in the order given.
+std::string joinRows(const std::vector<std::string>& columns, const std::string& format,
+                     const std::vector<RowPick>& rows);
 
 // The shortest decimal text that reads back as the same double.
 std::string exactNumber(double value);

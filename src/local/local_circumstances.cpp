@@ -14,6 +14,9 @@ namespace {
 constexpr double kRateRadPerDeg = 0.01745329;
 constexpr double kConvergence = 0.00001;  // hours
 constexpr int kMaxPasses = 100;
+// The penumbra passes any site in under five hours (half a turn of the Earth at most for a
+// grazing eclipse seen near a pole): a contact lies at most this many hours from its maximum.
+constexpr double kLongestContactDistance = 12.0;
 
 double radiusOf(const LocalState& s, ContactKind kind) {
   return kind == ContactKind::kPenumbra ? s.L1 : std::fabs(s.L2);
@@ -162,6 +165,10 @@ bool solveContact(LocalContext& ctx, double tMax, double deltaT, int16_t sign, C
     } while (std::fabs(tau) > kConvergence);
   }
 
+  // A contact on the wrong side of the maximum, or further from it than any shadow takes to
+  // pass a site, is a root of the polynomials far from t0, where they no longer describe the
+  // shadow (only a record of extreme terms leads the iteration there): no contact.
+  if (!(sgn * (tc - tMax) >= 0.0 && std::fabs(tc - tMax) <= kLongestContactDistance)) return false;
   evaluateLocal(ctx, tc, deltaT);
   t = tc;
   altitude = sunAltitude(ctx);

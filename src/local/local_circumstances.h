@@ -80,7 +80,8 @@ enum class ContactKind {
 //                   +1 the one after it; kind which shadow.
 // Returned:  true, with t (hours TD from t0) and altitude (the Sun's, degrees) of the contact;
 //            false when the site is not reached by that shadow, or no solution is found within
-//            100 passes. On false t and altitude are left as they were.
+//            100 passes, or the solution lies on the other side of the maximum or more than 12
+//            hours from it. On false t and altitude are left as they were.
 bool solveContact(LocalContext& ctx, double tMax, double deltaT, int16_t sign, ContactKind kind,
                   double& t, double& altitude);
 

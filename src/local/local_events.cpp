@@ -69,6 +69,7 @@ LocalEvents computeLocalEvents(LocalContext& local, double t0, double tStart, do
     return e;
   };
 
+
   // Without a first or last contact the maximum stands in for it.
   LocalEvent first{false, tMax, altMax}, last{false, tMax, altMax};
   double start = tMax, end = tMax;
@@ -94,15 +95,22 @@ LocalEvents computeLocalEvents(LocalContext& local, double t0, double tStart, do
   }
 
   const double alt1 = first.altitude, alt4 = last.altitude;
+  // The Sun rises or sets while the eclipse is in progress: a crossing that the slope puts
+  // outside the contacts (an altitude that hardly changes between the two instants of the
+  // slope) is none.
+  auto during = [&](LocalEvent e) {
+    if (e.present && !(e.t >= first.t && e.t <= last.t)) e.present = false;
+    return e;
+  };
   if (magMax > 0 && ev.lastPenumbra.present && alt4 < kVisibleHorizon && alt1 > kVisibleHorizon) {
     const double k = (last.t - tMax) / (alt4 - altMax);
-    ev.horizon = keep(horizonCrossing(local, deltaT, tMax, altMax, k), true);
+    ev.horizon = during(keep(horizonCrossing(local, deltaT, tMax, altMax, k), true));
     ev.horizonIsSunset = true;
     if (ev.horizon.present) end = ev.horizon.t;
   }
   if (magMax > 0 && ev.firstPenumbra.present && alt1 < kVisibleHorizon && alt4 > kVisibleHorizon) {
     const double k = (tMax - first.t) / (altMax - alt1);
-    ev.horizon = keep(horizonCrossing(local, deltaT, first.t, alt1, k), true);
+    ev.horizon = during(keep(horizonCrossing(local, deltaT, first.t, alt1, k), true));
     ev.horizonIsSunset = false;
     if (ev.horizon.present) start = ev.horizon.t;
   }

@@ -58,9 +58,19 @@ CityEntry parseEntry(std::string_view line) {
   return entry;
 }
 
+// True when the line holds a byte no text file has: a control character other than TAB
+// (line ends and Ctrl-Z never reach a line), or DEL.
+bool holdsNoText(std::string_view line) {
+  for (const char ch : line) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-int16_t loadCityTable(const std::string& path, CityTable& table) {
+int16_t loadCityTable(const std::string& path, CityTable& table, bool notesOnStandardError) {
   std::string text;
   const bool failed = !readWholeFile(path, text);
   if (failed) return -1;
@@ -74,8 +84,12 @@ int16_t loadCityTable(const std::string& path, CityTable& table) {
   while (!rest.empty()) {
     const std::string_view line = takeTextLine(rest);
     ++lineNumber;
+    if (read.count >= kMaxCities) break;  // the rest of the file is not read
+    if (holdsNoText(line)) {
+      read.damagedLine = lineNumber;
+      break;
+    }
     if (!line.empty() && line.front() == ';') continue;
-    if (read.count + 1 > kMaxCities) break;
     const CityEntry entry = parseEntry(cutLine(line));
     if (!(std::fabs(entry.eastLongitude) <= 180.0) || !(std::fabs(entry.latitude) <= 90.0)) {
       read.skippedLines.push_back(lineNumber);
@@ -85,9 +99,16 @@ int16_t loadCityTable(const std::string& path, CityTable& table) {
     ++read.count;
   }
   table = std::move(read);
-  if (const std::string note = skippedSitesNote(table); !note.empty())
-    std::fprintf(stderr, "saku: %s (%s)\n", note.c_str(), path.c_str());
+  if (notesOnStandardError)
+    for (const std::string& note : {skippedSitesNote(table), damagedSitesNote(table)})
+      if (!note.empty()) std::fprintf(stderr, "saku: %s (%s)\n", note.c_str(), path.c_str());
   return 1;
+}
+
+std::string damagedSitesNote(const CityTable& table) {
+  if (table.damagedLine == 0) return "";
+  return "location.jpn damaged at line " + std::to_string(table.damagedLine) +
+         ": bytes that are no text, read as ended";
 }
 
 std::string skippedSitesNote(const CityTable& table) {

@@ -25,7 +25,10 @@
 //     field is 0; whatever follows the fourth field is a comment;
 //   - an entry whose longitude lies beyond -180..180 or whose latitude lies beyond -90..90
 //     names no place: it is skipped (not counted among the 40), and its line is noted;
-//   - a Ctrl-Z byte ends the file, as it does for DOS text files.
+//   - a Ctrl-Z byte ends the file, as it does for DOS text files;
+//   - a line holding a byte that is no text (a control character other than TAB, or DEL:
+//     a binary file, a file of another kind) is damage: the table ends before that line,
+//     and the line is noted.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +51,13 @@ struct CityTable {
   int16_t count = 0;               // sites read, 0..40
   std::vector<CityEntry> entries;  // entries[0] is site 1; size() == count
   std::vector<int> skippedLines;   // lines (1-based) of entries skipped for their numbers
+  int damagedLine = 0;  // the line (1-based) of bytes that are no text, where the table ends;
+                        // 0 when the file is text to its end
 };
+
+// The note on a damaged table, e.g. "location.jpn damaged at line 3: bytes that are no
+// text, read as ended"; empty when the table is not damaged.
+std::string damagedSitesNote(const CityTable& table);
 
 // The console note on the skipped entries of the table, e.g. "location.jpn lines 3, 7:
 // longitude or latitude out of range, skipped"; empty when none was skipped.
@@ -82,10 +91,13 @@ struct SiteSelection {
 };
 
 // Given:     path     the site file (location.jpn)
+//            notesOnStandardError  false: skipped entries and damage are not written to
+//                     standard error (the caller reports them)
 // Returned:  table    the sites in file order (replaced entirely on success). Skipped entries
-//                     are named on standard error.
-// Result:    1 the table was read; -1 the file could not be opened (table left unchanged).
-int16_t loadCityTable(const std::string& path, CityTable& table);
+//                     and damage are named on standard error.
+// Result:    1 the table was read (also when damaged: the sites before the damage); -1 the
+//            file could not be opened (table left unchanged).
+int16_t loadCityTable(const std::string& path, CityTable& table, bool notesOnStandardError = true);
 
 // Makes a site the observer, as the site dialog does once it has its answer: cityNumber
 // 1..count for a table site or kTypedSite, eastLongitude degrees EAST, latitude degrees

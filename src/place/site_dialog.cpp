@@ -38,7 +38,9 @@ void selectObserver(ScreenLayer& screen, const CityTable& table, SiteSelection& 
                          e.latitude);
   }
 
-  if (const std::string note = skippedSitesNote(table); !note.empty()) {
+  // A damaged table says so first: the sites after the damage are missing from the list.
+  const std::string damage = damagedSitesNote(table);
+  if (const std::string note = damage.empty() ? skippedSitesNote(table) : damage; !note.empty()) {
     screen.gotoCell(1, 23);
     screen.setTextColour(kTextYellow);
     screen.consoleWrite("  " + note);

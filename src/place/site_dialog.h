@@ -26,7 +26,8 @@ int16_t loadCityTable(const std::string& path, CityTable& table, std::string& me
 // column from site 21 on), then "SELECT CITY" until the answer, cut toward zero, is 99 or a
 // site number. 99 asks for an east longitude and a latitude (degrees; any numbers accepted:
 // the longitude is taken as the same meridian within -180..180, a latitude beyond -90..90 as
-// 0). The note on skipped table entries, if any, stands in yellow on row 23.
+// 0). The note on a damaged table, else the one on skipped entries, if any, stands in yellow
+// on row 23.
 // The titles are in the screen's language; the site names stand as the file gives them.
 // Given:     mode  0 titled for the local circumstances report, 1 for the settings dialog
 // Returned:  site  observer and ground point set to the chosen site with its geocentric terms

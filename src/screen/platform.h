@@ -71,8 +71,6 @@ class Platform {
   virtual std::string readWord() = 0;
   // Time of day in whole seconds (a virtual clock in headless mode).
   virtual long timeOfDaySeconds() = 0;
-  // The display changed; a presenter may show it now (at a bounded rate).
-  virtual void changed() {}
 };
 
 }  // namespace saku

@@ -155,6 +155,11 @@ class ScreenLayer {
   const Surface& surface() const { return surface_; }
   const Console& console() const { return console_; }
   bool isOpen() const { return open_; }
+  // Counts the changes of what the frame shows: every operation that alters the composed
+  // frame (pixels, console, cursor, its colour, the pages shown) adds one. A presenter
+  // compares it with the revision it showed last, so it never keeps a stale frame on the
+  // screen at a wait.
+  uint64_t revision() const { return revision_; }
   // The visual page with the console over it, as palette-exact RGB (3 bytes a pixel,
   // intensities scaled by 17). Window and headless both show exactly this.
   void composeFrame(std::vector<uint8_t>& rgb) const;
@@ -163,7 +168,7 @@ class ScreenLayer {
 
  private:
   void drawGlyph(int x, int y, const uint8_t* rows, int width, int height, int colour);
-  void notify() { platform_.changed(); }
+  void notify() { ++revision_; }
   GraphicsPage& active() { return surface_.pages[surface_.activePage]; }
   void setPixel(int x, int y, int colour) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
@@ -174,6 +179,7 @@ class ScreenLayer {
   void breakPair(int column, int row);
   void putCell(int column, int row, char32_t ch, uint16_t code, int cells);
 
+  uint64_t revision_ = 0;
   Platform& platform_;
   Surface surface_;
   Console console_;

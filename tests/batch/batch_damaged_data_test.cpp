@@ -126,6 +126,13 @@ TEST_F(BatchDamagedData, IsNamedWithItsLineAndEndsWithStatusOne) {
        [](const std::string& t) { return t.substr(0, t.size() - 4); },
        "local 2024-04-08 --site 0,0 --delta-t modern",
        " damaged at line " + std::to_string(lastLine) + ": its last row has no line end"},
+      {"binary bytes in location.jpn", "location.jpn",
+       [](const std::string& t) {
+         std::vector<std::string> lines = linesWithEnds(t);
+         lines[6] = std::string("\x7f" "ELF\x02\x01\0\0\r\n", 9);
+         return joined(lines);
+       },
+       "eclipses --from 2024 --to 2024 --site 札幌", " damaged at line 7: bytes that are no text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -131,5 +131,42 @@ TEST(BatchTables, CsvQuotesJsonEscapesAndTheTableAligns) {
   EXPECT_EQ(formatTable(empty, "json"), "[]\n");
 }
 
+// Rows made apart, in two sets of texts, and joined in another order and without some of
+// them give the text formatTable gives of those rows in that order: the widths and the
+// alignment are those of the rows joined only.
+TEST(BatchTables, RowsMadeApartJoinAsTheTableOfTheRowsPicked) {
+  const std::vector<std::string> columns = {"name", "value", "count", "missing"};
+  const std::vector<std::vector<Cell>> rows = {
+      {textCell("a,\"b\""), numberCell(0.1 + 0.2, 2), integerCell(-7), nullCell()},
+      {textCell("東京"), numberCell(-0.0001, 2), integerCell(12345678), numberCell(2.5, 1)},
+      {nullCell(), numberCell(123456.789, 3), integerCell(0), textCell("x")},
+      {textCell("a much longer name than the others"), numberCell(-1e300, 0), integerCell(1), nullCell()},
+      {textCell("tail  "), numberCell(5e-324, 4), integerCell(2), nullCell()},
+  };
+  // Rows 0, 2, 4 in one set, 1 and 3 in the other.
+  const std::vector<std::vector<std::size_t>> orders = {
+      {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {1, 2}, {2, 0}, {0}, {}, {4, 1}};
+  for (const char* format : {"table", "csv", "json"}) {
+    RowTexts even(format), odd(format);
+    std::vector<std::size_t> at(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      RowTexts& texts = r % 2 ? odd : even;
+      at[r] = texts.rowCount();
+      appendRow(texts, columns, rows[r]);
+    }
+    for (const auto& order : orders) {
+      Table t;
+      t.columns = columns;
+      std::vector<RowPick> picks;
+      for (std::size_t r : order) {
+        t.rows.push_back(rows[r]);
+        picks.push_back({r % 2 ? &odd : &even, at[r]});
+      }
+      EXPECT_EQ(joinRows(columns, format, picks), formatTable(t, format))
+          << format << ", " << order.size() << " rows";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace saku::batch

@@ -84,24 +84,34 @@ TEST_F(BatchPath, GeoJsonAndKmlFilesReadBackByGdal) {
       while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) seen.append(buffer, n);
       pclose(p);
     }
-    EXPECT_EQ(count(seen, "Feature Count: 10"), 1u) << seen.substr(0, 1500);
+    EXPECT_EQ(count(seen, "Feature Count: 11"), 1u) << seen.substr(0, 1500);
     EXPECT_EQ(count(seen, "kind (String) = central_line"), 1u);
     EXPECT_EQ(count(seen, "kind (String) = greatest_eclipse"), 1u);
-    EXPECT_EQ(count(seen, "POLYGON"), 1u);
+    // The umbral path, and the partial zone (around the North Pole, closed along the date
+    // line).
+    EXPECT_EQ(count(seen, "  POLYGON"), 2u);
   }
   std::filesystem::remove_all(dir);
 }
 
-TEST_F(BatchPath, StepSetsTheInstants) {
+// --step is the plotting step of the .llm file; GeoJSON places its vertices along the curves,
+// whatever the step.
+TEST_F(BatchPath, StepSetsTheInstantsOfTheLlmOnly) {
   const std::string d = " --data '" + dataDir() + "'";
   const BatchRun one = runBatch("path 2024-04-08" + d);
   const BatchRun three = runBatch("path 2024-04-08 --step 3" + d);
   ASSERT_EQ(one.status, 0) << one.err;
   ASSERT_EQ(three.status, 0) << three.err;
-  const std::size_t a = count(one.out, "Z\""), b = count(three.out, "Z\"");
-  EXPECT_GT(a, 1500u);
-  EXPECT_NEAR(static_cast<double>(b), a / 3.0, a * 0.02);
+  EXPECT_GT(count(one.out, "Z\""), 1500u);
+  EXPECT_EQ(one.out, three.out);
   EXPECT_NE(one.out.find("\"times_ut\":\"2024-04-08T18:17:"), std::string::npos);  // greatest
+  const BatchRun llmOne = runBatch("path 2024-04-08 --format llm" + d);
+  const BatchRun llmThree = runBatch("path 2024-04-08 --format llm --step 3" + d);
+  ASSERT_EQ(llmOne.status, 0) << llmOne.err;
+  ASSERT_EQ(llmThree.status, 0) << llmThree.err;
+  const double a = static_cast<double>(llmOne.out.size()), b = llmThree.out.size();
+  const double header = static_cast<double>(llmOne.out.find(" ;\r\n"));
+  EXPECT_NEAR(b - header, (a - header) / 3.0, (a - header) * 0.03);
 }
 
 TEST_F(BatchPath, LlmWithoutTheHeaderFileNamesItWithStatusOne) {

@@ -174,6 +174,7 @@ TEST_F(BatchScreens, LineCsvGivesTheLineRows) {
       {"2024-04-08", "2024 4", "-110", "5"},
       {"2024-04-08", "2024 4", "-180", "20"},  // rows without a central point as well
       {"2023-10-14", "2023 10", "-125", "7.5"},
+      {"2012-05-20", "2012 5", "130", "10"},  // across the day line
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date + " from " + c.from);

@@ -1,5 +1,5 @@
 // The total eclipse of 2024 April 8 (Saros 139) against the published canon, when the canon's
-// table is found (SAKU_REFERENCE_DIR, or shared/reference/ beside the checkout).
+// table is found (SAKU_REFERENCE_DIR, or the repository's copy in tests/reference/).
 #include <gtest/gtest.h>
 
 #include <cmath>

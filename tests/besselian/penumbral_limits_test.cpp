@@ -27,11 +27,6 @@ PointStatus solve(Curve curve, BesselianCore& core, int16_t side, double deltaT,
   return kNoPoint;
 }
 
-PointStatus solve(Curve curve, BesselianCore& core, int16_t side, double deltaT) {
-  GeoPoint ignored;
-  return solve(curve, core, side, deltaT, ignored);
-}
-
 TEST(PenumbralLimits, ExampleRecordAfterTheCentralPoint) {
   const struct {
     double t;

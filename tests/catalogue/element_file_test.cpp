@@ -216,7 +216,8 @@ TEST_F(ElementReaderTest, AValueOutsideItsFieldsRangeIsDamageNamedWithItsLine) {
 }
 
 // The whole catalogue of data/ reads without damage, and its geometry keeps clear of the
-// ranges' ends: each value at least 3 % of its range's width inside.
+// ranges' ends: each value at least 3 % of its range's width inside (mu0 apart: an hour
+// angle of 0 to 360 degrees).
 TEST(ElementFieldRanges, EveryRecordOfTheCatalogueFitsComfortably) {
   const std::string data = std::string(SAKU_SOURCE_DIR) + "/data";
   ElementReader reader;
@@ -252,7 +253,9 @@ TEST(ElementFieldRanges, EveryRecordOfTheCatalogueFitsComfortably) {
     const ElementFieldRange& range = kElementFieldRanges[i];
     EXPECT_GE(least[i], range.low) << range.name;
     EXPECT_LE(most[i], range.high) << range.name;
-    if (i < 10) continue;  // dates, codes and numbers of the table: inside is enough
+    // Dates, codes and numbers of the table, and the hour angle mu0, which fills its turn:
+    // inside is enough.
+    if (i < 10 || std::string(range.name) == "mu0") continue;
     const double width = range.high - range.low;
     const double margin = std::min(least[i] - range.low, range.high - most[i]) / width;
     EXPECT_GE(margin, 0.03) << range.name << " " << least[i] << " to " << most[i];

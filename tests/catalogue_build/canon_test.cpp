@@ -1,6 +1,6 @@
 // The committed element files against the Five Millennium Canon of Solar Eclipses, when its
-// element table is found (see tests/support/canon_elements.h: SAKU_REFERENCE_DIR, or
-// shared/reference/ beside the checkout).
+// element table is found (see tests/support/canon_elements.h: SAKU_REFERENCE_DIR, or the
+// repository's copy in tests/reference/).
 // Prints every figure with its tolerance.
 #include <gtest/gtest.h>
 

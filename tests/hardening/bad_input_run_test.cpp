@@ -233,6 +233,26 @@ TEST_F(BadInput, SiteTableWithOutOfRangeEntriesAndCrLineEnds) {
   EXPECT_EQ(mapDates(r), std::vector<std::string>{date(2009, 7, 22)});
 }
 
+// A binary site file is no list of sites: the sites before its damage are listed, the line
+// is named on standard error and in yellow below the list.
+TEST_F(BadInput, SiteTableWithBytesThatAreNoTextEndsThere) {
+  write("location.jpn", std::string("Tokyo,139.7,35.7,-3000,4000\r\n\x7f" "ELF\x02\x01\0\0,0,0\r\n"
+                                    "Osaka,135.5,34.7,-3000,4000\r\n", 67));
+  useBundled("ecad22.PRN");
+  const SakuRun r = runScript(kMagnitudeSettings + "2 1\n2009 1\nF10\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("saku: location.jpn damaged at line 2: bytes that are no text, read as ended"),
+            std::string::npos)
+      << r.err;
+  const Screen* list = nullptr;
+  EXPECT_EQ(siteListPrompts(r, &list), 2);  // 2 is no site: only Tokyo is left
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->consoleHas(" 1: Tokyo "));
+  EXPECT_FALSE(list->consoleHas("Osaka"));
+  EXPECT_EQ(list->console.at(22), "  location.jpn damaged at line 2: bytes that are no text, read as ended");
+  EXPECT_EQ(mapDates(r), std::vector<std::string>{date(2009, 7, 22)});
+}
+
 // PLACE with typed coordinates far out: the same meridian, latitude 0, and every line of the
 // report within the screen (99999999999 once gave local times like "6666666652:22:40").
 TEST_F(BadInput, TypedSiteFarBeyondAnyTurn) {

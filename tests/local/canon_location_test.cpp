@@ -1,6 +1,6 @@
 // Where the tests find the reference canon: the folder of SAKU_REFERENCE_DIR when it is set,
-// else shared/reference/ beside the checkout or a folder above it; a test that cannot find
-// it says where it looked and how to supply it.
+// else the repository's own copy in tests/reference/; a test that cannot find it says where it
+// looked and how to supply it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -55,22 +55,25 @@ TEST_F(CanonLocationTest, AMissingTableSaysWhereItLookedAndHowToSupplyIt) {
   EXPECT_NE(missing.looked.find("set SAKU_REFERENCE_DIR"), std::string::npos) << missing.looked;
 }
 
-// Without the variable every folder from the checkout up to the root is asked for
-// shared/reference/, the nearest first.
-TEST_F(CanonLocationTest, WithoutTheVariableTheFoldersAboveTheCheckoutAreAsked) {
+// Without the variable the repository's own copy is read: a clone runs every test that needs
+// it. It is the whole canon, -1999 to 3000.
+TEST_F(CanonLocationTest, WithoutTheVariableTheRepositorysCopyIsRead) {
   ::unsetenv("SAKU_REFERENCE_DIR");
   const CanonLocation where = findCanonElements();
-  const fs::path beside =
-      fs::weakly_canonical(SAKU_SOURCE_DIR).parent_path() / "shared" / "reference" / "canon-elements.csv";
-  if (where.path.empty()) {
-    EXPECT_EQ(where.looked.find(beside.string()), where.looked.find("looked at ") + 10)
-        << where.looked;
-    EXPECT_NE(where.looked.find("/shared/reference/canon-elements.csv)"), std::string::npos)
-        << where.looked;
-  } else {
-    EXPECT_TRUE(fs::is_regular_file(where.path));
-    EXPECT_NE(where.path.find("shared/reference/canon-elements.csv"), std::string::npos);
+  EXPECT_EQ(where.path, std::string(SAKU_SOURCE_DIR) + "/tests/reference/canon-elements.csv")
+      << where.looked;
+  std::ifstream in(where.path);
+  std::string header, line, first, last;
+  std::getline(in, header);
+  std::size_t rows = 0;
+  while (std::getline(in, line)) {
+    if (rows++ == 0) first = line;
+    last = line;
   }
+  EXPECT_EQ(header.rfind("td_h,td_m,td_s,jd_td,gamma,magnitude,lunation,nasa_type,saros,", 0), 0u);
+  EXPECT_EQ(rows, 11898u);
+  EXPECT_NE(first.find(",-1999,6,12,"), std::string::npos) << first;
+  EXPECT_NE(last.find(",3000,"), std::string::npos) << last;
 }
 
 }  // namespace

@@ -157,6 +157,41 @@ TEST(LoadCityTable, EntriesOutOfRangeAreSkippedAndTheirLinesNoted) {
   EXPECT_EQ(table.entries.back().rawName, "S40");
 }
 
+// Bytes no text file holds end the table before their line, which is noted; TAB and the
+// bytes of Shift-JIS are text.
+TEST(LoadCityTable, BytesThatAreNoTextEndTheTableAndTheirLineIsNoted) {
+  std::string forty;
+  for (int i = 1; i <= 40; ++i) forty += "S" + std::to_string(i) + ",1,1,0,0\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    int sites;
+    int damagedLine;
+  } cases[] = {
+      {"a NUL in the third line", std::string("A,1,2,0,0\nB,3,4,0,0\nC\0,5,6\nD,7,8,0,0\n", 31), 2, 3},
+      {"a binary file", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20), 0, 1},
+      {"an escape byte in a comment", ";x\x1b[0m\r\nA,1,2,0,0\r\n", 0, 1},
+      {"a DEL after the numbers", "A,1,2,0,0\rB,1,2,0,0\x7f\rC,1,1,0,0\r", 1, 2},
+      {"a form feed", "A,1,2,0,0\n\f\n", 1, 2},
+      {"TAB and Shift-JIS are text", "\t\x93\x8c\x8b\x9e\t,139.7,35.7,0,0\n", 1, 0},
+      {"after the fortieth site nothing is read", forty + std::string("x\0y\n", 4), 40, 0},
+      {"a Ctrl-Z ends the file before binary bytes", std::string("A,1,2,0,0\n\x1a\0\0", 13), 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CityTable table = loaded(c.file);
+    EXPECT_EQ(table.count, c.sites);
+    EXPECT_EQ(table.damagedLine, c.damagedLine);
+    if (c.damagedLine != 0) {
+      EXPECT_EQ(damagedSitesNote(table), "location.jpn damaged at line " +
+                                             std::to_string(c.damagedLine) +
+                                             ": bytes that are no text, read as ended");
+    } else {
+      EXPECT_EQ(damagedSitesNote(table), "");
+    }
+  }
+}
+
 TEST(LoadCityTable, StopsAtFortyEntries) {
   std::string file = ";header\n";
   for (int i = 1; i <= 45; ++i) {

@@ -15,11 +15,14 @@
 #include <sstream>
 #include <string>
 
+#include "batch/eclipse_dates.h"
+#include "batch/session.h"
 #include "besselian/plotter.h"
 #include "catalogue/calendar.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "catalogue/element_file.h"
 #include "screen/screen_layer.h"
+#include "eclipse_path/converged_path.h"
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/path_features.h"
 #include "temp_dir.h"
@@ -30,6 +33,7 @@ namespace {
 struct SolvedPath {
   EclipseRecord record;
   PathCurves curves;
+  std::vector<PathFeature> features;  // as the exchange files write them
   double midnightJd = 0;  // 0h UT of the eclipse's date
 };
 
@@ -44,23 +48,18 @@ bool solveCatalogueEclipse(int year, int month, SolvedPath& out) {
   core.record = &out.record;
   core.plotter = &null;
   out.curves = solvePathCurves(core, out.record, 0.0, 1.0 / 60);
+  out.features = convergedPathFeatures(core, out.curves.frame, kPathToleranceKm);
   const EclipseDate d = eclipseDateUT(out.record);
   out.midnightJd = jdFromCalendar(static_cast<int>(d.year), static_cast<int>(d.month),
                                   static_cast<int>(d.day));
   return true;
 }
 
-// "YYYY-MM-DDTHH:MM:SS.sZ" of an instant, from the Julian Day of its UT.
+// The texts of the instants as `saku path` writes them: the batch's own instant format on the
+// eclipse's UT date.
 InstantText instantTextOf(const SolvedPath& p) {
   return [&p](double t) {
-    const double jd = p.midnightJd + (p.curves.frame.utHoursAtT0 + t) / 24.0;
-    const long long tenths = std::llround((jd - std::floor(jd - 0.5) - 0.5) * 864000.0);
-    const CalendarDate d = calendarFromJd(std::floor(jd - 0.5) + 0.5 + tenths / 864000 * 1.0);
-    const long long rest = tenths % 864000;
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02lld:%02lld:%02lld.%lldZ", d.year, d.month,
-                  d.day, rest / 36000, rest / 600 % 60, rest / 10 % 60, rest % 10);
-    return std::string(text);
+    return batch::formatInstant(batch::eclipseDay(p.record), p.curves.frame.utHoursAtT0 + t);
   };
 }
 
@@ -214,6 +213,7 @@ std::string umbralPathValidity(const std::string& path) {
 }
 
 const char* const kLine = "LINE";  // LINESTRING or MULTILINESTRING: gaps and the antimeridian
+const char* const kArea = "AREA";  // POLYGON or MULTIPOLYGON
 
 struct GdalCase {
   const char* name;
@@ -227,35 +227,38 @@ const GdalCase kCases[] = {
       {"umbral_limit_south", "LINESTRING"}, {"umbral_path", "POLYGON"},
       {"penumbral_limit_north", kLine}, {"penumbral_limit_south", kLine},
       {"rise_set_curve", kLine}, {"max_at_sunrise", kLine}, {"max_at_sunset", kLine},
-      {"greatest_eclipse", "POINT"}}},
+      {"partial_zone", kArea}, {"greatest_eclipse", "POINT"}}},
     {"annular_2023_10_14", 2023, 10,
      {{"central_line", "LINESTRING"}, {"umbral_limit_north", "LINESTRING"},
       {"umbral_limit_south", "LINESTRING"}, {"umbral_path", "POLYGON"},
       {"penumbral_limit_north", kLine}, {"penumbral_limit_south", kLine},
       {"rise_set_curve", kLine}, {"max_at_sunrise", kLine}, {"max_at_sunset", kLine},
-      {"greatest_eclipse", "POINT"}}},
+      {"partial_zone", kArea}, {"greatest_eclipse", "POINT"}}},
+    // Solved to its end, the path crosses the date line just before sunset; the umbral path is
+    // one polygon for each phase of a hybrid, annular, total, annular, and two of them are cut
+    // on the date line.
     {"hybrid_2023_04_20", 2023, 4,
-     {{"central_line", "LINESTRING"}, {"umbral_limit_north", "LINESTRING"},
-      {"umbral_limit_south", "LINESTRING"}, {"umbral_path", "POLYGON"},
+     {{"central_line", "MULTILINESTRING"}, {"umbral_limit_north", "MULTILINESTRING"},
+      {"umbral_limit_south", "MULTILINESTRING"}, {"umbral_path", "MULTIPOLYGON"},
       {"penumbral_limit_north", kLine}, {"penumbral_limit_south", kLine},
       {"rise_set_curve", kLine}, {"max_at_sunrise", kLine}, {"max_at_sunset", kLine},
-      {"greatest_eclipse", "POINT"}}},
+      {"partial_zone", kArea}, {"greatest_eclipse", "POINT"}}},
     // A partial eclipse: no central line, no umbra; only the southern penumbral limit is on
     // the Earth.
     {"partial_2022_10_25", 2022, 10,
      {{"penumbral_limit_south", kLine}, {"rise_set_curve", kLine}, {"max_at_sunrise", kLine},
-      {"max_at_sunset", kLine}, {"greatest_eclipse", "POINT"}}},
+      {"max_at_sunset", kLine}, {"partial_zone", kArea}, {"greatest_eclipse", "POINT"}}},
     // The path crosses the date line: the lines are cut there, the path is two polygons.
     {"antimeridian_2012_05_20", 2012, 5,
      {{"central_line", "MULTILINESTRING"}, {"umbral_limit_north", "MULTILINESTRING"},
       {"umbral_limit_south", "MULTILINESTRING"}, {"umbral_path", "MULTIPOLYGON"},
       {"penumbral_limit_south", kLine}, {"rise_set_curve", kLine}, {"max_at_sunrise", kLine},
-      {"max_at_sunset", kLine}, {"greatest_eclipse", "POINT"}}},
+      {"max_at_sunset", kLine}, {"partial_zone", kArea}, {"greatest_eclipse", "POINT"}}},
     {"antarctic_2021_12_04", 2021, 12,
      {{"central_line", "LINESTRING"}, {"umbral_limit_north", "LINESTRING"},
       {"umbral_limit_south", "LINESTRING"}, {"umbral_path", "POLYGON"},
       {"penumbral_limit_north", kLine}, {"rise_set_curve", kLine}, {"max_at_sunrise", kLine},
-      {"max_at_sunset", kLine}, {"greatest_eclipse", "POINT"}}},
+      {"max_at_sunset", kLine}, {"partial_zone", kArea}, {"greatest_eclipse", "POINT"}}},
 };
 
 void expectKinds(const GdalView& v, const GdalCase& c, const char* format) {
@@ -269,6 +272,8 @@ void expectKinds(const GdalView& v, const GdalCase& c, const char* format) {
     const std::string& got = v.geometryOfKind.at(kind);
     if (geometry == std::string(kLine))
       EXPECT_TRUE(got == "LINESTRING" || got == "MULTILINESTRING") << kind << " " << got;
+    else if (geometry == std::string(kArea))
+      EXPECT_TRUE(got == "POLYGON" || got == "MULTIPOLYGON") << kind << " " << got;
     else
       EXPECT_EQ(got, geometry) << kind;
   }
@@ -288,8 +293,8 @@ TEST(PathFiles, GeoJsonAndKmlReadBackByGdal) {
     TempDir dir;
     const std::string json = dir.file(std::string(c.name) + ".geojson");
     const std::string kml = dir.file(std::string(c.name) + ".kml");
-    std::ofstream(json) << pathGeoJson(p.curves, c.name, instantTextOf(p));
-    std::ofstream(kml) << pathKml(p.curves, p.record, c.name, instantTextOf(p));
+    std::ofstream(json) << pathGeoJson(p.curves.frame, p.features, c.name, instantTextOf(p));
+    std::ofstream(kml) << pathKml(p.curves.frame, p.features, p.record, c.name, instantTextOf(p));
 
     const GdalView j = readWithGdal(json);
     EXPECT_EQ(j.layers, std::set<std::string>{"eclipse_path"});
@@ -316,15 +321,16 @@ TEST(PathFiles, LinesAreCutOnTheAntimeridian) {
   SolvedPath p;
   if (!solveCatalogueEclipse(2012, 5, p)) GTEST_SKIP() << "no element files in data/";
   int cuts = 0;
-  for (const PathFeature& f : pathFeatures(p.curves)) {
-    if (f.kind == PathFeatureKind::kUmbralPath || f.kind == PathFeatureKind::kGreatestEclipse)
-      continue;
+  for (const PathFeature& f : p.features) {
+    if (isPolygonKind(f.kind) || f.kind == PathFeatureKind::kGreatestEclipse) continue;
+    // The sunrise/sunset curve is a loop: one side forward in time, the other back.
+    const bool loop = f.kind == PathFeatureKind::kRiseSetCurve;
     for (std::size_t i = 0; i < f.parts.size(); ++i) {
       const FeatureRing& part = f.parts[i];
       ASSERT_GE(part.size(), 2u);
       for (std::size_t k = 1; k < part.size(); ++k) {
         EXPECT_LE(std::fabs(part[k].longitude - part[k - 1].longitude), 180.0);
-        EXPECT_GE(part[k].t, part[k - 1].t);
+        if (!loop) EXPECT_GE(part[k].t, part[k - 1].t);
       }
       if (i + 1 < f.parts.size() && std::fabs(part.back().longitude) == 180.0) {
         const FeatureVertex& next = f.parts[i + 1].front();
@@ -343,7 +349,7 @@ TEST(PathFiles, InstantsFollowTheDateAcrossMidnight) {
   SolvedPath p;
   if (!solveCatalogueEclipse(2012, 5, p)) GTEST_SKIP() << "no element files in data/";
   const InstantText text = instantTextOf(p);
-  EXPECT_EQ(text(p.curves.frame.greatest.t).substr(0, 16), "2012-05-20T23:52");
+  EXPECT_EQ(text(p.curves.frame.greatest.t), "2012-05-20T23:52:37.6Z");  // as saku eclipses
   EXPECT_EQ(text(p.curves.frame.firstPenumbralContact).substr(0, 16), "2012-05-20T20:55");
   EXPECT_EQ(text(p.curves.frame.lastPenumbralContact).substr(0, 16), "2012-05-21T02:49");
   SolvedPath total;
@@ -355,19 +361,45 @@ TEST(PathFiles, InstantsFollowTheDateAcrossMidnight) {
 TEST(PathFiles, KmlStylesInTheColoursOfTheColourDisplay) {
   SolvedPath p;
   if (!solveCatalogueEclipse(2024, 4, p)) GTEST_SKIP() << "no element files in data/";
-  const std::string kml = pathKml(p.curves, p.record, "2024-04-08", instantTextOf(p));
+  const std::string kml =
+      pathKml(p.curves.frame, p.features, p.record, "2024-04-08", instantTextOf(p));
   for (const char* kind : {"central_line", "umbral_limit_north", "umbral_limit_south",
                            "penumbral_limit_north", "penumbral_limit_south", "rise_set_curve",
                            "max_at_sunrise", "max_at_sunset", "umbral_path", "greatest_eclipse"})
     EXPECT_NE(kml.find(std::string("<Style id=\"") + kind + "\">"), std::string::npos) << kind;
-  // A total eclipse: limits and path in colour 12, the path filled half-transparent (alpha 80).
-  const PaletteEntry& c12 = kPalette[12];
-  char opaque[16], half[16];
-  std::snprintf(opaque, sizeof opaque, "ff%02x%02x%02x", c12.b * 17, c12.g * 17, c12.r * 17);
-  std::snprintf(half, sizeof half, "80%02x%02x%02x", c12.b * 17, c12.g * 17, c12.r * 17);
-  EXPECT_NE(kml.find(std::string("<Style id=\"umbral_path\"><LineStyle><color>") + opaque),
+  // The colours of the colour display (aabbggrr): central line green (4), umbral limits of a
+  // total eclipse dark green (12), penumbral limits dark yellow (14), the curves at sunrise and
+  // sunset red (2) and of maximum there dark red (10), greatest eclipse yellow (6); the path
+  // filled half-transparent.
+  const std::pair<const char*, const char*> styles[] = {
+      {"central_line", "<LineStyle><color>ff00ff00</color>"},
+      {"umbral_limit_north", "<LineStyle><color>ff008800</color>"},
+      {"umbral_limit_south", "<LineStyle><color>ff008800</color>"},
+      {"penumbral_limit_north", "<LineStyle><color>ff008888</color>"},
+      {"penumbral_limit_south", "<LineStyle><color>ff008888</color>"},
+      {"rise_set_curve", "<LineStyle><color>ff0000ff</color>"},
+      {"max_at_sunrise", "<LineStyle><color>ff000088</color>"},
+      {"max_at_sunset", "<LineStyle><color>ff000088</color>"},
+      {"umbral_path", "<LineStyle><color>ff008800</color>"},
+      {"greatest_eclipse", "<IconStyle><color>ff00ffff</color>"},
+  };
+  for (const auto& [kind, colour] : styles)
+    EXPECT_NE(kml.find(std::string("<Style id=\"") + kind + "\">" + colour), std::string::npos)
+        << kind;
+  const std::size_t path = kml.find("<Style id=\"umbral_path\">");
+  ASSERT_NE(path, std::string::npos);
+  EXPECT_NE(kml.substr(path, kml.find("</Style>", path) - path).find("<PolyStyle><color>80008800</color>"),
             std::string::npos);
-  EXPECT_NE(kml.find(std::string("<PolyStyle><color>") + half), std::string::npos);
+  // An annular eclipse draws its umbral limits in the central line's green.
+  SolvedPath annular;
+  ASSERT_TRUE(solveCatalogueEclipse(2023, 10, annular));
+  const std::string annularKml =
+      pathKml(annular.curves.frame, annular.features, annular.record, "2023-10-14",
+              instantTextOf(annular));
+  for (const char* kind : {"umbral_limit_north", "umbral_limit_south", "umbral_path"})
+    EXPECT_NE(annularKml.find(std::string("<Style id=\"") + kind + "\"><LineStyle><color>ff00ff00</color>"),
+              std::string::npos)
+        << kind;
   const std::size_t at = kml.find("<name>Greatest eclipse</name><description>");
   ASSERT_NE(at, std::string::npos);
   const std::string description = kml.substr(at, kml.find("</description>", at) - at);

@@ -502,29 +502,36 @@ TEST_F(ScreenTest, BlankCellsForLineEditing) {
   screen_.blankCells(79, 1, 10);  // past the edge: no harm
 }
 
-// A presenter that shows the frame at each change it is told of, as the window does when its
-// present interval has run out at that moment.
-class PresentsAtEveryChange : public Platform {
+// A presenter that shows the frame at a poll when the screen's revision has moved on since
+// the frame it showed last, as the window does when its present interval has run out then.
+class PresentsWhenTheRevisionMoves : public Platform {
  public:
   void attach(ScreenLayer& screen) override { screen_ = &screen; }
-  HeldKeys pollKeys(PollKind) override { return {}; }
+  HeldKeys pollKeys(PollKind) override {
+    if (screen_->revision() != shownRevision_) {
+      shownRevision_ = screen_->revision();
+      screen_->composeFrame(shown);
+    }
+    return {};
+  }
   void flushKeyboard() override {}
   std::string readWord() override { throw EndOfSession(); }
   long timeOfDaySeconds() override { return 0; }
-  void changed() override { screen_->composeFrame(shown); }
 
-  std::vector<uint8_t> shown;  // the frame at the last change
+  std::vector<uint8_t> shown;  // the frame shown last
 
  private:
   ScreenLayer* screen_ = nullptr;
+  uint64_t shownRevision_ = ~uint64_t{0};
 };
 
-// Every operation that alters the composed frame tells the presenter, so that what it showed
-// last is the frame as it stands: a window that presented at one change and was told of no
-// other would show a stale frame at the next wait. The prompt ends as the settings dialog
-// leaves it before a typed answer: the cursor's colour is the text colour set last.
-TEST(ScreenPresenter, EveryChangeOfTheFrameIsToldToThePresenter) {
-  PresentsAtEveryChange platform;
+// Every operation that alters the composed frame moves the screen's revision on, so that what
+// the presenter shows at its next poll is the frame as it stands: a window that presented at
+// one change and saw no other would show a stale frame at the next wait. The prompt ends as
+// the settings dialog leaves it before a typed answer: the cursor's colour is the text colour
+// set last.
+TEST(ScreenPresenter, EveryChangeOfTheFrameMovesTheRevisionThePresenterSees) {
+  PresentsWhenTheRevisionMoves platform;
   ScreenLayer screen(platform);
   struct Step {
     const char* what;
@@ -562,8 +569,9 @@ TEST(ScreenPresenter, EveryChangeOfTheFrameIsToldToThePresenter) {
   std::vector<uint8_t> now;
   for (const Step& step : steps) {
     step.run();
+    screen.pollKeys(PollKind::kStopTest);
     screen.composeFrame(now);
-    EXPECT_TRUE(platform.shown == now) << "the presenter was not told after " << step.what;
+    EXPECT_TRUE(platform.shown == now) << "the presenter kept a stale frame after " << step.what;
   }
 }
 

@@ -357,6 +357,17 @@ TEST_P(WindowClicks, AClickOnABoxPressesItsKey) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, WindowClicks, ::testing::Values(1, 2));
 
+// A key pressed and let go again while the program is busy, before it looks at the keys, is
+// still a press of that key when it does (xdotool sends the press and the release at once).
+TEST_F(WindowTest, AKeyTappedWhileTheProgramIsBusyIsSeen) {
+  ASSERT_TRUE(startWindow({"--busy"})) << "the window did not open";
+  xdo("key F7");
+  ASSERT_EQ(window_->readLine(std::chrono::milliseconds(1)), "")
+      << "the key was tapped after the busy time: the test shows nothing";
+  EXPECT_EQ(window_->readLine(std::chrono::seconds(15)), "busy over");
+  EXPECT_EQ(window_->readLine(std::chrono::seconds(15)), "shown F7") << "the tapped key was not seen";
+}
+
 TEST_F(WindowTest, TypedLinesEchoEditAndGiveWords) {
   ASSERT_TRUE(startWindow({"--type"})) << "the window did not open";
   // "12 3x", Backspace, "4", Enter: the words 12 and 34; then "56", Enter.

@@ -1,10 +1,11 @@
 // Besselian elements of one eclipse from the reference canon (canon-elements.csv, the
 // element table of the Five Millennium Canon of Solar Eclipses), mapped into an
-// EclipseRecord. The table is public data kept outside the repository; the tests find it
-//   1. in the folder named by the environment variable SAKU_REFERENCE_DIR, when it is set;
-//   2. else in shared/reference/ beside the checkout or beside any folder above it (so a
-//      worktree below the main checkout finds the same table).
-// Tests that need it skip when it is not found, and say where they looked. Header-only.
+// EclipseRecord. The table is public data; the repository keeps a copy of it in
+// tests/reference/ (its source in NOTICE and tests/reference/README.md). The tests read
+//   1. the table in the folder named by the environment variable SAKU_REFERENCE_DIR, when it
+//      is set (another copy or release of it);
+//   2. else the repository's own copy.
+// A test that finds neither skips and says where it looked. Header-only.
 #pragma once
 
 #include <cstdlib>
@@ -31,15 +32,10 @@ inline CanonLocation findCanonElements() {
   const char* const kName = "canon-elements.csv";
   CanonLocation where;
   std::vector<fs::path> candidates;
-  if (const char* dir = std::getenv("SAKU_REFERENCE_DIR"); dir != nullptr && *dir != '\0') {
+  if (const char* dir = std::getenv("SAKU_REFERENCE_DIR"); dir != nullptr && *dir != '\0')
     candidates.push_back(fs::path(dir) / kName);
-  } else {
-    std::error_code ec;
-    fs::path up = fs::weakly_canonical(fs::path(SAKU_SOURCE_DIR), ec);
-    if (ec) up = fs::path(SAKU_SOURCE_DIR);
-    for (fs::path p = up; p.has_parent_path() && p.parent_path() != p; p = p.parent_path())
-      candidates.push_back(p.parent_path() / "shared" / "reference" / kName);
-  }
+  else
+    candidates.push_back(fs::path(SAKU_SOURCE_DIR) / "tests" / "reference" / kName);
   std::string looked;
   for (const fs::path& c : candidates) {
     std::error_code ec;
@@ -50,7 +46,8 @@ inline CanonLocation findCanonElements() {
     looked += (looked.empty() ? "" : ", ") + c.string();
   }
   where.looked = std::string(kName) + " not found (looked at " + looked +
-                 "); set SAKU_REFERENCE_DIR to the folder that holds it to run this test";
+                 "); set SAKU_REFERENCE_DIR to the folder that holds it, or restore the "
+                 "repository's tests/reference/, to run this test";
   return where;
 }
 

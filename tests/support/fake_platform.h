@@ -79,8 +79,6 @@ class FakePlatform : public Platform {
     return now;
   }
 
-  void changed() override { ++changes_; }
-
   // ---- For the test -------------------------------------------------------------------
   long clockStep = 1;  // seconds the clock moves on at each read
 
@@ -89,7 +87,6 @@ class FakePlatform : public Platform {
   int wordsRead() const { return wordsRead_; }
   int polls() const { return polls_; }
   int flushes() const { return flushes_; }
-  int changes() const { return changes_; }
   long clock() const { return clock_; }
   // The console lines as they stood when the i-th word (from 0) was asked for; the last
   // element is the console at a read that found the queue empty.
@@ -101,7 +98,7 @@ class FakePlatform : public Platform {
   ScreenLayer* screen_ = nullptr;
   std::vector<std::vector<std::string>> consoleAtWord_;
   long clock_ = 0;
-  int wordsRead_ = 0, polls_ = 0, flushes_ = 0, changes_ = 0;
+  int wordsRead_ = 0, polls_ = 0, flushes_ = 0;
 };
 
 }  // namespace saku

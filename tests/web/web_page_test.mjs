@@ -561,3 +561,20 @@ test('the server gives the page files and nothing else of the build folder', asy
   assert.deepEqual(refused.filter(([, status]) => status !== 404), [], 'served though not the page\'s');
   console.log(`the server refuses ${refused.length} addresses outside the page's files`);
 });
+
+test('the page fetches from its own folder only, whatever data folder the query names', async () => {
+  // The page's file system takes "///example.invalid/../data" for its own /data; the element
+  // file in it must not be fetched from the host that the name also spells.
+  requested.length = 0;
+  const p = await openPage('?data=' + encodeURIComponent('///example.invalid/../data'));
+  for (let i = 0; i < answers.length; ++i) {
+    await waitFor(p, i + 1, 'word', 20000);
+    await answer(p, answers[i]);
+  }
+  await p.waitForFunction(() => window.sakuPage.ended !== null, { timeout: 20000 });
+  assert.equal(await p.evaluate(() => window.sakuPage.ended), 1);
+  assert.deepEqual(requested.filter((r) => !r.startsWith(url)), [], 'fetched outside the page');
+  assert.match(await p.evaluate(() => document.getElementById('output').textContent),
+               /ecad22\.PRN: element file missing/);
+  await p.close();
+});

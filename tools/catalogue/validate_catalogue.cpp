@@ -1,6 +1,6 @@
 // validate_catalogue: prints how the element files agree with the Five Millennium Canon.
 // Usage: validate_catalogue [DATA_DIR [CANON_CSV]]
-//        (defaults: data and ../shared/reference/canon-elements.csv, from the repository root)
+//        (defaults: data and tests/reference/canon-elements.csv, from the repository root)
 // Exit status 0 when every figure is within its tolerance, 1 otherwise.
 // Part of the catalogue builder (AGPL-3.0-or-later, see README.md); it links no ephemeris.
 #include <cstdio>
@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   const std::string data = argc > 1 ? argv[1] : "data";
-  const std::string canon = argc > 2 ? argv[2] : "../shared/reference/canon-elements.csv";
+  const std::string canon = argc > 2 ? argv[2] : "tests/reference/canon-elements.csv";
   saku::builder::CanonTolerances tol;
   saku::builder::CanonComparison c;
   std::string error;

@@ -14,6 +14,29 @@ namespace {
 
 constexpr auto kPresentInterval = std::chrono::milliseconds(16);
 
+// The program's keys on the keyboard: ESC and F1-F10.
+struct ProgramKey {
+  SDL_Scancode code;
+  uint8_t mask;
+  KeyGroup group;
+};
+constexpr ProgramKey kProgramKeys[] = {
+    {SDL_SCANCODE_ESCAPE, kMaskEsc, kGroupEsc},
+    {SDL_SCANCODE_F1, kMaskF1, kGroupF1toF6},   {SDL_SCANCODE_F2, kMaskF2, kGroupF1toF6},
+    {SDL_SCANCODE_F3, kMaskF3, kGroupF1toF6},   {SDL_SCANCODE_F4, kMaskF4, kGroupF1toF6},
+    {SDL_SCANCODE_F5, kMaskF5, kGroupF1toF6},   {SDL_SCANCODE_F6, kMaskF6, kGroupF1toF6},
+    {SDL_SCANCODE_F7, kMaskF7, kGroupF7toF10},  {SDL_SCANCODE_F8, kMaskF8, kGroupF7toF10},
+    {SDL_SCANCODE_F9, kMaskF9, kGroupF7toF10},  {SDL_SCANCODE_F10, kMaskF10, kGroupF7toF10},
+};
+
+void add(HeldKeys& keys, const ProgramKey& k) {
+  switch (k.group) {
+    case kGroupEsc: keys.group00 |= k.mask; break;
+    case kGroupF1toF6: keys.group0C |= k.mask; break;
+    case kGroupF7toF10: keys.group0D |= k.mask; break;
+  }
+}
+
 }  // namespace
 
 bool SdlPlatform::displayAvailable() {
@@ -85,6 +108,9 @@ void SdlPlatform::pumpEvents() {
         break;
       }
       case SDL_KEYDOWN:
+        if (!e.key.repeat)
+          for (const ProgramKey& k : kProgramKeys)
+            if (e.key.keysym.scancode == k.code) add(pressed_, k);
         if (e.key.keysym.sym == SDLK_BACKSPACE)
           typed_.type({TypedLine::Input::kBackspace, {}});
         else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
@@ -100,20 +126,14 @@ HeldKeys SdlPlatform::pollKeys(PollKind kind) {
   pumpEvents();
   if (closed_) throw EndOfSession();
   const Uint8* state = SDL_GetKeyboardState(nullptr);
-  HeldKeys keys;
-  if (state[SDL_SCANCODE_ESCAPE]) keys.group00 |= kMaskEsc;
-  static const struct { SDL_Scancode code; uint8_t mask; bool lowGroup; } kKeys[] = {
-      {SDL_SCANCODE_F1, kMaskF1, true},   {SDL_SCANCODE_F2, kMaskF2, true},
-      {SDL_SCANCODE_F3, kMaskF3, true},   {SDL_SCANCODE_F4, kMaskF4, true},
-      {SDL_SCANCODE_F5, kMaskF5, true},   {SDL_SCANCODE_F6, kMaskF6, true},
-      {SDL_SCANCODE_F7, kMaskF7, false},  {SDL_SCANCODE_F8, kMaskF8, false},
-      {SDL_SCANCODE_F9, kMaskF9, false},  {SDL_SCANCODE_F10, kMaskF10, false},
-  };
-  for (const auto& k : kKeys)
-    if (state[k.code]) (k.lowGroup ? keys.group0C : keys.group0D) |= k.mask;
-  // A click is as short as a tap of the key: it is held for the one poll that meets it.
+  // A key pressed since the last poll is seen by this one even when it has been let go
+  // already; a click is as short as such a tap of the key: held for the one poll that meets it.
+  HeldKeys keys = pressed_;
+  for (const ProgramKey& k : kProgramKeys)
+    if (state[k.code]) add(keys, k);
   keys.group0C |= clicked_.group0C;
   keys.group0D |= clicked_.group0D;
+  pressed_ = {};
   clicked_ = {};
   presentIfDue();
   // A wait for a key may rest until the next event (a few milliseconds at most); the stop
@@ -133,6 +153,7 @@ void SdlPlatform::clickAt(int x, int y) {
 void SdlPlatform::flushKeyboard() {
   pumpEvents();
   typed_.flush();
+  pressed_ = {};
   clicked_ = {};
 }
 
@@ -142,7 +163,9 @@ std::string SdlPlatform::readWord() {
       if (auto word = typed_.nextWord(*screen_)) return std::move(*word);
     pumpEvents();
     if (closed_) throw EndOfSession();
-    // A box clicked while an answer is typed presses no key later on.
+    // A key pressed or a box clicked while an answer is typed presses no key later on; a
+    // key still held is seen by the next poll.
+    pressed_ = {};
     clicked_ = {};
     if (screen_)
       if (auto word = typed_.nextWord(*screen_)) return std::move(*word);
@@ -158,13 +181,8 @@ long SdlPlatform::timeOfDaySeconds() {
   return clock_.seconds();
 }
 
-void SdlPlatform::changed() {
-  dirty_ = true;
-  presentIfDue();
-}
-
 void SdlPlatform::presentIfDue() {
-  if (!dirty_) return;
+  if (!dirty_ && (!screen_ || screen_->revision() == shownRevision_)) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - lastPresent_ < kPresentInterval) return;
   // Drawing can run a long time between polls; taking the events here keeps the window
@@ -177,6 +195,7 @@ void SdlPlatform::presentNow() {
   lastPresent_ = std::chrono::steady_clock::now();
   dirty_ = false;
   if (!screen_) return;
+  shownRevision_ = screen_->revision();
   screen_->composeFrame(frame_);
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;

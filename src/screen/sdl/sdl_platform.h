@@ -2,14 +2,17 @@
 // page with the console over it), scaled by a whole number.
 //
 // Keys are sensed as held keys, as the program expects: each poll pumps the window's events
-// and reads the keyboard state of F1-F10 and ESC. Typed answers are lines, edited as
-// TypedLine says.
+// and reads the keyboard state of F1-F10 and ESC; a key pressed and let go again since the
+// last poll (a short tap while the program was busy, or a press and release sent at once)
+// is seen by the next poll as held, as the web page does. Typed answers are lines, edited
+// as TypedLine says.
 //
-// The frame is shown at most about 60 times a second, from changed() and the polls, and
+// The frame is shown at most about 60 times a second, at the polls when the screen's revision
+// has moved on since the frame shown last (or the window was exposed), and
 // never waits for the display, so drawing runs as fast as without a window.
 // A left click or a tap on a box of the function-key bar presses the key of that box: it is
-// held for the next key poll only. A click while an answer is typed, or before the keyboard
-// is flushed, is dropped.
+// held for the next key poll only. A key pressed or a click while an answer is typed, or
+// before the keyboard is flushed, is dropped.
 // Closing the window ends the session: the next poll or word read throws EndOfSession.
 #pragma once
 
@@ -47,7 +50,6 @@ class SdlPlatform : public Platform {
   // Seconds since midnight of the day the run started, by the real clock; it goes on
   // counting past midnight, so that a pause started before it still ends.
   long timeOfDaySeconds() override;
-  void changed() override;
 
   // Shows the current frame now (tests and the end of a run use it).
   void presentNow();
@@ -62,9 +64,11 @@ class SdlPlatform : public Platform {
   ScreenLayer* screen_ = nullptr;
   int scale_ = 2;
   bool closed_ = false;
-  bool dirty_ = true;
+  bool dirty_ = true;             // the window needs the frame again (exposed, resized)
+  uint64_t shownRevision_ = 0;   // the screen's revision when the frame was shown last
   std::chrono::steady_clock::time_point lastPresent_{};
   TypedLine typed_;                   // the answer being typed, with its type-ahead
+  HeldKeys pressed_;                  // ESC and F1-F10 pressed since the last poll
   HeldKeys clicked_;                  // keys of the boxes clicked since the last poll
   DayClock clock_;
 };

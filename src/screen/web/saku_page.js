@@ -20,7 +20,11 @@ var Module = (function () {
   const inputs = [];     // taken by the program at every poll
   const offered = new Map();  // file name -> {url, link}
   const held = new Set();
-  const written = [];    // the lines the program wrote on its standard output and error
+  const written = [];    // the last lines the program wrote on its standard output and error
+  function keepWritten(text) {
+    written.push(text);
+    if (written.length > 1000) written.shift();
+  }
 
   function say(text) { statusLine.textContent = text; }
 
@@ -309,13 +313,13 @@ var Module = (function () {
     onExit: (status) => { if (page.ended === null) page.finished(status); },
     print: (text) => {
       console.log(text);
-      written.push(text);
+      keepWritten(text);
     },
     // The program's own messages on standard error start with "saku:"; the last one stays
     // on the status line (and with the end of a failed run).
     printErr: (text) => {
       console.warn(text);
-      written.push(text);
+      keepWritten(text);
       if (text.startsWith('saku:')) say(page.message = text);
     },
     onAbort: (what) => {

@@ -105,15 +105,17 @@ void WebPlatform::waiting(int kind) {
   sakuWaiting(kind);
 }
 
+bool WebPlatform::changed() const { return screen_ && screen_->revision() != shownRevision_; }
+
 void WebPlatform::presentNow() {
-  dirty_ = false;
   if (!screen_) return;
+  shownRevision_ = screen_->revision();
   screen_->composeFrame(frame_);
   sakuPaint(frame_.data());
 }
 
 void WebPlatform::rest(int ms) {
-  if (dirty_) presentNow();
+  if (changed()) presentNow();
   lastRest_ = std::chrono::steady_clock::now();
   emscripten_sleep(ms);
 }
@@ -176,7 +178,7 @@ void WebPlatform::bringIn(const std::string& path) {
     std::fclose(f);
     return;
   }
-  if (dirty_) presentNow();
+  if (changed()) presentNow();
   const std::string url = path.empty() || path[0] != '/' ? path : path.substr(1);
   sakuFetchFile(url.c_str(), path.c_str());
   lastRest_ = std::chrono::steady_clock::now();

@@ -54,7 +54,6 @@ class WebPlatform : public Platform, public DataFileSource {
   void flushKeyboard() override;
   std::string readWord() override;
   long timeOfDaySeconds() override;
-  void changed() override { dirty_ = true; }
 
   // Fetches the file of the page's file system at path from the same place on the web
   // server (path without its leading "/", relative to the page), if it is not there yet.
@@ -75,7 +74,9 @@ class WebPlatform : public Platform, public DataFileSource {
 
   ScreenLayer* screen_ = nullptr;
   std::vector<uint8_t> frame_;  // the composed frame, RGB
-  bool dirty_ = true;
+  // The screen's revision when the frame was painted last; the first frame is painted in any case.
+  uint64_t shownRevision_ = ~uint64_t{0};
+  bool changed() const;
   std::chrono::steady_clock::time_point lastRest_{};
   bool held_[11] = {};     // ESC (0) and F1-F10 (1-10) held now
   bool pressed_[11] = {};  // pressed since the last poll

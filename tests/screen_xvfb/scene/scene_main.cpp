@@ -10,6 +10,10 @@
 //   saku_xvfb_scene --type            window with a prompt; prints "waiting", reads three
 //                                     typed words and prints "word W" for each, then the
 //                                     console rows 5 and 6 ("row5 ...", "row6 ...")
+//   saku_xvfb_scene --busy            window at scale 1; prints "waiting", is busy for 3 s
+//                                     without looking at the window (as the program is while
+//                                     it computes), prints "busy over", then waits for a
+//                                     command key as --window does and prints "shown KEY"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "screen/headless_platform.h"
 #include "screen/screen_layer.h"
@@ -138,6 +143,22 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::cerr << "usage: saku_xvfb_scene --window [SCALE] | --headless DIR | --type\n";
+  if (argc == 2 && std::strcmp(argv[1], "--busy") == 0) {
+    try {
+      saku::SdlPlatform platform(1, "saku xvfb scene");
+      ScreenLayer screen(platform);
+      drawScene(screen);
+      platform.presentNow();
+      std::cout << "waiting" << std::endl;
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      std::cout << "busy over" << std::endl;
+      std::cout << "shown " << answerKey(screen) << std::endl;
+    } catch (const std::exception& e) {
+      std::cerr << "saku_xvfb_scene: " << e.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  std::cerr << "usage: saku_xvfb_scene --window [SCALE] | --headless DIR | --type | --busy\n";
   return 2;
 }
