@@ -167,15 +167,19 @@ namespace {
 // The table's text of a number: fixed decimals, never "-0.00".
 void appendShownNumber(std::string& out, double number, int decimals) {
   char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed, decimals);
+#if defined(__cpp_lib_to_chars)
+  const char* end = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed, decimals).ptr;
+#else
+  const char* end = buf + std::clamp(std::snprintf(buf, sizeof buf, "%.*f", decimals, number), 0, 399);
+#endif
   const char* from = buf;
   if (buf[0] == '-') {
     bool zero = true;
-    for (const char* p = buf + 1; p < r.ptr; ++p)
+    for (const char* p = buf + 1; p < end; ++p)
       if (*p != '0' && *p != '.' && *p != '-') zero = false;
     if (zero) ++from;  // no "-0.00"
   }
-  out.append(from, static_cast<std::size_t>(r.ptr - from));
+  out.append(from, static_cast<std::size_t>(end - from));
 }
 
 void appendShown(std::string& out, const Cell& c) {
