@@ -22,7 +22,8 @@ build="${SAKU_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${SAKU_FUZZ_JOBS:-1}"
 
 # libclang-rt holds libFuzzer and the sanitizer runtimes; clang only recommends it.
-"$root/scripts/ensure-packages.sh" clang libclang-rt-14-dev cmake pkg-config libpng-dev
+"$root/scripts/ensure-packages.sh" clang libclang-rt-14-dev cmake pkg-config libpng-dev \
+  libhowardhinnant-date-dev tzdata
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSAKU_FUZZ=ON -DSAKU_BUILD_TESTS=OFF -DSAKU_BUILD_BENCH=OFF -DSAKU_WITH_SDL=OFF >/dev/null
 

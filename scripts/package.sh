@@ -14,7 +14,7 @@ build="${SAKU_PACKAGE_BUILD_DIR:-$root/build-package}"
 # The package is a build product: it goes beside the build, not into the checkout.
 out="$(mkdir -p "${1:-$build}" && cd "${1:-$build}" && pwd)"
 "$root/scripts/ensure-packages.sh" build-essential cmake pkg-config libsdl2-dev libpng-dev \
-  dpkg-dev fakeroot lintian file
+  libhowardhinnant-date-dev tzdata dpkg-dev fakeroot lintian file
 jobs="${SAKU_JOBS:-$(nproc)}"
 # The flags Debian builds its packages with (optimisation, fortify, stack protector, relro,
 # bindnow); CMAKE_BUILD_TYPE None adds nothing of its own to them.

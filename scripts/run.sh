@@ -4,7 +4,8 @@
 # script from standard input and keeping every screen in the folder it names.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/ensure-packages.sh" build-essential cmake pkg-config libsdl2-dev libpng-dev
+"$root/scripts/ensure-packages.sh" build-essential cmake pkg-config libsdl2-dev libpng-dev \
+  libhowardhinnant-date-dev tzdata
 cmake -S "$root" -B "$root/build-run" -DCMAKE_BUILD_TYPE=Release \
   -DSAKU_BUILD_TESTS=OFF -DSAKU_BUILD_BENCH=OFF >/dev/null
 cmake --build "$root/build-run" -j"$(nproc)" >/dev/null

@@ -12,7 +12,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/ensure-packages.sh" build-essential cmake pkg-config libsdl2-dev libpng-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool \
+  libhowardhinnant-date-dev tzdata libswe-dev swe-basic-data python3-icalendar
 build="${SAKU_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAKU_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=float-cast-overflow" -DCMAKE_C_FLAGS="-fsanitize=float-cast-overflow" \

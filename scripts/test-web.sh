@@ -12,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # fonts-ipafont-gothic: the Japanese texts of the map page in its screenshots.
 "$root/scripts/ensure-packages.sh" chromium python3 build-essential cmake pkg-config libpng-dev \
-  fonts-ipafont-gothic
+  libhowardhinnant-date-dev tzdata fonts-ipafont-gothic
 # A node and npm of another origin may be installed already; Debian's otherwise.
 command -v node >/dev/null || "$root/scripts/ensure-packages.sh" nodejs
 command -v npm >/dev/null || "$root/scripts/ensure-packages.sh" npm

@@ -39,7 +39,9 @@ const char* const kDateHelp =
     "after the start of that month.\n";
 
 const OptionSpec kSiteOption = {"--site", "S",
-                                "LON,LAT (degrees, east positive) or a name from location.jpn"};
+                                "LON,LAT (degrees, east and north positive), the two with\n"
+                                "                        hemisphere letters in either order (42.34N,3.70W), or a\n"
+                                "                        name from location.jpn"};
 
 const std::vector<std::string>& tableFormats() {
   static const std::vector<std::string> formats = {"table", "csv", "json"};
@@ -52,7 +54,8 @@ const std::vector<OptionSpec>& commonOptions() {
        "                        directory when it holds them, else the installed data)"},
       {"--format", "F", "output format (see above)"},
       {"-o", "FILE", "write to FILE (replaced only once complete) instead of standard output"},
-      {"--delta-t", "MODEL", "Delta T: classic (the program's own, default) or modern (deltat.tab)"},
+      {"--delta-t", "MODEL", "Delta T: modern (today's, deltat.tab; the default here) or classic\n"
+       "                        (the program's own, as the screens use it)"},
       {"--help", nullptr, "show this text"},
   };
   return options;
@@ -95,7 +98,7 @@ long Invocation::wholeNumber(const std::string& option, long fallback, long low,
 
 Invocation parseCommandLine(const CommandSpec& command, const std::vector<std::string>& args,
                             bool& help) {
-  Invocation inv{command, {}, {}, "", "", ""};
+  Invocation inv{command, {}, {}, "", "", "", DeltaTModel::kModern};
   help = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {

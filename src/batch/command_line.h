@@ -54,7 +54,9 @@ struct Invocation {
   std::string dataDirectory;  // --data ("" = the working directory)
   std::string format;         // --format, one of command.formats
   std::string outputPath;     // -o ("" = standard output)
-  DeltaTModel deltaTModel = DeltaTModel::kClassic;  // --delta-t classic|modern
+  // --delta-t classic|modern: the subcommands take today's Delta T unless asked for the
+  // screens' own.
+  DeltaTModel deltaTModel = DeltaTModel::kModern;
 
   bool has(const std::string& option) const { return values.count(option) != 0; }
   // The value of an option as a finite number, or `fallback` when it is not given.

@@ -13,10 +13,13 @@
 
 #include "batch/commands.h"
 #include "batch/eclipse_dates.h"
+#include "batch/output_stream.h"
 #include "batch/session.h"
+#include "batch/site_options.h"
+#include "batch/site_report.h"
 #include "batch/table_output.h"
 #include "catalogue/eclipse_delta_t.h"
-#include "local/local_events.h"
+#include "local/site_circumstances.h"
 
 namespace saku::batch {
 namespace {
@@ -37,7 +40,12 @@ const char* const kDetails =
     "  greatest_lat magnitude gamma duration_s width_km, and with --site max_ut\n"
     "  site_magnitude sun_altitude c1_ut c2_ut c3_ut c4_ut (no value where a contact does\n"
     "  not exist). Instants are UT, YYYY-MM-DDTHH:MM:SS.sZ; longitudes east positive.\n"
-    "  duration_s and width_km belong to the central line at greatest eclipse.\n";
+    "  duration_s and width_km belong to the central line at greatest eclipse.\n"
+    "  With a site also visible site_kind (partial, total, annular, not visible)\n"
+    "  site_obscuration (at the site's maximum) site_duration_s (C3 - C2) central_distance_km\n"
+    "  central_side (of the site from the central line) and with a zone max_civil (the\n"
+    "  site's maximum in civil time); --sites puts site lat lon elevation_m tz first. The\n"
+    "  last column, delta_t_model, names the Delta T (modern unless --delta-t classic).\n";
 
 struct TypeFilter {
   bool any = true;
@@ -93,6 +101,10 @@ struct RowRule {
   bool visibleOnly = false;
   double least = 0;  // with a site: the least magnitude there
   int from = 0, to = 0;
+  const SiteWithZone* site = nullptr;  // with a site: it, with its zone
+  bool siteColumns = false;            // --sites: the site's columns first
+  bool civil = false;                  // a max_civil column
+  DeltaTModel model = DeltaTModel::kModern;
   std::vector<std::string> columns;
   std::string format;  // of the rows' text
 
@@ -106,17 +118,27 @@ struct RowRule {
 bool makeRow(const RowRule& rule, EclipseWork& w, const RunSettings& settings,
              std::vector<Cell>& row) {
   const EclipseRecord& r = w.record;
-  LocalEvents events;
+  SiteCircumstances c;
   if (rule.withSite) {
     // The selection has just restored the observer and found the maximum from t = 0.
-    events = computeLocalEvents(w.local, r.t0, 0.0, r.deltaT);
-    if (rule.visibleOnly && !events.visible) return false;
+    c = computeSiteCircumstances(w.local, r.t0, 0.0, r.deltaT, isCentral(r.type));
+    if (rule.visibleOnly && !c.visible) return false;
   }
+  const LocalEvents& events = c.events;
   setDeltaT(w.record, settings);
   const GreatestEclipse g = greatestAsShown(w.core, w.record);
   const bool central = isCentral(r.type) && g.centralPointFound;
   const CivilDate day = eclipseDay(r);
-  row = {
+  row.clear();
+  if (rule.siteColumns) {
+    const SiteSpec& site = rule.site->site;
+    row.push_back(textCell(site.name));
+    row.push_back(numberCell(site.latitude, 4));
+    row.push_back(numberCell(site.eastLongitude, 4));
+    row.push_back(numberCell(site.elevation, 0));
+    row.push_back(site.tz.empty() ? nullCell() : textCell(site.tz));
+  }
+  for (Cell& cell : std::vector<Cell>{
       textCell(formatDate(day)),
       textCell(typeWord(r.type)),
       integerCell(static_cast<long>(r.type)),
@@ -130,7 +152,8 @@ bool makeRow(const RowRule& rule, EclipseWork& w, const RunSettings& settings,
       numberCell(g.gamma, 4),
       central ? numberCell(std::fabs(g.duration) * 3600.0, 1) : nullCell(),
       central ? numberCell(g.width, 1) : nullCell(),
-  };
+  })
+    row.push_back(std::move(cell));
   if (rule.withSite) {
     const LocalMaximum& m = events.maximum;
     row.push_back(textCell(formatInstant(day, utHours(r, m.t))));
@@ -140,8 +163,42 @@ bool makeRow(const RowRule& rule, EclipseWork& w, const RunSettings& settings,
     row.push_back(instantCell(r, events.firstUmbra));
     row.push_back(instantCell(r, events.lastUmbra));
     row.push_back(instantCell(r, events.lastPenumbra));
+    row.push_back(booleanCell(c.visible));
+    row.push_back(textCell(siteEclipseKindName(c.kind)));
+    const SiteEvent* max = nullptr;
+    for (const SiteEvent& e : c.rows)
+      if (e.kind == SiteEventKind::kMaximum) max = &e;
+    row.push_back(max ? numberCell(max->obscuration, 4) : nullCell());
+    row.push_back(c.hasCentralPhase ? numberCell(c.centralDuration, 1) : nullCell());
+    row.push_back(c.hasCentralLine ? numberCell(c.centralDistance, 1) : nullCell());
+    row.push_back(c.hasCentralLine ? textCell(c.northOfCentralLine ? "north" : "south")
+                                   : nullCell());
+    if (rule.civil) {
+      const CivilInstant ci =
+          rule.site->zone.valid() ? civilInstant(r, m.t, rule.site->zone) : CivilInstant{};
+      row.push_back(ci.time.empty() ? nullCell() : textCell(ci.time));
+    }
   }
+  row.push_back(textCell(deltaTModelName(rule.model)));
   return true;
+}
+
+std::vector<std::string> columnsOf(const RowRule& rule) {
+  std::vector<std::string> c;
+  if (rule.siteColumns) c = {"site", "lat", "lon", "elevation_m", "tz"};
+  for (const char* n : {"date", "type", "type_code", "saros", "jd_td", "delta_t_s", "greatest_ut",
+                        "greatest_lon", "greatest_lat", "magnitude", "gamma", "duration_s",
+                        "width_km"})
+    c.push_back(n);
+  if (rule.withSite) {
+    for (const char* n : {"max_ut", "site_magnitude", "sun_altitude", "c1_ut", "c2_ut", "c3_ut",
+                          "c4_ut", "visible", "site_kind", "site_obscuration", "site_duration_s",
+                          "central_distance_km", "central_side"})
+      c.push_back(n);
+    if (rule.civil) c.push_back("max_civil");
+  }
+  c.push_back("delta_t_model");
+  return c;
 }
 
 // One element file worked out ahead of the scan: its entries, and for each entry of the
@@ -158,8 +215,9 @@ struct FileAhead {
 
 // Reads one file and computes, for every entry of the span that the scan may list, what
 // the scan will ask: the same functions on a workspace of its own, in the same order.
-void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& ahead) {
-  ahead.file = prepareElementFile(s.work.reader.directory, s.work.reader.source, fileIndex);
+void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& ahead,
+               std::string& buffer) {
+  ahead.file = prepareElementFile(s.work.reader.directory, s.work.reader.source, fileIndex, buffer);
   if (!ahead.file.ready) return;
   const std::size_t n = ahead.file.records.size();
   ahead.rowAt.assign(n, 0);
@@ -223,8 +281,9 @@ void workFilesAhead(const RowRule& rule, const Session& s, const std::vector<int
                     std::vector<FileAhead>& ahead) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
+    std::string buffer;  // the text of each file this thread reads, in one allocation
     for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
-      workAhead(rule, s, files[i], ahead[static_cast<std::size_t>(files[i])]);
+      workAhead(rule, s, files[i], ahead[static_cast<std::size_t>(files[i])], buffer);
   };
   std::size_t threads = scanThreads(files.size());
   std::vector<std::thread> pool;
@@ -254,69 +313,123 @@ int run(Invocation& inv) {
   if (inv.has("--type")) rule.type = parseType(inv.values.at("--type"));
   rule.bySaros = inv.has("--saros");
   rule.saros = inv.wholeNumber("--saros", 0, -1000, 1000);
-  rule.withSite = inv.has("--site");
+  const bool many = inv.has("--sites");
+  Session s(inv);
+  bool given = false;
+  const SiteSpec one = siteFromOptions(s, inv, given);
+  if (many && given) throw badInput("give --site (or --lat/--lon) or --sites, not both");
+  rule.withSite = given || many;
   if (!rule.withSite && inv.has("--min-magnitude")) throw badInput("--min-magnitude needs --site");
   if (!rule.withSite && inv.has("--visible")) throw badInput("--visible needs --site");
+  if (!rule.withSite && (inv.has("--tz") || inv.has("--elevation")))
+    throw badInput(std::string(inv.has("--tz") ? "--tz" : "--elevation") + " needs --site");
   rule.visibleOnly = inv.has("--visible");
   const double least = inv.number("--min-magnitude", 0.0);
   if (least < 0 || least > 1.2) throw badInput("--min-magnitude is taken from 0 to 1.2");
   rule.least = least;
+  rule.model = inv.deltaTModel;
+  rule.siteColumns = many;
   rule.format = inv.format == "csv" || inv.format == "json" ? inv.format : "table";
-  rule.columns = {"date", "type", "type_code", "saros", "jd_td", "delta_t_s", "greatest_ut",
-                  "greatest_lon", "greatest_lat", "magnitude", "gamma", "duration_s", "width_km"};
-  if (rule.withSite)
-    for (const char* c : {"max_ut", "site_magnitude", "sun_altitude", "c1_ut", "c2_ut", "c3_ut", "c4_ut"})
-      rule.columns.push_back(c);
 
-  Session s(inv);
+  std::vector<SiteSpec> sites;
+  if (many) sites = readSiteList(inv.values.at("--sites"), one.tz, one.elevation);
+  else if (given) sites.push_back(one);
+  for (const SiteSpec& site : sites) rule.civil = rule.civil || !site.tz.empty();
   if (rule.withSite) {
-    chooseSite(s, inv.values.at("--site"));
     s.settings.selectionMethod = 2;
     s.settings.filterValue = least;
   }
   requireElementFiles(s, from, to);
 
-  // The files are read and their eclipses computed ahead, on several threads; the scan below
-  // then walks through them in order as the selection does, taking what was computed.
-  std::vector<FileAhead> ahead(kElementFileCount, FileAhead(rule.format));
-  workFilesAhead(rule, s, filesOfSpan(from, to), ahead);
-  std::vector<PreparedElementFile> prepared(kElementFileCount);
-  for (int i = 0; i < kElementFileCount; ++i) prepared[i] = std::move(ahead[i].file);
-  s.work.reader.preparedFiles = &prepared;
-  // The entry of the open file that the reader has just given, when it was worked ahead.
-  auto aheadOf = [&]() -> std::pair<FileAhead*, std::size_t> {
-    if (s.work.reader.prepared == nullptr || s.work.reader.eclipsesRead <= 0) return {nullptr, 0};
-    const std::size_t k = static_cast<std::size_t>(s.work.reader.eclipsesRead - 1);
-    FileAhead& a = ahead[static_cast<std::size_t>(s.work.reader.fileIndex)];
-    if (k >= a.rowKnown.size()) return {nullptr, 0};
-    return {&a, k};
+  // The rows of the span for the rule's site (or none), as the text of the rule's format
+  // (csv and table with their header).
+  auto scan = [&]() {
+    if (rule.site) placeObserver(s, rule.site->site);
+    // The files are read and their eclipses computed ahead, on several threads; the scan
+    // then walks through them in order as the selection does, taking what was computed.
+    std::vector<FileAhead> ahead(kElementFileCount, FileAhead(rule.format));
+    workFilesAhead(rule, s, filesOfSpan(from, to), ahead);
+    std::vector<PreparedElementFile> prepared(kElementFileCount);
+    for (int i = 0; i < kElementFileCount; ++i) prepared[i] = std::move(ahead[i].file);
+    s.work.reader.preparedFiles = &prepared;
+    // The entry of the open file that the reader has just given, when it was worked ahead.
+    auto aheadOf = [&]() -> std::pair<FileAhead*, std::size_t> {
+      if (s.work.reader.prepared == nullptr || s.work.reader.eclipsesRead <= 0) return {nullptr, 0};
+      const std::size_t k = static_cast<std::size_t>(s.work.reader.eclipsesRead - 1);
+      FileAhead& a = ahead[static_cast<std::size_t>(s.work.reader.fileIndex)];
+      if (k >= a.rowKnown.size()) return {nullptr, 0};
+      return {&a, k};
+    };
+    s.work.selection.siteMagnitude = [&](const EclipseRecord& r) {
+      if (const auto [a, k] = aheadOf(); a != nullptr && !a->siteKnown.empty() && a->siteKnown[k])
+        return a->site[k];
+      return observerMagnitude(s.work.site, s.work.local, r.deltaT);
+    };
+    // The rows in the order of the scan: rows made ahead, and those made here.
+    std::vector<RowPick> picks;
+    RowTexts late(rule.format);
+    std::vector<Cell> row;
+    const EclipseRecord& r = s.work.record;
+    for (SearchResult found = search(s, from, 1, false, to);
+         found == SearchResult::kFound && r.year <= to; found = search(s, 0, 0, true, to)) {
+      if (!rule.listed(r)) continue;
+      if (const auto [a, k] = aheadOf(); a != nullptr && a->rowKnown[k] != 0) {
+        if (a->rowKnown[k] == 1) picks.push_back({&a->texts, a->rowAt[k]});
+        continue;
+      }
+      if (makeRow(rule, s.work, s.settings, row)) {
+        picks.push_back({&late, late.rowCount()});
+        appendRow(late, rule.columns, row);
+      }
+    }
+    s.work.selection.siteMagnitude = [&s](const EclipseRecord& r) {
+      return observerMagnitude(s.work.site, s.work.local, r.deltaT);
+    };
+    s.work.reader.preparedFiles = nullptr;
+    closeElementFile(s.work.reader);
+    return joinRows(rule.columns, rule.format, picks);
   };
-  s.work.selection.siteMagnitude = [&](const EclipseRecord& r) {
-    if (const auto [a, k] = aheadOf(); a != nullptr && !a->siteKnown.empty() && a->siteKnown[k])
-      return a->site[k];
-    return observerMagnitude(s.work.site, s.work.local, r.deltaT);
+  // A JSON array of rows as the value of a key: without its line end.
+  auto array = [](std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
   };
 
-  // The rows in the order of the scan: rows made ahead, and those made here.
-  std::vector<RowPick> picks;
-  RowTexts late(rule.format);
-  std::vector<Cell> row;
-  const EclipseRecord& r = s.work.record;
-  for (SearchResult found = search(s, from, 1, false, to);
-       found == SearchResult::kFound && r.year <= to; found = search(s, 0, 0, true, to)) {
-    if (!rule.listed(r)) continue;
-    if (const auto [a, k] = aheadOf(); a != nullptr && a->rowKnown[k] != 0) {
-      if (a->rowKnown[k] == 1) picks.push_back({&a->texts, a->rowAt[k]});
-      continue;
-    }
-    if (makeRow(rule, s.work, s.settings, row)) {
-      picks.push_back({&late, late.rowCount()});
-      appendRow(late, rule.columns, row);
+  std::vector<SiteWithZone> zoned;
+  for (const SiteSpec& site : sites) zoned.push_back(withZone(site));
+  const std::string model = jsonString(deltaTModelName(inv.deltaTModel));
+  if (!many) {
+    rule.site = given ? &zoned[0] : nullptr;
+    rule.columns = columnsOf(rule);
+    std::string text = scan();
+    if (inv.format == "json")
+      text = "{\"delta_t_model\": " + model +
+             (given ? ",\n \"site\": " + siteJson(sites[0]) : std::string()) +
+             ",\n \"rows\": " + array(text) + "}\n";
+    deliver(text, inv.outputPath);
+    return 0;
+  }
+  // Many sites, written site by site: CSV with the site's columns first and one header; JSON
+  // and the table with the site above its rows.
+  rule.siteColumns = inv.format == "csv";
+  rule.columns = columnsOf(rule);
+  OutputStream out(inv.outputPath);
+  if (inv.format == "json") out.write("{\"delta_t_model\": " + model + ",\n \"sites\": [");
+  for (std::size_t i = 0; i < zoned.size(); ++i) {
+    rule.site = &zoned[i];
+    std::string text = scan();
+    if (inv.format == "csv") {
+      if (i) text.erase(0, text.find('\n') + 1);  // the header once
+      out.write(text);
+    } else if (inv.format == "json") {
+      out.write(std::string(i ? "," : "") + "\n {\"site\": " + siteJson(sites[i]) +
+                ", \"rows\": " + array(text) + "}");
+    } else {
+      out.write((i ? "\n" : "") + std::string("site: ") + sites[i].name + "\n" + text);
     }
   }
-  s.work.reader.preparedFiles = nullptr;
-  closeElementFile(s.work.reader);
-  deliver(joinRows(rule.columns, rule.format, picks), inv.outputPath);
+  if (inv.format == "json") out.write("\n]}\n");
+  out.finish();
   return 0;
 }
 
@@ -346,6 +459,11 @@ const CommandSpec& eclipsesCommand() {
           {"--type", "TYPE", "only eclipses of this type (below)"},
           {"--saros", "N", "only members of Saros series N"},
           kSiteOption,
+          kLatOption,
+          kLonOption,
+          kElevationOption,
+          kTzOption,
+          kSitesOption,
           {"--min-magnitude", "M", "with --site: least magnitude at the site, 0-1.2 (default 0)"},
           {"--visible", nullptr, "with --site: only eclipses of which some phase is seen"},
       },

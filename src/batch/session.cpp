@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "batch/command_line.h"
+#include "batch/site_options.h"
 #include "catalogue/data_directory.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "eclipse_path/path_curves.h"
@@ -41,8 +42,9 @@ Session::Session(const Invocation& invocation)
       settings(settingsOf(invocation, dataDirectory)),
       work(settings, run, plotter) {
   work.reader.reportDamageOnStandardError = false;  // a damaged file ends the run, named once
-  std::string message;
-  if (!prepareDeltaT(settings, message)) throw missingData(*this, message);
+  // A missing Delta T table is named once the element files are known to be there: a folder
+  // without data is told about its element files first.
+  if (std::string message; !prepareDeltaT(settings, message)) deltaTProblem = message;
 }
 
 void requireElementFiles(const Session& session, int fromYear, int toYear) {
@@ -54,9 +56,11 @@ void requireElementFiles(const Session& session, int fromYear, int toYear) {
     if (::access(path.c_str(), R_OK) != 0) missing += (missing.empty() ? "" : ", ") + path;
   }
   if (!missing.empty()) throw missingData(session, "element files missing: " + missing);
+  if (!session.deltaTProblem.empty()) throw missingData(session, session.deltaTProblem);
 }
 
 SearchResult search(Session& session, double year, double month, bool next, double stopYear) {
+  if (!session.deltaTProblem.empty()) throw missingData(session, session.deltaTProblem);
   RunState& run = session.run;
   if (next) {
     run.command = kCommandNext;
@@ -108,11 +112,7 @@ double utHours(const EclipseRecord& record, double t) {
 }
 
 std::string chooseSite(Session& session, const std::string& argument) {
-  if (const auto comma = argument.find(','); comma != std::string::npos) {
-    const double lon = parseNumber(argument.substr(0, comma), "--site longitude");
-    const double lat = parseNumber(argument.substr(comma + 1), "--site latitude");
-    if (std::fabs(lat) > 90) throw badInput("--site latitude " + argument.substr(comma + 1) + " is beyond +-90");
-    if (std::fabs(lon) > 180) throw badInput("--site longitude " + argument.substr(0, comma) + " is beyond +-180");
+  if (double lon = 0, lat = 0; parseCoordinates(argument, "--site", lon, lat)) {
     setObserver(session.work.site, kTypedSite, lon, lat);
     return argument;
   }

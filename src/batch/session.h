@@ -29,8 +29,9 @@ struct Invocation;
 struct Session {
   // The data directory (--data, else the working directory when it holds element files,
   // else the installed data, as the program looks) and the Delta T model of the command
-  // line. The modern Delta T table is read here: when it is missing or damaged BatchError
-  // (status 1) names it.
+  // line. The modern Delta T table is read here: when it is missing or damaged,
+  // requireElementFiles and search throw BatchError (status 1) naming it, after the element
+  // files.
   explicit Session(const Invocation& invocation);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -41,6 +42,7 @@ struct Session {
   RunState run;
   NullPlotter plotter;
   EclipseWork work;           // the reader, the record, the observer, the selection
+  std::string deltaTProblem;  // why the modern Delta T table could not be read, or ""
 };
 
 // Throws BatchError (status 1) naming every element file of the table that holds a year of

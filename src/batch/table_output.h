@@ -15,6 +15,10 @@ using saku::nullCell;
 using saku::numberCell;
 using saku::Table;
 using saku::textCell;
+using saku::booleanCell;
+using saku::csvLine;
+using saku::jsonString;
+using saku::jsonObject;
 
 // Writes the whole text to standard output (outputPath empty) or to outputPath, under a
 // temporary name renamed into place once complete. Throws BatchError (status 1) naming the

@@ -21,7 +21,7 @@ std::string csvField(const Cell& c) {
   return q + "\"";
 }
 
-std::string jsonString(const std::string& s) {
+std::string quotedJson(const std::string& s) {
   std::string q = "\"";
   for (unsigned char ch : s) {
     if (ch == '"' || ch == '\\') {
@@ -42,8 +42,9 @@ std::string jsonValue(const Cell& c) {
   switch (c.kind) {
     case Cell::Kind::kNull: return "null";
     case Cell::Kind::kNumber:
-    case Cell::Kind::kInteger: return c.exact();
-    default: return jsonString(c.text);
+    case Cell::Kind::kInteger:
+    case Cell::Kind::kBoolean: return c.exact();
+    default: return quotedJson(c.text);
   }
 }
 
@@ -132,6 +133,8 @@ Cell integerCell(long value) {
 
 Cell textCell(const std::string& text) { return Cell{Cell::Kind::kText, 0, 0, text}; }
 
+Cell booleanCell(bool value) { return Cell{Cell::Kind::kBoolean, value ? 1.0 : 0.0, 0, {}}; }
+
 Cell nullCell() { return Cell{}; }
 
 std::string Cell::exact() const {
@@ -139,6 +142,7 @@ std::string Cell::exact() const {
     case Kind::kNull: return "";
     case Kind::kNumber: return exactNumber(number);
     case Kind::kInteger: return std::to_string(static_cast<long>(number));
+    case Kind::kBoolean: return number != 0 ? "true" : "false";
     default: return text;
   }
 }
@@ -229,7 +233,7 @@ void appendRow(RowTexts& texts, const std::vector<std::string>& columns, const s
     out += '{';
     for (std::size_t i = 0; i < n; ++i) {
       if (i) out += ", ";
-      out += jsonString(columns[i]);
+      out += quotedJson(columns[i]);
       out += ": ";
       out += jsonValue(row[i]);
     }
@@ -245,7 +249,8 @@ void appendRow(RowTexts& texts, const std::vector<std::string>& columns, const s
           columnsTaken = columnsOf(out.substr(start));
           break;
         }
-      texts.pieces.push_back({out.size(), columnsTaken, row[i].kind == Cell::Kind::kText});
+      texts.pieces.push_back({out.size(), static_cast<uint32_t>(columnsTaken),
+                              row[i].kind == Cell::Kind::kText});
     }
   }
 }
@@ -287,7 +292,7 @@ std::string joinRows(const std::vector<std::string>& columns, const std::string&
     for (const RowPick& r : rows)
       for (std::size_t i = 0; i < n; ++i) {
         const RowTexts::Piece& p = r.texts->pieces[r.row * n + i];
-        width[i] = std::max(width[i], p.columns);
+        width[i] = std::max<std::size_t>(width[i], p.columns);
         if (p.isText) right[i] = false;
       }
     std::size_t lineSize = 0;
@@ -340,6 +345,27 @@ std::string formatTable(const Table& table, const std::string& format) {
   picks.reserve(table.rows.size());
   for (std::size_t r = 0; r < table.rows.size(); ++r) picks.push_back({&texts, r});
   return joinRows(table.columns, format, picks);
+}
+
+std::string csvLine(const std::vector<std::string>& columns) {
+  std::string out;
+  for (std::size_t i = 0; i < columns.size(); ++i) out += (i ? "," : "") + columns[i];
+  return out + "\n";
+}
+
+std::string csvLine(const std::vector<Cell>& row) {
+  std::string out;
+  for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + csvField(row[i]);
+  return out + "\n";
+}
+
+std::string jsonString(const std::string& text) { return quotedJson(text); }
+
+std::string jsonObject(const std::vector<std::string>& columns, const std::vector<Cell>& row) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i)
+    out += (i ? ", " : "") + quotedJson(columns[i]) + ": " + jsonValue(row[i]);
+  return out + "}";
 }
 
 }  // namespace saku

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +12,7 @@ namespace saku {
 // One value of a row. CSV and JSON carry numbers at full precision (the shortest text that
 // reads back as the same double); the table shows them with a fixed number of decimals.
 struct Cell {
-  enum class Kind { kNull, kNumber, kInteger, kText };
+  enum class Kind { kNull, kNumber, kInteger, kText, kBoolean };
   Kind kind = Kind::kNull;
   double number = 0;  // kNumber, kInteger
   int decimals = 0;   // kNumber: what the table shows
@@ -26,6 +27,8 @@ Cell numberCell(double value, int decimals);
 // A whole number (type codes, Saros numbers).
 Cell integerCell(long value);
 Cell textCell(const std::string& text);
+// true or false (unquoted in JSON).
+Cell booleanCell(bool value);
 // No value: empty in CSV, null in JSON, "-" in the table.
 Cell nullCell();
 
@@ -40,6 +43,14 @@ struct Table {
 //   json   an array of objects, one row per line
 std::string formatTable(const Table& table, const std::string& format);
 
+// The pieces of the CSV and JSON texts, for writers that stream their rows: one CSV line
+// (with its LF) of column names or of cells, a JSON string (quoted and escaped), and one row
+// as a JSON object.
+std::string csvLine(const std::vector<std::string>& columns);
+std::string csvLine(const std::vector<Cell>& row);
+std::string jsonString(const std::string& text);
+std::string jsonObject(const std::vector<std::string>& columns, const std::vector<Cell>& row);
+
 // Rows written into the text of one format as they are made, so that the rows of one table
 // can be made apart (on several threads, in any order) and joined in the order chosen:
 // formatTable is appendRow for every row and joinRows for all of them.
@@ -50,9 +61,9 @@ struct RowTexts {
   // another.
   std::string text;
   struct Piece {
-    std::size_t end;      // where its text ends in `text`
-    std::size_t columns;  // table: the columns it takes on a terminal
-    bool isText;          // table: a text cell (its column is then left-aligned)
+    std::size_t end;   // where its text ends in `text`
+    uint32_t columns;  // table: the columns it takes on a terminal
+    bool isText;       // table: a text cell (its column is then left-aligned)
   };
   std::vector<Piece> pieces;    // table: one a cell; csv and json: one a row
   std::size_t rowCount() const;

@@ -75,7 +75,8 @@ TEST_F(BatchDeltaT, GreatestEclipseFallsOnTheDateShown) {
 // under the shadow by as much), and their hour columns count from 0 h of the date shown.
 TEST_F(BatchDeltaT, LocalAndLineFollowTheModel) {
   const std::string data = " --data '" + dataDir() + "'";
-  const BatchRun classic = runBatch("local 2024-04-08 --site -104.14,25.29 --format csv" + data);
+  const BatchRun classic =
+      runBatch("local 2024-04-08 --site -104.14,25.29 --format csv --delta-t classic" + data);
   const BatchRun modern =
       runBatch("local 2024-04-08 --site -104.14,25.29 --format csv --delta-t modern" + data);
   ASSERT_EQ(classic.status, 0) << classic.err;
@@ -89,10 +90,11 @@ TEST_F(BatchDeltaT, LocalAndLineFollowTheModel) {
   }
   const BatchRun line = runBatch("line 2024-04-08 --format csv --delta-t modern" + data);
   ASSERT_EQ(line.status, 0) << line.err;
-  const BatchRun lineClassic = runBatch("line 2024-04-08 --format csv" + data);
+  const BatchRun lineClassic = runBatch("line 2024-04-08 --format csv --delta-t classic" + data);
   EXPECT_NE(line.out, lineClassic.out);
   // -1613 Aug 31, 23:25 UT (classic): its TD date is Sep 1; the hours still count from Aug 31.
-  const BatchRun past = runBatch("local -1613-08-31 --site 143.58,-70.46 --format csv" + data);
+  const BatchRun past =
+      runBatch("local -1613-08-31 --site 143.58,-70.46 --format csv --delta-t classic" + data);
   ASSERT_EQ(past.status, 0) << past.err;
   bool maximum = false;
   for (const auto& row : csvRows(past)) {

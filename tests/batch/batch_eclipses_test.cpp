@@ -58,16 +58,17 @@ TEST_F(BatchEclipses, FiltersChooseTheRows) {
 
 TEST_F(BatchEclipses, ColumnsOfTheSiteRowsAndJsonNulls) {
   const BatchRun csv = runBatch("eclipses --format csv --from 2009 --to 2009 --site 139.77,35.68 "
-                                "--min-magnitude 0.5 --data '" + dataDir() + "'");
+                                "--min-magnitude 0.5 --delta-t classic --data '" + dataDir() + "'");
   ASSERT_EQ(csv.status, 0) << csv.err;
   const auto ls = lines(csv.out);
   ASSERT_EQ(ls.size(), 2u) << csv.out;
   EXPECT_EQ(ls[0],
             "date,type,type_code,saros,jd_td,delta_t_s,greatest_ut,greatest_lon,greatest_lat,"
             "magnitude,gamma,duration_s,width_km,max_ut,site_magnitude,sun_altitude,c1_ut,c2_ut,"
-            "c3_ut,c4_ut");
+            "c3_ut,c4_ut,visible,site_kind,site_obscuration,site_duration_s,central_distance_km,"
+            "central_side,delta_t_model");
   const auto f = csvFields(ls[1]);
-  ASSERT_EQ(f.size(), 20u);
+  ASSERT_EQ(f.size(), 27u);
   EXPECT_EQ(f[0], "2009-07-22");
   EXPECT_EQ(f[1], "total");
   EXPECT_EQ(f[2], "2");
@@ -77,6 +78,9 @@ TEST_F(BatchEclipses, ColumnsOfTheSiteRowsAndJsonNulls) {
   EXPECT_EQ(f[17], "");  // Tokyo lies outside the umbra: no second and third contact
   EXPECT_EQ(f[18], "");
   EXPECT_EQ(f[19], "2009-07-22T03:30:11.1Z");
+  EXPECT_EQ(f[20], "true");
+  EXPECT_EQ(f[21], "partial");
+  EXPECT_EQ(f[26], "classic");
   const BatchRun json = runBatch("eclipses --format json --from 2009 --to 2009 --site 139.77,35.68 "
                                  "--min-magnitude 0.5 --data '" + dataDir() + "'");
   EXPECT_NE(json.out.find("\"c2_ut\": null, \"c3_ut\": null"), std::string::npos) << json.out;
@@ -92,7 +96,7 @@ TEST_F(BatchEclipses, InstantsFallOnTheirOwnDayWhenTheElementsCountFromTheNextMi
   // (t0 = 0), while the file dates the eclipse May 20. Seen from Tokyo it began at 21:19 UT
   // on May 20 and ended after midnight.
   const BatchRun r = runBatch("eclipses --format csv --from 2012 --to 2012 --type annular "
-                              "--site 139.77,35.68 --data '" + dataDir() + "'");
+                              "--site 139.77,35.68 --delta-t classic --data '" + dataDir() + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto ls = lines(r.out);
   ASSERT_EQ(ls.size(), 2u) << r.out;
@@ -102,10 +106,10 @@ TEST_F(BatchEclipses, InstantsFallOnTheirOwnDayWhenTheElementsCountFromTheNextMi
   EXPECT_EQ(f[13].substr(0, 16), "2012-05-20T22:34");
   EXPECT_EQ(f[16].substr(0, 16), "2012-05-20T21:18");
   EXPECT_EQ(f[19].substr(0, 16), "2012-05-21T00:02");
-  const BatchRun local = runBatch("local 2012-05-20 --site 139.77,35.68 --format csv --data '" +
-                                  dataDir() + "'");
+  const BatchRun local = runBatch("local 2012-05-20 --site 139.77,35.68 --format csv "
+                                  "--delta-t classic --data '" + dataDir() + "'");
   EXPECT_NE(local.out.find("\nmaximum,2012-05-20T22:34:23.9Z,22.57"), std::string::npos) << local.out;
-  EXPECT_NE(local.out.find("\nlast_penumbra,2012-05-21T00:02:30.7Z,24.04"), std::string::npos) << local.out;
+  EXPECT_NE(local.out.find("\nC4,2012-05-21T00:02:30.7Z,24.04"), std::string::npos) << local.out;
 }
 
 }  // namespace

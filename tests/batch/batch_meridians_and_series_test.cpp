@@ -34,7 +34,7 @@ constexpr int kLongitude = 0, kUt = 4, kUtHours = 5, kLmtHours = 6;
 TEST_F(BatchMeridians, LineMeridiansStayWithin180DegreesAndKeepTheirLocalDay) {
   // 2012-05-20: greatest eclipse at 176.3 E, the day line crossed at 00:00 UT of May 21.
   // The rows the LINE screen shows: 130 ... 180, then -170 ... -130.
-  const auto rows = csvRows("line 2012-05-20");
+  const auto rows = csvRows("line 2012-05-20 --delta-t classic");
   ASSERT_EQ(rows.size(), 11u);
   const char* const longitudes[] = {"130", "140", "150", "160", "170", "180",
                                     "-170", "-160", "-150", "-140", "-130"};
@@ -75,7 +75,7 @@ TEST_F(BatchMeridians, DefaultMeridiansAreCentredOnGreatestEclipse) {
                              "-165", "-180"}},
   };
   for (const Case& c : cases) {
-    const auto rows = csvRows(std::string("line ") + c.date + " --step " + c.step);
+    const auto rows = csvRows(std::string("line ") + c.date + " --step " + c.step + " --delta-t classic");
     std::vector<std::string> got;
     for (const auto& row : rows) got.push_back(row[kLongitude]);
     EXPECT_EQ(got, c.longitudes) << c.date;

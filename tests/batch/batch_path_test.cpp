@@ -52,8 +52,9 @@ TEST_F(BatchPath, LlmIsTheFileSaveWrites) {
     ASSERT_EQ(save.status, 0) << save.err;
     const std::string saved = slurpFile(out / c.file);
     ASSERT_FALSE(saved.empty()) << "SAVE wrote no " << c.file;
+    // SAVE writes under the screens' Delta T, which the batch gives with classic.
     const BatchRun path = runBatch(std::string("path ") + c.date + " --format llm --step " +
-                                   c.step + " --data '" + dataDir() + "'");
+                                   c.step + " --delta-t classic --data '" + dataDir() + "'");
     EXPECT_EQ(path.status, 0) << path.err;
     EXPECT_EQ(path.out.size(), saved.size());
     EXPECT_TRUE(path.out == saved) << "saku path differs from SAVE";
@@ -120,6 +121,7 @@ TEST_F(BatchPath, LlmWithoutTheHeaderFileNamesItWithStatusOne) {
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   std::filesystem::copy_file(dataDir() + "/ecad22.PRN", data / "ecad22.PRN");
+  std::filesystem::copy_file(dataDir() + "/deltat.tab", data / "deltat.tab");
   const BatchRun r = runBatch("path 2024-04-08 --format llm --data '" + data.string() + "'");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find((data / "echead.prn").string()), std::string::npos) << r.err;

@@ -63,11 +63,11 @@ std::vector<Case> cases() {
       {"7000y", ""},  // the whole catalogue, -3000 to 4000
   };
   const std::pair<const char*, const char*> selections[] = {
-      {"all", ""},
+      {"all", "--delta-t classic"},
       {"all-modern", "--delta-t modern"},
-      {"tokyo", "--site 139.77,35.68 --min-magnitude 0.5"},
+      {"tokyo", "--site 139.77,35.68 --min-magnitude 0.5 --delta-t classic"},
       {"tokyo-visible-modern", "--site 139.77,35.68 --min-magnitude 0.5 --visible --delta-t modern"},
-      {"sydney-visible", "--site 151.21,-33.87 --visible"},
+      {"sydney-visible", "--site 151.21,-33.87 --visible --delta-t classic"},
   };
   std::vector<Case> v;
   for (const auto& [spanName, span] : spans)

@@ -61,8 +61,8 @@ TEST_F(BatchScreens, EclipsesAtASiteAreThePathMapsOfTheSelectionByMagnitude) {
     int from, to;
     std::string interactiveOptions;
   } cases[] = {
-      {"Tokyo by coordinates, magnitude 0.5", "0 60 0 2 0.5 99 139.77 35.68", "--site 139.77,35.68 --min-magnitude 0.5", 1800, 2200, ""},
-      {"Tokyo of the site table, magnitude 0 (the start test takes equality)", "0 60 0 2 0 6", "--site 東京", -600, -450, ""},
+      {"Tokyo by coordinates, magnitude 0.5", "0 60 0 2 0.5 99 139.77 35.68", "--site 139.77,35.68 --min-magnitude 0.5 --delta-t classic", 1800, 2200, ""},
+      {"Tokyo of the site table, magnitude 0 (the start test takes equality)", "0 60 0 2 0 6", "--site 東京 --delta-t classic", -600, -450, ""},
       {"Greenwich, modern Delta T", "0 60 0 2 0.3 36", "--site グリニッジ --min-magnitude 0.3 --delta-t modern", 1000, 1200, "--delta-t modern"},
   };
   for (const auto& c : cases) {
@@ -116,15 +116,15 @@ std::string placeRow(const std::string& label, const std::map<std::string, std::
     text += printed(" %6.3f", std::stod(v.at("magnitude")));
   else
     text += "       ";
-  text += printed(" %5.1f %5.1f", std::stod(v.at("p")), std::stod(v.at("z")));
+  text += printed(" %5.1f %5.1f", std::stod(v.at("p")), std::stod(v.at("v")));
   return text;
 }
 
 TEST_F(BatchScreens, LocalCsvGivesThePlaceRows) {
   const std::map<std::string, std::string> labels = {
-      {"first_penumbra", " First Penumbra Contact"}, {"first_umbra", " First Umbra    Contact"},
-      {"maximum", " Max.  Eclipse         "},         {"last_umbra", " Last  Umbra    Contact"},
-      {"last_penumbra", " Last  Penumbra Contact"},   {"sunset", " Magnitude at Sun Set  "},
+      {"C1", " First Penumbra Contact"}, {"C2", " First Umbra    Contact"},
+      {"maximum", " Max.  Eclipse         "}, {"C3", " Last  Umbra    Contact"},
+      {"C4", " Last  Penumbra Contact"},   {"sunset", " Magnitude at Sun Set  "},
       {"sunrise", " Magnitude at Sun Rise "}};
   struct Case {
     const char* what;
@@ -135,19 +135,20 @@ TEST_F(BatchScreens, LocalCsvGivesThePlaceRows) {
     std::vector<std::string> events;
   } cases[] = {
       {"on the 2024 central line", "2024-04-08", "2024 4", "99 -104.14 25.29", "-104.14,25.29",
-       {"first_penumbra", "first_umbra", "maximum", "last_umbra", "last_penumbra"}},
+       {"C1", "C2", "maximum", "C3", "C4"}},
       // The Sun sets before the site's maximum: the rows go in time order.
       {"the 2024 eclipse setting over Ireland", "2024-04-08", "2024 4", "99 -9.5 52.5", "-9.5,52.5",
-       {"first_penumbra", "sunset", "maximum", "last_penumbra"}},
+       {"C1", "sunset", "maximum", "C4"}},
       {"the 2017 eclipse rising over Hawaii", "2017-08-21", "2017 8", "99 -157.86 21.31",
-       "-157.86,21.31", {"first_penumbra", "sunrise", "maximum", "last_penumbra"}},
+       "-157.86,21.31", {"C1", "sunrise", "maximum", "C4"}},
       {"Tokyo of the site table, 2009", "2009-07", "2009 7", "6", "東京",
-       {"first_penumbra", "maximum", "last_penumbra"}},
+       {"C1", "maximum", "C4"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const BatchRun b = runBatch("local " + c.date + " --site " + c.site + " --format csv --data '" +
-                                dataDir() + "'");
+    // The screens' Delta T is the classic one.
+    const BatchRun b = runBatch("local " + c.date + " --site " + c.site +
+                                " --format csv --delta-t classic --data '" + dataDir() + "'");
     ASSERT_EQ(b.status, 0) << b.err;
     const auto rows = readCsv(b.out);
     std::vector<std::string> events;
@@ -179,7 +180,7 @@ TEST_F(BatchScreens, LineCsvGivesTheLineRows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date + " from " + c.from);
     const BatchRun b = runBatch("line " + c.date + " --from " + c.from + " --step " + c.step +
-                                " --format csv --data '" + dataDir() + "'");
+                                " --format csv --delta-t classic --data '" + dataDir() + "'");
     ASSERT_EQ(b.status, 0) << b.err;
     const auto rows = readCsv(b.out);
     ASSERT_EQ(rows.size(), 11u);

@@ -76,9 +76,11 @@ site="-96.8,32.78"
 cat "$work/example.txt"
 grep -qx 'eclipse: 2024-04-08, type 2, Saros 139' "$work/example.txt" || fail "not the eclipse of 2024 April 8"
 
-# The same numbers as saku eclipses and saku local.
-"$build/saku" eclipses --data "$source/data" --from 2024 --to 2024 --format csv >"$work/eclipses.csv"
-"$build/saku" local 2024-04-08 --data "$source/data" --site "$site" --format csv >"$work/local.csv"
+# The same numbers as saku eclipses and saku local, under the example's Delta T (classic).
+"$build/saku" eclipses --data "$source/data" --from 2024 --to 2024 --format csv --delta-t classic \
+  >"$work/eclipses.csv"
+"$build/saku" local 2024-04-08 --data "$source/data" --site "$site" --format csv --delta-t classic \
+  >"$work/local.csv"
 value() { sed -n "s/^$1: //p" "$work/example.txt"; }
 greatest="$(grep '^2024-04-08,' "$work/eclipses.csv")"
 [ -n "$greatest" ] || fail "saku eclipses lists no 2024-04-08"
@@ -94,9 +96,9 @@ check "greatest longitude" "$(value 'greatest eclipse longitude')" "$(echo "$gre
 check "greatest latitude" "$(value 'greatest eclipse latitude')" "$(echo "$greatest" | cut -d, -f9)" 0.0000005
 check "greatest magnitude" "$(value 'greatest eclipse magnitude')" "$(echo "$greatest" | cut -d, -f10)" 0.0000005
 check "maximum at the site (UT hours)" "$(value 'maximum (UT hours)')" "$(echo "$maximum" | cut -d, -f3)" 0.0000005
-check "magnitude at the site" "$(value 'magnitude at the maximum')" "$(echo "$maximum" | cut -d, -f7)" 0.0000005
+check "magnitude at the site" "$(value 'magnitude at the maximum')" "$(echo "$maximum" | cut -d, -f9)" 0.0000005
 check "first contact (UT hours)" "$(value 'first contact (UT hours)')" \
-  "$(grep '^first_penumbra,' "$work/local.csv" | cut -d, -f3)" 0.0000005
+  "$(grep '^C1,' "$work/local.csv" | cut -d, -f3)" 0.0000005
 
 # The installed tree moved elsewhere: saku.pc names the folders from its own place.
 mv "$work/prefix" "$work/moved"
