@@ -32,11 +32,12 @@ function saku(...args) {
   return execFileSync(native, [...args, '--data', data], { maxBuffer: 64 << 20 });
 }
 
-// The rows of `saku local` in either of its JSON shapes.
+// The rows of a table of saku's JSON (an array, or an object that holds its rows).
 function localRows(json) {
   const out = JSON.parse(json);
   return Array.isArray(out) ? out : out.rows || [];
 }
+const eclipseRows = localRows;
 
 // Every vertex of one set of curves from the nearest segment of the other (km, in the plane
 // tangent at the vertex), the worst of them.
@@ -205,7 +206,7 @@ test('map.html?date=2026-08-12 draws saku path within the budgets, and its list 
 
   // The list of the year: the dates of saku eclipses.
   const list = await p.$$eval('#eclipses button', (bs) => bs.map((b) => b.dataset.date));
-  const wantList = JSON.parse(saku('eclipses', '--from', '2026', '--to', '2026', '--format', 'json')).map((r) => r.date);
+  const wantList = eclipseRows(saku('eclipses', '--from', '2026', '--to', '2026', '--format', 'json')).map((r) => r.date);
   assert.deepEqual(list, wantList);
   assert.match(await p.evaluate(() => location.search), /date=2026-08-12/);
   // The list of a decade.
@@ -214,7 +215,7 @@ test('map.html?date=2026-08-12 draws saku path within the budgets, and its list 
   await p.click('#show-year');
   await p.waitForFunction(() => document.querySelectorAll('#eclipses button').length > 10);
   assert.deepEqual(await p.$$eval('#eclipses button', (bs) => bs.map((b) => b.dataset.date)),
-                   JSON.parse(saku('eclipses', '--from', '2020', '--to', '2029', '--format', 'json')).map((r) => r.date));
+                   eclipseRows(saku('eclipses', '--from', '2020', '--to', '2029', '--format', 'json')).map((r) => r.date));
   await p.select('#span', '1');
 
   // Another eclipse from an element file not yet fetched: drawn how soon after it arrived.
@@ -259,8 +260,9 @@ test('a tap at Burgos shows what saku local gives at the place the panel names; 
         tr.querySelector('[data-key=ut]').textContent, tr.querySelector('[data-key=civil]').textContent]));
       for (const [ut, c] of civil) {
         const [h, m, sec] = ut.split(':');
-        assert.equal(c, `${String((+h + 2) % 24).padStart(2, '0')}:${m}:${sec} UTC+02:00${+h + 2 >= 24 ? ' (+1 d)' : ''}`);
+        assert.equal(c, `${String((+h + 2) % 24).padStart(2, '0')}:${m}:${sec}${+h + 2 >= 24 ? ' (+1 d)' : ''}`);
       }
+      assert.match(await p.$eval('#local thead', (e) => e.textContent), /UTC\+02:00/);
     }
     await p.close();
   }
@@ -400,7 +402,7 @@ test('by keyboard alone: a new eclipse chosen and a site of the table shown', as
   await p.keyboard.down('Control'); await p.keyboard.press('a'); await p.keyboard.up('Control');
   await p.keyboard.type('2030');
   await p.keyboard.press('Enter');
-  const list = JSON.parse(saku('eclipses', '--from', '2030', '--to', '2030', '--format', 'json')).map((r) => r.date);
+  const list = eclipseRows(saku('eclipses', '--from', '2030', '--to', '2030', '--format', 'json')).map((r) => r.date);
   await p.waitForFunction((d) => window.sakuMap.state.date === d, {}, list[0]);
   // Next and Previous by Tab and Enter, and an eclipse of the list.
   await tabTo('next');

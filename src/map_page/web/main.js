@@ -128,20 +128,23 @@ function utText(instant) {
   return date === state.date ? time : `${date} ${time}`;
 }
 
-// The instant in the chosen zone's civil time: "HH:MM:SS.s UTC+hh:mm" (+/- days).
-function civilText(instant) {
+// The instant in the chosen zone's civil time: {time "HH:MM:SS.s", zone "UTC+hh:mm",
+// days (+1 or -1 when the civil date is the day after or before)}.
+function civilTime(instant) {
   const zone = $('zone').value;
   const ms = instantMs(instant);
-  if (!zone || !Number.isFinite(ms)) return '';
+  if (!zone || !Number.isFinite(ms)) return null;
   let offset;
-  try { offset = zoneOffsetMinutes(ms, zone); } catch (e) { return ''; }
+  try { offset = zoneOffsetMinutes(ms, zone); } catch (e) { return null; }
   const m = /T(\d\d):(\d\d):(\d\d(?:\.\d+)?)Z$/.exec(instant);
   const seconds = parseInt(m[1], 10) * 3600 + parseInt(m[2], 10) * 60 + parseFloat(m[3]) + offset * 60;
-  const days = Math.floor(seconds / 86400);
   const sign = offset < 0 ? '−' : '+';
   const a = Math.abs(offset);
-  const zoneText = `UTC${sign}${String(Math.floor(a / 60)).padStart(2, '0')}:${String(a % 60).padStart(2, '0')}`;
-  return `${clock(seconds, true)} ${zoneText}${days ? T.day(days) : ''}`;
+  return {
+    time: clock(seconds, true),
+    zone: `UTC${sign}${String(Math.floor(a / 60)).padStart(2, '0')}:${String(a % 60).padStart(2, '0')}`,
+    days: Math.floor(seconds / 86400),
+  };
 }
 
 function degrees(value, positive, negative) {
@@ -242,7 +245,7 @@ function draw(fine = true) {
       if (f.geometry.type === 'Polygon' || f.geometry.type === 'MultiPolygon') {
         const polys = f.geometry.type === 'Polygon' ? [f.geometry.coordinates] : f.geometry.coordinates;
         for (const p of polys) path(smallPolygon(p));
-        ctx.fillStyle = withAlpha(c, 0.35);
+        ctx.fillStyle = withAlpha(c, kind === 'partial_zone' ? 0.1 : 0.35);
         ctx.fill();
       } else if (f.geometry.type === 'Point') {
         continue;
@@ -426,7 +429,8 @@ async function eclipsesOf(fromYear, toYear) {
       await state.engine.bringYears(a, b);
       const r = state.engine.run(['eclipses', '--from', String(a), '--to', String(b), '--format', 'json']);
       if (r.status !== 0) throw new Error(r.error);
-      const rows = JSON.parse(r.text);
+      const out = JSON.parse(r.text);
+      const rows = Array.isArray(out) ? out : out.rows;
       for (let y = a; y <= b; ++y) state.years.set(y, []);
       for (const row of rows) state.years.get(yearOf(row.date)).push(row);
     }
@@ -562,6 +566,7 @@ function legend() {
   const kinds = new Set(state.path ? state.path.features.map((f) => f.properties.kind) : []);
   const items = [
     ['umbral_path', 'area', colour('umbral_path')],
+    ['partial_zone', 'area', colour('partial_zone')],
     ['central_line', 'line', colour('central_line')],
     ['umbral_limit_north', 'line', colour('umbral_limit_north'), 'umbral_limit_south'],
     ['penumbral_limit_north', 'line', colour('penumbral_limit_north'), 'penumbral_limit_south'],
@@ -579,7 +584,7 @@ function legend() {
     const s = document.createElement('span');
     s.className = 'swatch' + (shape === 'line' ? '' : ' ' + shape);
     s.style.borderColor = c;
-    if (shape === 'area') s.style.background = kind === 'night' ? 'rgba(0,0,0,0.6)' : withAlpha(c, 0.35);
+    if (shape === 'area') s.style.background = kind === 'night' ? 'rgba(0,0,0,0.6)' : withAlpha(c, kind === 'partial_zone' ? 0.2 : 0.35);
     const text = document.createElement('span');
     text.textContent = T.legend[kind];
     li.dataset.kind = kind;
@@ -639,6 +644,12 @@ function choosePlace(lat, lon, name) {
   requestDraw();
 }
 
+function civilCell(instant, reference) {
+  const c = civilTime(instant);
+  if (!c) return '';
+  return c.time + (reference && c.zone !== reference.zone ? ` ${c.zone}` : '') + (c.days ? T.day(c.days) : '');
+}
+
 const EVENT_NAMES = { first_penumbra: 'C1', first_umbra: 'C2', last_umbra: 'C3', last_penumbra: 'C4' };
 
 function showLocal() {
@@ -684,7 +695,12 @@ function showLocal() {
   table.id = 'local';
   const hasAz = rows.some((x) => x.sun_azimuth !== undefined);
   const hasObs = rows.some((x) => x.obscuration !== undefined);
-  const head = [T.event, T.ut, T.civil, T.alt, ...(hasAz ? [T.az] : []), T.mag, ...(hasObs ? [T.obsc] : [])];
+  // The zone's offset stands in the heading (at the maximum); a row whose offset differs (a
+  // change of summer time during the eclipse) carries its own.
+  const middle = rows.find((x) => x.event === 'maximum') || rows[0];
+  const civilMiddle = middle ? civilTime(middle.ut) : null;
+  const head = [T.event, T.ut, `${T.civil}${civilMiddle ? ` (${civilMiddle.zone})` : ''}`, T.alt,
+                ...(hasAz ? [T.az] : []), T.mag, ...(hasObs ? [T.obsc] : [])];
   const tr = document.createElement('tr');
   for (const h of head) { const th = document.createElement('th'); th.textContent = h; tr.append(th); }
   const thead = document.createElement('thead');
@@ -696,7 +712,7 @@ function showLocal() {
     const cells = [
       [T.events[name] || name, 'name'],
       [utText(row.ut), 'ut'],
-      [civilText(row.ut), 'civil'],
+      [civilCell(row.ut, civilMiddle), 'civil'],
       [row.sun_altitude == null ? '' : `${row.sun_altitude.toFixed(1)}°`, 'alt'],
       ...(hasAz ? [[row.sun_azimuth == null ? '' : `${row.sun_azimuth.toFixed(1)}°`, 'az']] : []),
       [row.magnitude == null ? '' : row.magnitude.toFixed(3), 'mag'],
@@ -704,6 +720,7 @@ function showLocal() {
     ];
     const r2 = document.createElement('tr');
     r2.dataset.event = name;
+    r2.title = T.eventTitles[name] || '';
     for (const [text, key] of cells) {
       const td = document.createElement('td');
       td.textContent = text;
@@ -799,7 +816,8 @@ async function start() {
   loadWorld('world-50m.json', 'fine');
   const engineP = Engine.load();
   const sitesP = engineP.then(async (engine) => {
-    await Promise.all([engine.bring('location.jpn'), engine.bring('echead.prn')]);
+    await Promise.all([engine.bring('location.jpn'), engine.bring('echead.prn'),
+                       engine.bring('deltat.tab')]);
     return engine;
   });
   state.engine = await engineP;
