@@ -53,8 +53,9 @@ void kmlGeometry(std::string& out, const PathFeature& f) {
 
 std::string placeText(const GeoPoint& p) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.4f %s, %.4f %s", std::fabs(p.longitude),
-                p.longitude < 0 ? "W" : "E", std::fabs(p.latitude), p.latitude < 0 ? "S" : "N");
+  const double lon = std::remainder(p.longitude, 360.0);  // the solvers may give 182.4 for -177.6
+  std::snprintf(text, sizeof text, "%.4f %s, %.4f %s", std::fabs(lon), lon < 0 ? "W" : "E",
+                std::fabs(p.latitude), p.latitude < 0 ? "S" : "N");
   return text;
 }
 
@@ -63,8 +64,9 @@ std::string greatestDescription(const PathFrame& frame, const InstantText& text)
   std::string d = "Time: " + text(g.t) + "\nPlace: " + placeText(g.place);
   const double seconds = std::fabs(g.duration) * 3600.0;
   if (g.width > 0.0) {
-    appendf(d, "\nDuration: %dm%04.1fs", static_cast<int>(seconds / 60.0),
-            seconds - 60.0 * std::floor(seconds / 60.0));
+    // Whole tenths first, so that 299.96 s is 5m00.0s, never 4m60.0s.
+    const long long tenths = std::llround(seconds * 10.0);
+    appendf(d, "\nDuration: %lldm%02lld.%llds", tenths / 600, tenths % 600 / 10, tenths % 10);
     appendf(d, "\nWidth: %.1f km", g.width);
   } else {
     d += "\nDuration: no central phase\nWidth: no central path";
@@ -95,7 +97,8 @@ const char* kindTitle(PathFeatureKind k) {
 
 std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
                     const EclipseRecord& record, const std::string& title,
-                    const InstantText& instantText) {
+                    const std::string& shownDate, const InstantText& isoText) {
+  const InstantText instantText = [&isoText](double t) { return xsdDateTime(isoText(t)); };
   const CurveColours colours = curveColoursOf(0);
   std::string out;
   out.reserve(1 << 16);
@@ -140,7 +143,8 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
     out += pathFeatureKindName(f.kind);
     out += "</styleUrl><ExtendedData><Data name=\"kind\"><value>";
     out += pathFeatureKindName(f.kind);
-    out += "</value></Data></ExtendedData>";
+    out += "</value></Data><Data name=\"date\"><value>" + escapeXml(shownDate) +
+           "</value></Data></ExtendedData>";
     kmlGeometry(out, f);
     out += "</Placemark>\n";
   }
