@@ -92,26 +92,6 @@ const char* kindTitle(PathFeatureKind k) {
   return "";
 }
 
-// The palette number each kind is drawn in on the colour display.
-int kindColour(PathFeatureKind k, const CurveColours& colours, double type) {
-  const int code = static_cast<int>(type);
-  const bool annular = code == kTypeCentralAnnular || code == kTypeNonCentralAnnular;
-  switch (k) {
-    case PathFeatureKind::kCentralLine: return colours.central;
-    case PathFeatureKind::kUmbralLimitNorth:
-    case PathFeatureKind::kUmbralLimitSouth:
-    case PathFeatureKind::kUmbralPath:
-      return annular ? colours.annular : colours.total;
-    case PathFeatureKind::kPenumbralLimitNorth:
-    case PathFeatureKind::kPenumbralLimitSouth:
-    case PathFeatureKind::kPartialZone: return colours.penumbral;
-    case PathFeatureKind::kRiseSetCurve: return colours.horizon;
-    case PathFeatureKind::kMaxAtSunrise:
-    case PathFeatureKind::kMaxAtSunset: return colours.horizonMax;
-    case PathFeatureKind::kGreatestEclipse: return kPathMarkerColour;
-  }
-  return 15;
-}
 
 }  // namespace
 
@@ -127,7 +107,7 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
          escapeXml(title) + "</name>\n";
   for (int k = 0; k <= static_cast<int>(PathFeatureKind::kGreatestEclipse); ++k) {
     const auto kind = static_cast<PathFeatureKind>(k);
-    const int colour = kindColour(kind, colours, record.type);
+    const int colour = featureColour(kind, colours, record.type);
     out += "<Style id=\"";
     out += pathFeatureKindName(kind);
     out += "\">";
