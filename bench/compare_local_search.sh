@@ -19,8 +19,10 @@
 # past the classic Delta T is hours away from it, which moves the Earth under the shadow).
 # The lists are compared by the UT date of the local maximum (saku's max_ut). saku is timed
 # for the selection with the classic and the modern Delta T and with --visible (some phase
-# seen, as PLACE tells it); the Swiss Ephemeris for its search loop (what the process spends
-# before it is not counted).
+# seen, as PLACE tells it), best of five; and, where bench_process_figures is built, the scan
+# with --visible --delta-t modern as the median of 31 whole processes beside the floor of a
+# trivial program, in the same run; the Swiss Ephemeris for its search loop (what the process
+# spends before it is not counted).
 set -eu
 build=${1:-build}
 site=${2:-139.77,35.68}
@@ -74,3 +76,13 @@ printf '  Swiss Ephemeris, maximum above the horizon:    %5d eclipses  %8.3f s\n
 printf '  on the same UT date in both lists:             %5d eclipses\n' "$shared"
 awk -v s="$sweSeconds" -v a="$selection" -v v="$visible" -v m="$modern" \
   'BEGIN { printf "  Swiss Ephemeris time / saku time: %.0fx (selection), %.0fx (--visible), %.0fx (modern)\n", s / a, s / v, s / m }'
+figures=$build/bench_process_figures
+if [ -x "$figures" ] && [ "$site" = 139.77,35.68 ] && [ "$least" = 0.5 ]; then
+  "$figures" --benchmark_filter='BM_TrivialProcess|BM_ScanSiteVisibleModern' > "$tmp/figures" 2>&1
+  median() { awk -v n="$1" '$1 ~ n && $1 ~ /_median$/ { print $2 / 1000; exit }' "$tmp/figures"; }
+  floor=$(median BM_TrivialProcess)
+  scan=$(median BM_ScanSiteVisibleModern)
+  printf '  saku eclipses --site --visible --delta-t modern, median of 31 processes: %.4f s (trivial process %.4f s)\n' "$scan" "$floor"
+  awk -v s="$sweSeconds" -v m="$scan" 'BEGIN { printf "  Swiss Ephemeris time / that median: %.0fx (target: at least 1000x)\n", s / m }'
+fi
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"

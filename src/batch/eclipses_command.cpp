@@ -215,8 +215,9 @@ struct FileAhead {
 
 // Reads one file and computes, for every entry of the span that the scan may list, what
 // the scan will ask: the same functions on a workspace of its own, in the same order.
-void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& ahead) {
-  ahead.file = prepareElementFile(s.work.reader.directory, s.work.reader.source, fileIndex);
+void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& ahead,
+               std::string& buffer) {
+  ahead.file = prepareElementFile(s.work.reader.directory, s.work.reader.source, fileIndex, buffer);
   if (!ahead.file.ready) return;
   const std::size_t n = ahead.file.records.size();
   ahead.rowAt.assign(n, 0);
@@ -280,8 +281,9 @@ void workFilesAhead(const RowRule& rule, const Session& s, const std::vector<int
                     std::vector<FileAhead>& ahead) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
+    std::string buffer;  // the text of each file this thread reads, in one allocation
     for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
-      workAhead(rule, s, files[i], ahead[static_cast<std::size_t>(files[i])]);
+      workAhead(rule, s, files[i], ahead[static_cast<std::size_t>(files[i])], buffer);
   };
   std::size_t threads = scanThreads(files.size());
   std::vector<std::thread> pool;

@@ -19,11 +19,12 @@ const char* const kDetails =
     "step), longitudes brought into -180..180. Without --from the meridians are centred on\n"
     "greatest eclipse, on whole multiples of the step.\n"
     "columns: longitude north_limit central_line south_limit ut ut_hours lmt_hours\n"
-    "  duration_s width_km sun_altitude\n"
+    "  duration_s width_km sun_altitude delta_t_model delta_t_s\n"
     "  Latitudes in degrees; ut the instant of central eclipse on the meridian, ut_hours and\n"
     "  lmt_hours hours of the eclipse's UT date; duration_s the central phase in seconds.\n"
     "  A meridian without a central point (or with the Sun at -0.9 degrees or lower) has\n"
-    "  only its longitude; a limit that cannot be found has no value.\n";
+    "  only its longitude (and the Delta T); a limit that cannot be found has no value.\n"
+    "  delta_t_model and delta_t_s name the Delta T (modern unless --delta-t classic).\n";
 
 Cell limitCell(double latitude) {
   return latitude == kNoLatitude ? nullCell() : numberCell(latitude, 2);
@@ -53,13 +54,16 @@ int run(Invocation& inv) {
 
   Table table;
   table.columns = {"longitude", "north_limit", "central_line", "south_limit", "ut", "ut_hours",
-                   "lmt_hours", "duration_s", "width_km", "sun_altitude"};
+                   "lmt_hours", "duration_s", "width_km", "sun_altitude", "delta_t_model",
+                   "delta_t_s"};
   placeOnMeridian(s.work.site.ground, wrapLongitude(first));
   for (long i = 0; i < count; ++i) {
     const CentralTableRow row = solveCentralTableRow(s.work.local, r.deltaT);
     const double east = eastOf(row.westLongitude);
     std::vector<Cell> cells(table.columns.size(), nullCell());
     cells[0] = numberCell(east, 2);
+    cells[10] = textCell(inv.deltaTModel == DeltaTModel::kModern ? "modern" : "classic");
+    cells[11] = numberCell(r.deltaT, 1);
     if (row.shown) {
       const double ut = utHours(r, row.point.time);
       cells[1] = limitCell(row.north);

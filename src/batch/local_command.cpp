@@ -52,7 +52,8 @@ const char* const kDetails =
     "\n"
     "--format ics writes an iCalendar (RFC 5545): for each site where the eclipse is seen\n"
     "one event from C1 to C4 and one from C2 to C3 for the central phase, in UTC, with the\n"
-    "civil times, the Sun's altitude and azimuth in the description.\n";
+    "civil times, the Sun's altitude and azimuth in the description; where no site sees the\n"
+    "eclipse nothing is written (status 1).\n";
 
 std::vector<std::string> localFormats() {
   std::vector<std::string> f = tableFormats();
@@ -69,6 +70,8 @@ struct LocalRun {
   OutputStream out;
   long long stamp = static_cast<long long>(std::time(nullptr));
   std::size_t written = 0;  // sites written
+  std::string calendar;     // --format ics: made whole, written at the end
+  std::size_t seen = 0;     // sites where the eclipse is seen
 };
 
 SiteCircumstances circumstancesAt(LocalRun& run, const SiteSpec& site) {
@@ -89,7 +92,7 @@ void begin(LocalRun& run) {
                   deltaTJson(run.eclipse) + ",\n \"notes\": " + jsonString(kAltitudeNote) +
                   (run.many ? ",\n \"sites\": [" : ",\n"));
   } else if (f == "ics") {
-    run.out.write(calendarBegin());
+    run.calendar = calendarBegin();
   }
 }
 
@@ -117,7 +120,8 @@ void writeSite(LocalRun& run, const SiteSpec& spec) {
     if (run.many) text += "}";
     run.out.write(text);
   } else if (f == "ics") {
-    run.out.write(calendarEvents(run.eclipse, site, c, run.stamp));
+    run.calendar += calendarEvents(run.eclipse, site, c, run.stamp);
+    if (c.visible) ++run.seen;
   } else {
     Table table;
     table.columns = localColumns(false, run.civil);
@@ -132,7 +136,14 @@ void writeSite(LocalRun& run, const SiteSpec& spec) {
 void end(LocalRun& run) {
   const std::string& f = run.inv.format;
   if (f == "json") run.out.write(run.many ? "\n ]}\n" : "}\n");
-  else if (f == "ics") run.out.write(calendarEnd());
+  if (f == "ics") {
+    // A calendar holds at least one event.
+    if (run.seen == 0)
+      throw BatchError(kMissingData, std::string(run.many ? "not visible from any of the sites"
+                                                          : "not visible from this site") +
+                                         ": no calendar written");
+    run.out.write(run.calendar + calendarEnd());
+  }
   run.out.finish();
 }
 

@@ -8,8 +8,10 @@
 #include "batch/eclipse_dates.h"
 #include "batch/session.h"
 #include "batch/table_output.h"
+#include "catalogue/calendar.h"
 #include "eclipse_path/central_path.h"
 #include "eclipse_path/converged_path.h"
+#include "eclipse_path/feature_text.h"
 #include "eclipse_path/path_extras.h"
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/path_export.h"
@@ -90,11 +92,13 @@ std::string pathTableText(Session& s, const PathFrame& frame, double stepHours,
     const std::vector<CentralSpan> spans =
         centralSpans(core, frame.firstPenumbralContact - 0.25, frame.lastPenumbralContact + 0.25);
     const CivilDate day = eclipseDay(r);
+    // The instants as the GeoJSON and KML write them: ISO 8601, proleptic Gregorian.
+    const double midnightJd = jdFromCalendar(day.year, day.month, day.day);
     for (const PathTableRow& row :
          pathTable(core, spans, stepHours, frame.utHoursAtT0, frame.deltaT)) {
       const double ut = frame.utHoursAtT0 + row.centre.t;
       std::vector<Cell> cells(table.columns.size(), nullCell());
-      cells[0] = textCell(formatInstant(day, ut));
+      cells[0] = textCell(isoInstant(midnightJd + ut / 24.0));
       cells[1] = numberCell(ut, 5);
       if (row.hasNorth) {
         cells[2] = numberCell(row.north.latitude, 4);
@@ -174,12 +178,17 @@ int run(Invocation& inv) {
   }
   const CivilDate day = eclipseDay(r);
   const std::string title = formatDate(day) + " " + typeWord(r.type) + " solar eclipse";
+  // Instants for other programs: ISO 8601, proleptic Gregorian; the shown date beside them.
+  const double midnightJd = jdFromCalendar(day.year, day.month, day.day);
   const double utAtT0 = frame.utHoursAtT0;
-  const InstantText instantText = [&](double t) { return formatInstant(day, utAtT0 + t); };
+  const InstantText instantText = [&](double t) {
+    return isoInstant(midnightJd + (utAtT0 + t) / 24.0);
+  };
   std::vector<PathFeature> features = convergedPathFeatures(s.work.core, frame, kPathToleranceKm);
   addPathExtras(s.work.core, frame, extras, kPathToleranceKm, features);
-  deliver(inv.format == "kml" ? pathKml(frame, features, r, title, instantText)
-                              : pathGeoJson(frame, features, title, instantText),
+  const std::string shown = formatDate(day);
+  deliver(inv.format == "kml" ? pathKml(frame, features, r, title, shown, instantText)
+                              : pathGeoJson(frame, features, title, shown, instantText),
           inv.outputPath);
   return 0;
 }

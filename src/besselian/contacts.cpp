@@ -86,7 +86,7 @@ GreatestEclipse greatestEclipse(BesselianCore& core, double tStart, double delta
   double tau = 10.0;
   const BesselianState& s = core.state;
   for (int step = 0; std::fabs(tau) > 1e-6 && step < kMaxGreatestSteps; ++step) {
-    evaluateElements(core, t);
+    evaluateAxis(core, t);  // both ways on from here evaluate the elements afresh
     const double n2 = s.xRate * s.xRate + s.yRate * s.yRate;
     // A shadow that does not move (only a damaged record) has no closest approach to find:
     // no correction, t stays at its start, instead of 0/0.

@@ -4,7 +4,7 @@
 
 namespace saku {
 
-void evaluateElements(BesselianCore& core, double t) {
+void evaluateAxis(BesselianCore& core, double t) {
   const EclipseRecord& r = *core.record;
   BesselianState& s = core.state;
 
@@ -12,22 +12,30 @@ void evaluateElements(BesselianCore& core, double t) {
   s.y = r.y[0] + t * (r.y[1] + t * (r.y[2] + t * r.y[3]));
   s.d = (r.d[0] + t * (r.d[1] + t * r.d[2])) * kRadPerDeg;
   s.mu = r.mu[0] + r.mu[1] * t;
-  s.l1 = r.l1[0] + t * (r.l1[1] + t * r.l1[2]);
-  s.l2 = r.l2[0] + t * (r.l2[1] + t * r.l2[2]);
 
   s.xRate = (2.0 * r.x[2] + 3.0 * t * r.x[3]) * t + r.x[1];
   s.yRate = (2.0 * r.y[2] + 3.0 * t * r.y[3]) * t + r.y[1];
   s.dRate = (r.d[1] + 2.0 * t * r.d[2]) * kRadPerDeg;
   s.muRate = r.mu[1] * kRadPerDeg;
+
+  s.cosD = std::cos(s.d);
+  s.sinD = std::sin(s.d);
+}
+
+void evaluateElements(BesselianCore& core, double t) {
+  evaluateAxis(core, t);
+  const EclipseRecord& r = *core.record;
+  BesselianState& s = core.state;
+
+  s.l1 = r.l1[0] + t * (r.l1[1] + t * r.l1[2]);
+  s.l2 = r.l2[0] + t * (r.l2[1] + t * r.l2[2]);
   s.l1Rate = r.l1[1] + 2.0 * t * r.l1[2];
   s.l2Rate = r.l2[1] + 2.0 * t * r.l2[2];
 
-  const double cosd = std::cos(s.d);
-  const double sind = std::sin(s.d);
+  const double cosd = s.cosD;
+  const double sind = s.sinD;
   s.rho1 = std::sqrt(1.0 - cosd * cosd * kEarthE2);
   s.rho2 = std::sqrt(1.0 - sind * sind * kEarthE2);
-  s.sinD = sind;
-  s.cosD = cosd;
 
   const double sqrtOneMinusE2 = std::sqrt(kOneMinusE2);
   s.sinD1 = sind / s.rho1;

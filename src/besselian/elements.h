@@ -33,6 +33,14 @@ inline constexpr double kEarthRotationPerSecond = 0.00417807;  // degrees per se
 //            evaluation (umbral, penumbral, sunrise/sunset) see the instant of the last call.
 void evaluateElements(BesselianCore& core, double t);
 
+// Given:     core.record  the current eclipse (must be set); t hours TD from t0
+// Returned:  of core.state only the shadow axis: x, y, xRate, yRate, d, dRate, mu, muRate,
+//            sinD and cosD, each the number evaluateElements gives it; the other fields are
+//            left as they were.
+// Notes:     for the passes of a closest-approach search, which need no more; evaluateElements
+//            starts with it.
+void evaluateAxis(BesselianCore& core, double t);
+
 // Given:     phi1 radians, hourAngle degrees, deltaT seconds; mu of core.state (degrees).
 // Returned:  the geographic point (longitude east positive, geodetic latitude, degrees).
 // Notes:     the west longitude mu - H - 0.00417807*deltaT is reduced once by 360 when it

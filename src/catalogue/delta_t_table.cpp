@@ -97,17 +97,28 @@ bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& m
   return parseDeltaTTable(in, path, table, message);
 }
 
-double tableDeltaT(const DeltaTTable& table, double yearUT) {
+double tableDeltaT(const DeltaTTable& table, double yearUT, std::size_t& hint) {
   const std::vector<double>& y = table.years;
   const std::vector<double>& s = table.seconds;
   if (y.size() < 2 || std::isnan(yearUT)) return std::nan("");
-  // The interval [y[i], y[i+1]] holding yearUT; the end intervals beyond the table.
-  const auto above = std::upper_bound(y.begin() + 1, y.end() - 1, yearUT);
-  const size_t i = static_cast<size_t>(above - y.begin()) - 1;
+  // The interval [y[i], y[i+1]] holding yearUT; the end intervals beyond the table: the hint
+  // when it is that interval, else the one found.
+  const std::size_t last = y.size() - 2;
+  std::size_t i = hint;
+  if (!(i <= last && (i == 0 || y[i] <= yearUT) && (i == last || yearUT < y[i + 1]))) {
+    const auto above = std::upper_bound(y.begin() + 1, y.end() - 1, yearUT);
+    i = static_cast<size_t>(above - y.begin()) - 1;
+  }
+  hint = i;
   // Weighted, so that a row's value comes back exactly and the result stays between the
   // two rows whatever their size.
   const double f = (yearUT - y[i]) / (y[i + 1] - y[i]);
   return s[i] * (1.0 - f) + s[i + 1] * f;
+}
+
+double tableDeltaT(const DeltaTTable& table, double yearUT) {
+  std::size_t hint = table.years.size();  // none
+  return tableDeltaT(table, yearUT, hint);
 }
 
 }  // namespace saku

@@ -51,4 +51,9 @@ bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& m
 // Returned: Delta T in SECONDS, linear between the rows around yearUT (NaN stays NaN).
 double tableDeltaT(const DeltaTTable& table, double yearUT);
 
+// The same, the interval first looked for at row `hint` (from an earlier call: instants
+// close together share their interval) and then in the whole table; hint is left at the
+// interval used. The result is tableDeltaT's whatever the hint.
+double tableDeltaT(const DeltaTTable& table, double yearUT, std::size_t& hint);
+
 }  // namespace saku

@@ -48,9 +48,10 @@ double eclipseDeltaT(const EclipseRecord& record, const RunSettings& settings) {
   // The table is in UT: start at the TD instant and move back by Delta T twice (the second
   // step changes Delta T by well under a millisecond).
   const double yearTD = yearOfJulianDay(record.julianDay);
-  double seconds = tableDeltaT(*table, yearTD);
+  std::size_t interval = table->years.size();  // the steps back stay in it, nearly always
+  double seconds = tableDeltaT(*table, yearTD, interval);
   for (int step = 0; step < 2; ++step)
-    seconds = tableDeltaT(*table, yearTD - seconds / (86400.0 * 365.25));
+    seconds = tableDeltaT(*table, yearTD - seconds / (86400.0 * 365.25), interval);
   return seconds;
 }
 

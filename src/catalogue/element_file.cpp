@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -54,8 +55,32 @@ namespace {
 // integer.
 constexpr double kLargestIdentityValue = 1.0e7;
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+// ' ', '\t', '\n', '\v', '\f', '\r'. Never true of the NUL that ends a std::string's text,
+// so that the loops below need no test of the end besides it.
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Eight digits from q on, when the eight characters there are all digits (q + 8 <= end), as
+// the whole number they write; else false. The same as eight steps of digits * 10 + digit.
+bool eightDigits(const char* q, const char* end, uint64_t& value) {
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+  (void)q, (void)end, (void)value;
+  return false;  // the byte arithmetic below reads the first character as the lowest byte
+#else
+  if (end - q < 8) return false;
+  uint64_t chunk;
+  std::memcpy(&chunk, q, 8);
+  // Every byte 0x30-0x39: its high half 3, and adding 6 leaves it so.
+  if ((chunk & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull ||
+      ((chunk + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull)
+    return false;
+  chunk -= 0x3030303030303030ull;                                         // digit in each byte
+  chunk = (chunk * 10 + (chunk >> 8)) & 0x00FF00FF00FF00FFull;            // pairs (first in the low byte)
+  chunk = (chunk * 100 + (chunk >> 16)) & 0x0000FFFF0000FFFFull;          // fours
+  value = (chunk * 10000 + (chunk >> 32)) & 0xFFFFFFFFull;                // eight
+  return true;
+#endif
 }
 
 // The common case of the files, a plain decimal such as 2460409.26284 or 0.000015161 with at
@@ -67,20 +92,25 @@ bool fastDecimal(const std::string& text, std::size_t& p, double& value) {
   static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const std::size_t n = text.size();
-  std::size_t q = p;
-  uint64_t digits = 0;
-  int count = 0, fraction = 0;
-  for (; q < n && text[q] >= '0' && text[q] <= '9'; ++q, ++count)
-    digits = digits * 10 + static_cast<uint64_t>(text[q] - '0');
-  if (q < n && text[q] == '.') {
-    for (++q; q < n && text[q] >= '0' && text[q] <= '9'; ++q, ++count, ++fraction)
-      digits = digits * 10 + static_cast<uint64_t>(text[q] - '0');
+  // The text ends with a NUL (std::string), which is neither a digit nor '.', 'e' or 'E'.
+  const char* const start = text.c_str() + p;
+  const char* const end = text.c_str() + text.size();
+  const char* q = start;
+  uint64_t digits = 0, eight = 0;
+  for (; isDigit(*q); ++q) digits = digits * 10 + static_cast<uint64_t>(*q - '0');
+  int count = static_cast<int>(q - start), fraction = 0;
+  if (*q == '.') {
+    const char* const point = ++q;
+    for (; eightDigits(q, end, eight); q += 8) digits = digits * 100000000 + eight;
+    for (; isDigit(*q); ++q) digits = digits * 10 + static_cast<uint64_t>(*q - '0');
+    fraction = static_cast<int>(q - point);
+    count += fraction;
   }
+  // A NUL inside the text ends the number as the end of the text does.
   if (count == 0 || count > 19 || fraction > 22 || digits > (uint64_t{1} << 53)) return false;
-  if (q < n && (text[q] == 'e' || text[q] == 'E')) return false;
+  if (*q == 'e' || *q == 'E') return false;
   value = static_cast<double>(digits) / kPowersOfTen[fraction];
-  p = q;
+  p = static_cast<std::size_t>(q - text.c_str());
   return true;
 }
 
@@ -394,24 +424,28 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
 }
 
 PreparedElementFile prepareElementFile(const std::string& directory, DataFileSource* source,
-                                       int fileIndex) {
+                                       int fileIndex, std::string& buffer) {
   PreparedElementFile file;
   if (fileIndex < 0 || fileIndex >= kElementFileCount) return file;
   ElementReader reader;
   reader.directory = directory;
   reader.source = source;
   reader.reportDamageOnStandardError = false;
-  if (!loadFileText(reader, fileIndex, false)) return file;
-  reader.fileIndex = fileIndex;
-  file.records.reserve(reader.text.size() / 300);
-  EclipseRecord record;
-  while (readNextEclipse(reader, record) == 1) file.records.push_back(record);
-  file.ready = true;
-  file.endedCleanly = reader.damage.empty();
-  if (!file.endedCleanly) {
-    file.damageOffset = reader.offset;
-    file.text = std::move(reader.text);
+  reader.text.swap(buffer);
+  const bool opened = loadFileText(reader, fileIndex, false);
+  if (opened) {
+    reader.fileIndex = fileIndex;
+    file.records.reserve(reader.text.size() / 300);
+    EclipseRecord record;
+    while (readNextEclipse(reader, record) == 1) file.records.push_back(record);
+    file.ready = true;
+    file.endedCleanly = reader.damage.empty();
+    if (!file.endedCleanly) {
+      file.damageOffset = reader.offset;
+      file.text = reader.text;
+    }
   }
+  buffer.swap(reader.text);
   return file;
 }
 

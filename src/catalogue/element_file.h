@@ -73,10 +73,11 @@ struct ElementReader {
 
 // Reads every entry of the file of the table at fileIndex in the directory as
 // findFirstEclipse and readNextEclipse read them (a reader of its own, nothing written to
-// standard error; `source` brings the file in first, may be null). A file that cannot be
-// opened gives ready = false.
+// standard error; `source` brings the file in first, may be null). `buffer` holds the file's
+// text while it is read: the caller keeps it from file to file, so that its memory is reused.
+// A file that cannot be opened gives ready = false.
 PreparedElementFile prepareElementFile(const std::string& directory, DataFileSource* source,
-                                       int fileIndex);
+                                       int fileIndex, std::string& buffer);
 
 // What an entry may hold: every field of an eclipse lies within [low, high], a span that
 // no eclipse of the catalogue's seven millennia comes near (the Moon's shadow crosses the

@@ -30,22 +30,38 @@ inline std::string_view takeTextLine(std::string_view& rest) {
 inline bool readTextLine(std::istream& in, std::string& line, bool& hadLineEnd) {
   line.clear();
   hadLineEnd = false;
-  bool any = false;
-  char c = 0;
-  while (in.get(c)) {
-    any = true;
-    if (c == '\n') {
-      hadLineEnd = true;
-      return true;
-    }
-    if (c == '\r') {
-      if (in.peek() == '\n') in.get(c);
-      hadLineEnd = true;
-      return true;
-    }
-    line.push_back(c);
+  // Straight from the stream's buffer, one character at a time, with the stream's state set as
+  // get() and peek() would set it.
+  using Traits = std::istream::traits_type;
+  std::streambuf* buffer = in.rdbuf();
+  if (!in.good() || buffer == nullptr) {
+    in.setstate(std::ios::failbit);
+    return false;
   }
-  return any;
+  bool any = false;
+  for (;;) {
+    const Traits::int_type c = buffer->sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof())) {
+      in.setstate(std::ios::eofbit | std::ios::failbit);
+      return any;
+    }
+    any = true;
+    const char ch = Traits::to_char_type(c);
+    if (ch == '\n') {
+      hadLineEnd = true;
+      return true;
+    }
+    if (ch == '\r') {
+      const Traits::int_type next = buffer->sgetc();
+      if (Traits::eq_int_type(next, Traits::eof()))
+        in.setstate(std::ios::eofbit);
+      else if (Traits::to_char_type(next) == '\n')
+        buffer->sbumpc();
+      hadLineEnd = true;
+      return true;
+    }
+    line.push_back(ch);
+  }
 }
 
 inline bool readTextLine(std::istream& in, std::string& line) {

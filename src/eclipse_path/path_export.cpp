@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "files/file_paths.h"
+#include "text/text_cells.h"
 #include "text/time_format.h"
 
 namespace saku {
@@ -65,10 +66,8 @@ void appendPointText(std::string& out, int curve, int16_t& pointNumber, double& 
     pointNumber = 1;
   }
   previousLongitude = longitude;
-  char point[64];
-  std::snprintf(point, sizeof point, " %8.2f %8.2f ", degreesMinutes(longitude),
-                degreesMinutes(latitude));
-  out += point;
+  // Any double prints whole (a damaged point may have hundreds of digits).
+  out += strprintf(" %8.2f %8.2f ", degreesMinutes(longitude), degreesMinutes(latitude));
   if (pointNumber % 4 == 0) out += "\r\n";
   ++pointNumber;
 }
@@ -78,12 +77,10 @@ void appendPointText(std::string& out, int curve, int16_t& pointNumber, double& 
 std::string labelLine(const GeoPoint& point, int32_t year, int32_t month, int32_t day) {
   double labelLatitude = point.latitude;
   if (labelLatitude + 5.0 < 90.0) labelLatitude += 5.0;
-  char line[96];
-  std::snprintf(line, sizeof line, " %8.2f %6.2f %6d.%2d.%2d ;\r\n", wrapLongitude(point.longitude),
-                labelLatitude, static_cast<int>(static_cast<int16_t>(year)),
-                static_cast<int>(static_cast<int16_t>(month)),
-                static_cast<int>(static_cast<int16_t>(day)));
-  return line;
+  return strprintf(" %8.2f %6.2f %6d.%2d.%2d ;\r\n", wrapLongitude(point.longitude), labelLatitude,
+                   static_cast<int>(static_cast<int16_t>(year)),
+                   static_cast<int>(static_cast<int16_t>(month)),
+                   static_cast<int>(static_cast<int16_t>(day)));
 }
 
 }  // namespace

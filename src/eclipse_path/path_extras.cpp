@@ -6,7 +6,7 @@
 #include "eclipse_path/central_path.h"
 #include "eclipse_path/curve_sampler.h"
 #include "eclipse_path/magnitude_isoline.h"
-#include "eclipse_path/shadow_outline.h"
+#include "besselian/shadow_outline.h"
 #include "local/site_circumstances.h"
 
 namespace saku {
@@ -120,7 +120,7 @@ std::vector<FeatureRing> isolineParts(BesselianCore& core, const PathFrame& fram
 
 std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, double t,
                                                double deltaT, double toleranceKm) {
-  const Shadow shadow = umbra ? Shadow::kUmbra : Shadow::kPenumbra;
+  const ShadowKind shadow = umbra ? ShadowKind::kUmbra : ShadowKind::kPenumbra;
   evaluateElements(core, t);
   if (umbra && std::fabs(core.state.l2) < 1e-9) return {};
   double start = 0;  // a direction where the edge is off the Earth: no piece runs through it
@@ -128,7 +128,7 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
   // The edge where it is on the Earth, as a curve of theta; where it leaves the Earth the
   // pieces end, solved.
   const CurveFunction edge = [&core, shadow, deltaT](double theta) {
-    const OutlineVertex o = shadowEdgeVertex(core, shadow, theta, deltaT);
+    const ShadowEdgePoint o = shadowEdgePoint(core, shadow, theta, deltaT);
     return CurveValue{o.margin >= 0.0, 0, o.place};
   };
   const CurveSampler edgeSampler(edge, toleranceKm, kTwoPi / 128);
@@ -148,8 +148,8 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
       const Piece& a = pieces[i];
       const Piece& b = pieces[(i + 1) % pieces.size()];
       appendContinued(ring, a.line, false);
-      const OutlineVertex out = shadowEdgeVertex(core, shadow, a.t1, deltaT);
-      const OutlineVertex in = shadowEdgeVertex(core, shadow, b.t0, deltaT);
+      const ShadowEdgePoint out = shadowEdgePoint(core, shadow, a.t1, deltaT);
+      const ShadowEdgePoint in = shadowEdgePoint(core, shadow, b.t0, deltaT);
       const double p0 = std::atan2(out.xi, out.eta1);
       double p1 = std::atan2(in.xi, in.eta1);
       // The edge runs clockwise round the axis (theta from +eta towards +xi) and bounds the

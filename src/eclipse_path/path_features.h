@@ -9,8 +9,10 @@
 // and begin on it, a polygon is cut into polygons on either side.
 #pragma once
 
+#include <utility>
 #include <vector>
 
+#include "eclipse_path/curve_colours.h"
 #include "eclipse_path/path_curves.h"
 
 namespace saku {
@@ -35,6 +37,11 @@ enum class PathFeatureKind {
 
 // The kind as the files name it: "central_line", "umbral_limit_north", ...
 const char* pathFeatureKindName(PathFeatureKind kind);
+
+// The palette number a kind is drawn in with the given curve colours (curve_colours.h), for
+// an eclipse of the type code `type` (the umbral limits and path of an annular eclipse in the
+// annular colour).
+int featureColour(PathFeatureKind kind, const CurveColours& colours, double type);
 
 struct FeatureVertex {
   double longitude = 0, latitude = 0;  // degrees
@@ -66,6 +73,8 @@ struct CentralVertexDetails {
 enum class IsolineQuantity { kMagnitude, kObscuration };
 
 struct PathFeature {
+  PathFeature(PathFeatureKind k = PathFeatureKind::kCentralLine, std::vector<FeatureRing> p = {})
+      : kind(k), parts(std::move(p)) {}
   PathFeatureKind kind = PathFeatureKind::kCentralLine;
   // Lines: the parts, each of two vertices or more. Umbral path and partial zone: one closed
   // ring (first vertex repeated at the end, counterclockwise) per polygon, and so the

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,9 +61,9 @@ struct RowTexts {
   // another.
   std::string text;
   struct Piece {
-    std::size_t end;      // where its text ends in `text`
-    std::size_t columns;  // table: the columns it takes on a terminal
-    bool isText;          // table: a text cell (its column is then left-aligned)
+    std::size_t end;   // where its text ends in `text`
+    uint32_t columns;  // table: the columns it takes on a terminal
+    bool isText;       // table: a text cell (its column is then left-aligned)
   };
   std::vector<Piece> pieces;    // table: one a cell; csv and json: one a row
   std::size_t rowCount() const;
@@ -85,5 +86,9 @@ std::string joinRows(const std::vector<std::string>& columns, const std::string&
 
 // The shortest decimal text that reads back as the same double.
 std::string exactNumber(double value);
+
+// The same text made with snprintf and strtod alone, for a C++ library without to_chars for
+// doubles (the web page's); exactNumber uses it there.
+std::string exactNumberByPrintf(double value);
 
 }  // namespace saku

@@ -48,6 +48,7 @@ TimeZone TimeZone::find(const std::string& name, std::string& error) {
             e.what() + ")";
   }
 #else
+  (void)name;
   error = "time zones are not available in this build (no time-zone library)";
 #endif
   return z;

@@ -45,11 +45,10 @@ double zenithPositionAngle(double P, double gamma) {
 
 namespace {
 
-// The first part of evaluateLocal: the site on the fundamental plane, the axis relative to it
-// and their motion, and the shadow radii there (H to L2). The Newton passes of the maximum
-// need no more; the angles are left as they were.
-void evaluateRelativeMotion(LocalContext& ctx, double t, double deltaT) {
-  evaluateElements(ctx.core, t);
+// The site on the fundamental plane and the axis relative to it with their motion (H to n),
+// from the axis of the last evaluation (evaluateAxis at least). The Newton passes of the
+// maximum need no more; the shadow radii and the angles are left as they were.
+void evaluateAxisFromSite(LocalContext& ctx, double deltaT) {
   const BesselianState& e = ctx.core.state;
   const EclipseRecord& r = *ctx.core.record;
   const GroundPoint& g = ctx.ground;
@@ -69,7 +68,15 @@ void evaluateRelativeMotion(LocalContext& ctx, double t, double deltaT) {
   s.a = e.xRate - s.xiRate;
   s.b = e.yRate - s.etaRate;
   s.n = std::sqrt(s.a * s.a + s.b * s.b);
+}
 
+// The first part of evaluateLocal: the above and the shadow radii at the site (H to L2).
+void evaluateRelativeMotion(LocalContext& ctx, double t, double deltaT) {
+  evaluateElements(ctx.core, t);
+  evaluateAxisFromSite(ctx, deltaT);
+  const BesselianState& e = ctx.core.state;
+  const EclipseRecord& r = *ctx.core.record;
+  LocalState& s = ctx.state;
   s.L1 = e.l1 - s.zeta * r.tanF1;
   s.L2 = e.l2 - s.zeta * r.tanF2;
 }
@@ -112,7 +119,8 @@ LocalMaximum findLocalMaximum(LocalContext& ctx, double tStart, double deltaT) {
       converged = false;
       break;
     }
-    evaluateRelativeMotion(ctx, t, deltaT);  // the full evaluation follows the passes
+    evaluateAxis(ctx.core, t);  // the full evaluation follows the passes
+    evaluateAxisFromSite(ctx, deltaT);
     tau = -(s.u * s.a + s.v * s.b) / (s.n * s.n);
     if (!std::isfinite(tau)) {  // NaN would end the loop as if it had converged
       converged = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "besselian/central_line.h"
 #include "besselian/elements.h"
@@ -170,7 +171,7 @@ double obscuration(double magnitude, double ratio) {
   const double a2 = std::acos(std::clamp((c * c + k * k - 1.0) / (2.0 * c * k), -1.0, 1.0));
   const double q = (-c + 1.0 + k) * (c + 1.0 - k) * (c - 1.0 + k) * (c + 1.0 + k);
   const double area = a1 + k * k * a2 - 0.5 * std::sqrt(std::max(0.0, q));
-  return std::clamp(area / M_PI, 0.0, 1.0);
+  return std::clamp(area / std::numbers::pi, 0.0, 1.0);
 }
 
 const char* siteEventName(SiteEventKind kind) {

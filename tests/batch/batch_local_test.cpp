@@ -74,6 +74,26 @@ TEST_F(BatchLocal, TodaysDeltaTByDefaultAndNamedInEveryFormat) {
   EXPECT_NE(table.out.find("Delta T: modern, 68.8 s\n"), std::string::npos) << table.out;
 }
 
+// The other tables name their Delta T too: the model beside the value on every row.
+TEST_F(BatchLocal, EveryTableNamesItsDeltaT) {
+  for (const char* command : {"eclipses --from 2024 --to 2024", "line 2024-04-08",
+                              "eclipses --from 2024 --to 2024 --site -96.8,32.78"}) {
+    for (const char* model : {"modern", "classic"}) {
+      SCOPED_TRACE(std::string(command) + " " + model);
+      const std::string args = std::string(command) + " --format csv" +
+                               (std::string(model) == "classic" ? " --delta-t classic" : "");
+      const auto rows = readCsv(runBatch(args + data()).out);
+      ASSERT_FALSE(rows.empty());
+      for (const Row& r : rows) EXPECT_EQ(r.at("delta_t_model"), model);
+      EXPECT_NEAR(std::atof(rows[0].at("delta_t_s").c_str()),
+                  std::string(model) == "modern" ? 69.1 : 87.8, 0.1);
+    }
+  }
+  const BatchRun json = runBatch("eclipses --from 2024 --to 2024 --format json" + data());
+  EXPECT_EQ(json.out.rfind("{\"delta_t_model\": \"modern\",\n \"rows\": [", 0), 0u)
+      << json.out.substr(0, 300);
+}
+
 TEST_F(BatchLocal, RowsOfTotalityAtBurgos) {
   const BatchRun r = runBatch("local 2026-08-12 --site 42.34N,3.70W --format csv" + data());
   ASSERT_EQ(r.status, 0) << r.err;

@@ -70,7 +70,8 @@ TEST_F(PreparedElementFileTest, ReadsAsTheFileItself) {
     writeRaw("ecad22.PRN", c.text);
     const int index = elementFileIndex(1999);
     std::vector<PreparedElementFile> prepared(kElementFileCount);
-    prepared[static_cast<std::size_t>(index)] = prepareElementFile(dir(), nullptr, index);
+    std::string buffer = "what was read before";
+    prepared[static_cast<std::size_t>(index)] = prepareElementFile(dir(), nullptr, index, buffer);
     ASSERT_TRUE(prepared[static_cast<std::size_t>(index)].ready) << c.what;
     std::vector<Reading> fromFile;
     for (const auto& s : starts) {
@@ -103,7 +104,8 @@ TEST_F(PreparedElementFileTest, ReadsAsTheFileItself) {
 TEST_F(PreparedElementFileTest, AFileThatCannotBeOpenedIsNotReadyAndIsLookedForAgain) {
   const int index = elementFileIndex(1999);
   std::vector<PreparedElementFile> prepared(kElementFileCount);
-  prepared[static_cast<std::size_t>(index)] = prepareElementFile(dir(), nullptr, index);
+  std::string buffer;
+  prepared[static_cast<std::size_t>(index)] = prepareElementFile(dir(), nullptr, index, buffer);
   EXPECT_FALSE(prepared[static_cast<std::size_t>(index)].ready);
   writeRaw("ecad22.PRN", eclipseText({1999, 8, 11, 2, 145}));  // there when the reader opens it
   ElementReader reader;

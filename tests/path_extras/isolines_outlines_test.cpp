@@ -219,8 +219,9 @@ TEST(ShadowOutlines, ValidForASampleOfTheCatalogueCentralEclipses) {
   constexpr int kEvery = 25;
   std::vector<EclipseRecord> chosen;
   int central = 0;
+  std::string buffer;
   for (int file = 0; file < kElementFileCount; ++file) {
-    const PreparedElementFile f = prepareElementFile(dataDirectory(), nullptr, file);
+    const PreparedElementFile f = prepareElementFile(dataDirectory(), nullptr, file, buffer);
     ASSERT_TRUE(f.ready) << "element file " << file;
     for (const EclipseRecord& r : f.records) {
       const int type = static_cast<int>(r.type);

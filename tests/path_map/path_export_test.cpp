@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,26 @@ TEST(PathExport, PointsAreDegreesAndMinutesFourToALine) {
             "poly 91 * * \r\n"
             "     1.00     1.00      2.00     2.00      3.00     3.00      4.00     4.00 \r\n"
             "     5.00     5.00 ");
+}
+
+// A point far out (a damaged record) prints whole, however many digits it takes, and the
+// stream writer gives the same text as the curve files.
+TEST(PathExport, APointOfHundredsOfDigitsIsWrittenWhole) {
+  TempDir dir;
+  const std::string file = centralFileOf(dir, {{1e300, -2.5}});
+  char expected[1024];
+  std::snprintf(expected, sizeof expected, "poly 91 * * \r\n %8.2f %8.2f ", 1e300, -2.3);
+  EXPECT_GT(std::string(expected).size(), 300u);
+  EXPECT_EQ(file, expected);
+
+  PathCurves curves;
+  PathInstant instant;
+  instant.central.found = true;
+  instant.central.point = GeoPoint{1e300, -2.5};
+  curves.instants.push_back(instant);
+  std::ostringstream out;
+  writeLlm(out, "", curves, 2024, 4, 8);
+  EXPECT_NE(out.str().find(std::string(expected) + ";\r\n"), std::string::npos) << out.str();
 }
 
 TEST(PathExport, AWestwardJumpAcrossTheDateLineStartsANewBlock) {
