@@ -113,4 +113,8 @@ std::string joinRows(const std::vector<std::string>& columns, const std::string&
 //            "-0".
 std::string exactNumber(double value);
 
+// The same text made with snprintf and strtod alone, for a C++ library without to_chars for
+// doubles (the web page's); exactNumber uses it there.
+std::string exactNumberByPrintf(double value);
+
 }  // namespace saku
