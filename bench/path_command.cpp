@@ -88,7 +88,7 @@ void BM_GeoJsonText2024April8(benchmark::State& state) {
   const double at0 = frame.utHoursAtT0;
   const saku::InstantText text = [&](double t) { return saku::batch::formatInstant(day, at0 + t); };
   for (auto _ : state)
-    benchmark::DoNotOptimize(saku::pathGeoJson(frame, features, "2024-04-08", text));
+    benchmark::DoNotOptimize(saku::pathGeoJson(frame, features, "2024-04-08", "2024-04-08", text));
 }
 BENCHMARK(BM_GeoJsonText2024April8)->Unit(benchmark::kMillisecond);
 

@@ -8,7 +8,9 @@
 #include "batch/eclipse_dates.h"
 #include "batch/session.h"
 #include "batch/table_output.h"
+#include "catalogue/calendar.h"
 #include "eclipse_path/converged_path.h"
+#include "eclipse_path/feature_text.h"
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/path_export.h"
 #include "eclipse_path/geojson_file.h"
@@ -81,12 +83,17 @@ int run(Invocation& inv) {
   const PathFrame frame = solvePathFrame(s.work.core, r, 0.0);
   const CivilDate day = eclipseDay(r);
   const std::string title = formatDate(day) + " " + typeWord(r.type) + " solar eclipse";
+  // Instants for other programs: ISO 8601, proleptic Gregorian; the shown date beside them.
+  const double midnightJd = jdFromCalendar(day.year, day.month, day.day);
   const double utAtT0 = frame.utHoursAtT0;
-  const InstantText instantText = [&](double t) { return formatInstant(day, utAtT0 + t); };
+  const InstantText instantText = [&](double t) {
+    return isoInstant(midnightJd + (utAtT0 + t) / 24.0);
+  };
   const std::vector<PathFeature> features =
       convergedPathFeatures(s.work.core, frame, kPathToleranceKm);
-  deliver(inv.format == "kml" ? pathKml(frame, features, r, title, instantText)
-                              : pathGeoJson(frame, features, title, instantText),
+  const std::string shown = formatDate(day);
+  deliver(inv.format == "kml" ? pathKml(frame, features, r, title, shown, instantText)
+                              : pathGeoJson(frame, features, title, shown, instantText),
           inv.outputPath);
   return 0;
 }

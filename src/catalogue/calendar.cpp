@@ -26,6 +26,23 @@ CalendarDate calendarFromJd(double jd) {
   return out;
 }
 
+CalendarDate gregorianCalendarFromJd(double jd) {
+  const double shifted = jd + 0.5;
+  const double z = std::floor(shifted);
+  const double alpha = std::floor((z - 1867216.25) / 36524.25);
+  const double a = z + 1.0 + alpha - std::floor(alpha / 4.0);
+  const double b = a + 1524.0;
+  const double c = std::floor((b - 122.1) / 365.25);
+  const double d = std::floor(365.25 * c);
+  const double e = std::floor((b - d) / 30.6001);
+  CalendarDate out;
+  out.day = static_cast<int>(b - d - std::floor(30.6001 * e));
+  out.month = static_cast<int>(e < 14.0 ? e - 1.0 : e - 13.0);
+  out.year = static_cast<int>(out.month > 2 ? c - 4716.0 : c - 4715.0);
+  out.dayFraction = shifted - z;
+  return out;
+}
+
 double jdFromCalendar(int year, int month, double day) {
   int y = year;
   int m = month;

@@ -17,6 +17,10 @@ struct CalendarDate {
 //              Gregorian calendar from that instant on.
 CalendarDate calendarFromJd(double jd);
 
+// The same in the proleptic Gregorian calendar at every date (ISO 8601's calendar), for
+// instants written for other programs.
+CalendarDate gregorianCalendarFromJd(double jd);
+
 // Given:   year (astronomical), month 1-12, day 1-31 with the time of day as its fraction.
 // Returned:    Julian Day. Dates before 1582 Oct 15 are read as Julian calendar dates.
 double jdFromCalendar(int year, int month, double day);

@@ -3,9 +3,42 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdarg>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#include "catalogue/calendar.h"
 
 namespace saku {
+
+std::string isoInstant(double jdUt) {
+  if (!std::isfinite(jdUt)) return "";
+  // Tenths of a second from the midnight (UT) that begins the day.
+  const double midnight = std::floor(jdUt - 0.5) + 0.5;
+  long long tenths = std::llround((jdUt - midnight) * 864000.0);
+  double day = midnight;
+  if (tenths >= 864000) {
+    tenths -= 864000;
+    day += 1.0;
+  }
+  const CalendarDate d = gregorianCalendarFromJd(day + 0.25);
+  char text[64];
+  if (d.year >= 0 && d.year <= 9999)
+    std::snprintf(text, sizeof text, "%04d", d.year);
+  else
+    std::snprintf(text, sizeof text, "%c%06d", d.year < 0 ? '-' : '+', std::abs(d.year));
+  std::string out = text;
+  std::snprintf(text, sizeof text, "-%02d-%02dT%02lld:%02lld:%02lld.%lldZ", d.month, d.day,
+                tenths / 36000, tenths / 600 % 60, tenths / 10 % 60, tenths % 10);
+  return out + text;
+}
+
+std::string xsdDateTime(const std::string& iso) {
+  if (iso.size() < 7 || (iso[0] != '-' && iso[0] != '+')) return iso;
+  std::string digits = iso.substr(1, 6);
+  while (digits.size() > 4 && digits[0] == '0') digits.erase(0, 1);
+  return (iso[0] == '-' ? "-" : "") + digits + iso.substr(7);
+}
 
 void appendf(std::string& out, const char* format, ...) {
   char buffer[256];

@@ -13,6 +13,16 @@ namespace saku {
 // The UT text of an instant t (hours TD from t0), e.g. "2024-04-08T18:17:01.6Z".
 using InstantText = std::function<std::string(double t)>;
 
+// Given:   jdUt  Julian Day of an instant, UT.
+// Returned:    "YYYY-MM-DDTHH:MM:SS.sZ" in the proleptic Gregorian calendar, rounded to a
+//              tenth of a second; a year outside 0000-9999 in ISO 8601's expanded form with
+//              six digits and a sign, "-000584-05-22T12:00:00.0Z" (as ECMAScript reads it).
+std::string isoInstant(double jdUt);
+
+// An isoInstant text as xsd:dateTime (KML): an expanded year loses its zeros down to four
+// digits and its plus sign, "-0584-05-22T12:00:00.0Z".
+std::string xsdDateTime(const std::string& iso);
+
 // printf into the end of out (at most 255 bytes a call).
 void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

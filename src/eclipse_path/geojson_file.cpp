@@ -60,7 +60,7 @@ const char* geometryType(const PathFeature& f) {
 }  // namespace
 
 std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
-                        const std::string& title,
+                        const std::string& title, const std::string& shownDate,
                         const InstantText& instantText) {
   InstantTexts texts(instantText);
   std::string out;
@@ -71,12 +71,18 @@ std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& 
     const PathFeature& f = features[i];
     out += "{\"type\":\"Feature\",\"properties\":{\"kind\":\"";
     out += pathFeatureKindName(f.kind);
-    out += "\",\"times_ut\":";
+    out += "\",\"date\":\"" + escapeJson(shownDate) + "\",\"times_ut\":";
     if (f.kind == PathFeatureKind::kGreatestEclipse) {
       const GreatestEclipse& g = frame.greatest;
       out += '"' + escapeJson(instantText(g.t)) + '"';
-      appendf(out, ",\"magnitude\":%.6f,\"gamma\":%.6f,\"duration_s\":%.1f,\"width_km\":%.1f",
-              g.magnitude, g.gamma, std::fabs(g.duration) * 3600.0, g.width);
+      appendf(out, ",\"magnitude\":%.6f,\"gamma\":%.6f", g.magnitude, g.gamma);
+      // No central phase (a partial eclipse, or an axis that misses the Earth): no duration
+      // and no width, rather than zeros that read as measured.
+      if (g.width > 0.0)
+        appendf(out, ",\"duration_s\":%.1f,\"width_km\":%.1f", std::fabs(g.duration) * 3600.0,
+                g.width);
+      else
+        out += ",\"duration_s\":null,\"width_km\":null";
     } else {
       jsonNested(out, f, true, texts);
     }

@@ -15,11 +15,18 @@
 
 namespace saku {
 
+// Every feature also carries properties.date, the eclipse's date as the program shows it (the
+// Julian calendar before 1582 October 15), while times_ut are ISO 8601 instants in the
+// proleptic Gregorian calendar (isoInstant); greatest_eclipse has magnitude, gamma,
+// duration_s and width_km (null without a central phase).
+//
 // Given:     frame  the path's frame (greatest eclipse); features  its curves, polygons and
-//            point (convergedPathFeatures for the exchange files); title  the name of the whole (the eclipse's date and
+//            point (convergedPathFeatures for the exchange files); shownDate  the date as
+//            the program shows it; title  the name of the whole (the eclipse's date and
 //            type); instantText  the UT text of an instant.
 // Returned:  the whole file, UTF-8, LF line ends.
 std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
-                        const std::string& title, const InstantText& instantText);
+                        const std::string& title, const std::string& shownDate,
+                        const InstantText& instantText);
 
 }  // namespace saku

@@ -53,8 +53,9 @@ void kmlGeometry(std::string& out, const PathFeature& f) {
 
 std::string placeText(const GeoPoint& p) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.4f %s, %.4f %s", std::fabs(p.longitude),
-                p.longitude < 0 ? "W" : "E", std::fabs(p.latitude), p.latitude < 0 ? "S" : "N");
+  const double lon = std::remainder(p.longitude, 360.0);  // the solvers may give 182.4 for -177.6
+  std::snprintf(text, sizeof text, "%.4f %s, %.4f %s", std::fabs(lon), lon < 0 ? "W" : "E",
+                std::fabs(p.latitude), p.latitude < 0 ? "S" : "N");
   return text;
 }
 
@@ -63,8 +64,9 @@ std::string greatestDescription(const PathFrame& frame, const InstantText& text)
   std::string d = "Time: " + text(g.t) + "\nPlace: " + placeText(g.place);
   const double seconds = std::fabs(g.duration) * 3600.0;
   if (g.width > 0.0) {
-    appendf(d, "\nDuration: %dm%04.1fs", static_cast<int>(seconds / 60.0),
-            seconds - 60.0 * std::floor(seconds / 60.0));
+    // Whole tenths first, so that 299.96 s is 5m00.0s, never 4m60.0s.
+    const long long tenths = std::llround(seconds * 10.0);
+    appendf(d, "\nDuration: %lldm%02lld.%llds", tenths / 600, tenths % 600 / 10, tenths % 10);
     appendf(d, "\nWidth: %.1f km", g.width);
   } else {
     d += "\nDuration: no central phase\nWidth: no central path";
@@ -90,32 +92,13 @@ const char* kindTitle(PathFeatureKind k) {
   return "";
 }
 
-// The palette number each kind is drawn in on the colour display.
-int kindColour(PathFeatureKind k, const CurveColours& colours, double type) {
-  const int code = static_cast<int>(type);
-  const bool annular = code == kTypeCentralAnnular || code == kTypeNonCentralAnnular;
-  switch (k) {
-    case PathFeatureKind::kCentralLine: return colours.central;
-    case PathFeatureKind::kUmbralLimitNorth:
-    case PathFeatureKind::kUmbralLimitSouth:
-    case PathFeatureKind::kUmbralPath:
-      return annular ? colours.annular : colours.total;
-    case PathFeatureKind::kPenumbralLimitNorth:
-    case PathFeatureKind::kPenumbralLimitSouth:
-    case PathFeatureKind::kPartialZone: return colours.penumbral;
-    case PathFeatureKind::kRiseSetCurve: return colours.horizon;
-    case PathFeatureKind::kMaxAtSunrise:
-    case PathFeatureKind::kMaxAtSunset: return colours.horizonMax;
-    case PathFeatureKind::kGreatestEclipse: return kPathMarkerColour;
-  }
-  return 15;
-}
 
 }  // namespace
 
 std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
                     const EclipseRecord& record, const std::string& title,
-                    const InstantText& instantText) {
+                    const std::string& shownDate, const InstantText& isoText) {
+  const InstantText instantText = [&isoText](double t) { return xsdDateTime(isoText(t)); };
   const CurveColours colours = curveColoursOf(0);
   std::string out;
   out.reserve(1 << 16);
@@ -124,7 +107,7 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
          escapeXml(title) + "</name>\n";
   for (int k = 0; k <= static_cast<int>(PathFeatureKind::kGreatestEclipse); ++k) {
     const auto kind = static_cast<PathFeatureKind>(k);
-    const int colour = kindColour(kind, colours, record.type);
+    const int colour = featureColour(kind, colours, record.type);
     out += "<Style id=\"";
     out += pathFeatureKindName(kind);
     out += "\">";
@@ -160,7 +143,8 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
     out += pathFeatureKindName(f.kind);
     out += "</styleUrl><ExtendedData><Data name=\"kind\"><value>";
     out += pathFeatureKindName(f.kind);
-    out += "</value></Data></ExtendedData>";
+    out += "</value></Data><Data name=\"date\"><value>" + escapeXml(shownDate) +
+           "</value></Data></ExtendedData>";
     kmlGeometry(out, f);
     out += "</Placemark>\n";
   }

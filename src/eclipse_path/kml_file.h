@@ -16,12 +16,14 @@
 namespace saku {
 
 // Given:     frame  the path's frame (greatest eclipse); features  its curves, polygons and
-//            point (convergedPathFeatures for the exchange files); record  its eclipse (its type picks the colour of the
+//            point (convergedPathFeatures for the exchange files); shownDate  the date as
+//            the program shows it (ExtendedData "date" of every Placemark); instantText
+//            isoInstant texts, written as xsd:dateTime; record  its eclipse (its type picks the colour of the
 //            umbral limits); title  the name of the whole; instantText  the UT text of an
 //            instant.
 // Returned:  the whole file, UTF-8, LF line ends.
 std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
                     const EclipseRecord& record, const std::string& title,
-                    const InstantText& instantText);
+                    const std::string& shownDate, const InstantText& instantText);
 
 }  // namespace saku

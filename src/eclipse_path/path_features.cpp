@@ -223,4 +223,24 @@ std::vector<PathFeature> pathFeatures(const PathCurves& curves) {
   return shown;
 }
 
+int featureColour(PathFeatureKind k, const CurveColours& colours, double type) {
+  const int code = static_cast<int>(type);
+  const bool annular = code == kTypeCentralAnnular || code == kTypeNonCentralAnnular;
+  switch (k) {
+    case PathFeatureKind::kCentralLine: return colours.central;
+    case PathFeatureKind::kUmbralLimitNorth:
+    case PathFeatureKind::kUmbralLimitSouth:
+    case PathFeatureKind::kUmbralPath:
+      return annular ? colours.annular : colours.total;
+    case PathFeatureKind::kPenumbralLimitNorth:
+    case PathFeatureKind::kPenumbralLimitSouth:
+    case PathFeatureKind::kPartialZone: return colours.penumbral;
+    case PathFeatureKind::kRiseSetCurve: return colours.horizon;
+    case PathFeatureKind::kMaxAtSunrise:
+    case PathFeatureKind::kMaxAtSunset: return colours.horizonMax;
+    case PathFeatureKind::kGreatestEclipse: return kPathMarkerColour;
+  }
+  return 15;
+}
+
 }  // namespace saku

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "eclipse_path/curve_colours.h"
 #include "eclipse_path/path_curves.h"
 
 namespace saku {
@@ -31,6 +32,11 @@ enum class PathFeatureKind {
 
 // The kind as the files name it: "central_line", "umbral_limit_north", ...
 const char* pathFeatureKindName(PathFeatureKind kind);
+
+// The palette number a kind is drawn in with the given curve colours (curve_colours.h), for
+// an eclipse of the type code `type` (the umbral limits and path of an annular eclipse in the
+// annular colour).
+int featureColour(PathFeatureKind kind, const CurveColours& colours, double type);
 
 struct FeatureVertex {
   double longitude = 0, latitude = 0;  // degrees

@@ -111,10 +111,10 @@ TEST_F(BatchDeltaT, PathFollowsTheModel) {
   const std::string data = " --data '" + dataDir() + "'";
   struct Case {
     const char* model;
-    const char* when;   // greatest eclipse in the KML
-    const char* label;  // the label line of the .llm text
-  } cases[] = {{"classic", "<when>-1613-08-31T23:24:46.6Z</when>", "-1613. 8.31 ;"},
-               {"modern", "<when>-1613-09-01T00:01:07.4Z</when>", "-1613. 9. 1 ;"}};
+    const char* when;   // greatest eclipse in the KML (proleptic Gregorian)
+    const char* label;  // the label line of the .llm text (the shown, Julian, date)
+  } cases[] = {{"classic", "<when>-1613-08-17T23:24:46.6Z</when>", "-1613. 8.31 ;"},
+               {"modern", "<when>-1613-08-18T00:01:07.4Z</when>", "-1613. 9. 1 ;"}};
   for (const Case& c : cases) {
     const std::string model = std::string(" --delta-t ") + c.model;
     const BatchRun kml = runBatch("path -1613-08 --format kml" + model + data);

@@ -115,6 +115,51 @@ TEST_F(BatchPath, StepSetsTheInstantsOfTheLlmOnly) {
   EXPECT_NEAR(b - header, (a - header) / 3.0, (a - header) * 0.03);
 }
 
+// The instants of GeoJSON and KML are ISO 8601 in the proleptic Gregorian calendar (before
+// 1582 the shown date is a Julian one, days away), the far past with ISO's expanded year in
+// GeoJSON and as xsd:dateTime in KML; the date as the program shows it stands beside them.
+TEST_F(BatchPath, InstantsAreProlepticGregorianBesideTheShownDate) {
+  const std::string d = " --data '" + dataDir() + "'";
+  const struct {
+    const char* date;
+    const char* greatestJson;  // beginning of greatest eclipse's times_ut
+    const char* greatestKml;   // beginning of its KML <when>
+  } cases[] = {
+      {"2024-04-08", "2024-04-08T18:17:", "2024-04-08T18:17:"},
+      {"1348-07-26", "1348-08-03T22:27:", "1348-08-03T22:27:"},   // 8 days apart then
+      {"-0584-05-28", "-000584-05-22T", "-0584-05-22T"},           // Thales' eclipse: 6 days
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    const BatchRun json = runBatch(std::string("path ") + c.date + d);
+    const BatchRun kml = runBatch(std::string("path ") + c.date + " --format kml" + d);
+    ASSERT_EQ(json.status, 0) << json.err;
+    ASSERT_EQ(kml.status, 0) << kml.err;
+    EXPECT_NE(json.out.find(std::string("\"kind\":\"greatest_eclipse\",\"date\":\"") + c.date +
+                            "\",\"times_ut\":\"" + c.greatestJson),
+              std::string::npos)
+        << json.out.substr(json.out.find("greatest_eclipse"), 200);
+    EXPECT_NE(kml.out.find(std::string("<TimeStamp><when>") + c.greatestKml), std::string::npos);
+    EXPECT_NE(kml.out.find(std::string("<Data name=\"date\"><value>") + c.date + "</value>"),
+              std::string::npos);
+  }
+}
+
+// Greatest eclipse of an eclipse without a central phase has no duration and no width (null,
+// not 0); the KML description gives a longitude within 180 degrees and carries 60 seconds into
+// the minutes.
+TEST_F(BatchPath, GreatestEclipseFieldsAreWhatTheyMean) {
+  const std::string d = " --data '" + dataDir() + "'";
+  const BatchRun partial = runBatch("path 2022-10-25" + d);
+  ASSERT_EQ(partial.status, 0) << partial.err;
+  EXPECT_NE(partial.out.find("\"duration_s\":null,\"width_km\":null"), std::string::npos);
+  const BatchRun total = runBatch("path 2024-04-08" + d);
+  EXPECT_NE(total.out.find("\"duration_s\":268."), std::string::npos);
+  const BatchRun kml = runBatch("path 1742-06-03 --format kml" + d);  // 299.96 s
+  ASSERT_EQ(kml.status, 0) << kml.err;
+  EXPECT_NE(kml.out.find("Duration: 5m00.0s"), std::string::npos);
+}
+
 TEST_F(BatchPath, LlmWithoutTheHeaderFileNamesItWithStatusOne) {
   const auto data = std::filesystem::temp_directory_path() /
                     ("saku-path-nohead-" + std::to_string(::getpid()));

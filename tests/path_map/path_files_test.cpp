@@ -55,11 +55,12 @@ bool solveCatalogueEclipse(int year, int month, SolvedPath& out) {
   return true;
 }
 
-// The texts of the instants as `saku path` writes them: the batch's own instant format on the
-// eclipse's UT date.
+// The texts of the instants as `saku path` writes them: ISO 8601, proleptic Gregorian.
 InstantText instantTextOf(const SolvedPath& p) {
   return [&p](double t) {
-    return batch::formatInstant(batch::eclipseDay(p.record), p.curves.frame.utHoursAtT0 + t);
+    const batch::CivilDate day = batch::eclipseDay(p.record);
+    return isoInstant(jdFromCalendar(day.year, day.month, day.day) +
+                      (p.curves.frame.utHoursAtT0 + t) / 24.0);
   };
 }
 
@@ -293,8 +294,8 @@ TEST(PathFiles, GeoJsonAndKmlReadBackByGdal) {
     TempDir dir;
     const std::string json = dir.file(std::string(c.name) + ".geojson");
     const std::string kml = dir.file(std::string(c.name) + ".kml");
-    std::ofstream(json) << pathGeoJson(p.curves.frame, p.features, c.name, instantTextOf(p));
-    std::ofstream(kml) << pathKml(p.curves.frame, p.features, p.record, c.name, instantTextOf(p));
+    std::ofstream(json) << pathGeoJson(p.curves.frame, p.features, c.name, c.name, instantTextOf(p));
+    std::ofstream(kml) << pathKml(p.curves.frame, p.features, p.record, c.name, c.name, instantTextOf(p));
 
     const GdalView j = readWithGdal(json);
     EXPECT_EQ(j.layers, std::set<std::string>{"eclipse_path"});
@@ -362,7 +363,7 @@ TEST(PathFiles, KmlStylesInTheColoursOfTheColourDisplay) {
   SolvedPath p;
   if (!solveCatalogueEclipse(2024, 4, p)) GTEST_SKIP() << "no element files in data/";
   const std::string kml =
-      pathKml(p.curves.frame, p.features, p.record, "2024-04-08", instantTextOf(p));
+      pathKml(p.curves.frame, p.features, p.record, "2024-04-08", "2024-04-08", instantTextOf(p));
   for (const char* kind : {"central_line", "umbral_limit_north", "umbral_limit_south",
                            "penumbral_limit_north", "penumbral_limit_south", "rise_set_curve",
                            "max_at_sunrise", "max_at_sunset", "umbral_path", "greatest_eclipse"})
@@ -395,7 +396,7 @@ TEST(PathFiles, KmlStylesInTheColoursOfTheColourDisplay) {
   ASSERT_TRUE(solveCatalogueEclipse(2023, 10, annular));
   const std::string annularKml =
       pathKml(annular.curves.frame, annular.features, annular.record, "2023-10-14",
-              instantTextOf(annular));
+              "2023-10-14", instantTextOf(annular));
   for (const char* kind : {"umbral_limit_north", "umbral_limit_south", "umbral_path"})
     EXPECT_NE(annularKml.find(std::string("<Style id=\"") + kind + "\"><LineStyle><color>ff00ff00</color>"),
               std::string::npos)
@@ -408,6 +409,34 @@ TEST(PathFiles, KmlStylesInTheColoursOfTheColourDisplay) {
   EXPECT_NE(description.find(" W, 25.2"), std::string::npos) << description;
   EXPECT_NE(description.find("Duration: 4m2"), std::string::npos) << description;
   EXPECT_NE(description.find("Width: 19"), std::string::npos) << description;
+}
+
+// The description of greatest eclipse, on a frame made for it: a longitude the solvers give
+// beyond 180 degrees is named within them, and a duration a hair under a whole minute carries.
+TEST(PathFiles, KmlDescriptionOfGreatestEclipse) {
+  const struct {
+    double longitude, seconds;
+    const char* place;
+    const char* duration;
+  } cases[] = {
+      {-182.3578, 299.96, "Place: 177.6422 E, 10.0000 N", "Duration: 5m00.0s"},
+      {182.3578, 59.96, "Place: 177.6422 W, 10.0000 N", "Duration: 1m00.0s"},
+      {-104.1, 268.04, "Place: 104.1000 W, 10.0000 N", "Duration: 4m28.0s"},
+  };
+  for (const auto& c : cases) {
+    PathFrame frame;
+    frame.greatest.place = GeoPoint{c.longitude, 10.0};
+    frame.greatest.duration = -c.seconds / 3600.0;
+    frame.greatest.width = 100.0;
+    EclipseRecord record;
+    record.type = kTypeCentralTotal;
+    const std::vector<PathFeature> point = {
+        PathFeature{PathFeatureKind::kGreatestEclipse, {{FeatureVertex{c.longitude, 10.0, 0.0}}}}};
+    const std::string kml = pathKml(frame, point, record, "t", "2000-01-01",
+                                    [](double) { return std::string("x"); });
+    EXPECT_NE(kml.find(c.place), std::string::npos) << c.longitude;
+    EXPECT_NE(kml.find(c.duration), std::string::npos) << c.seconds;
+  }
 }
 
 }  // namespace
