@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "catalogue/eclipse_record.h"
-#include "central/central_line.h"
+#include "central/meridian_crossing.h"
 
 namespace saku {
 
