@@ -6,18 +6,8 @@
 
 namespace saku {
 
-namespace {
-
-// The limit point for a given height zeta of it above the fundamental plane: the cone's radius
-// there, and the direction Q that solves the limit's motion condition
-// c sin Q - b cos Q = -side*a exactly (the fixed point of the map's passes). Returns the
-// height of the point so found (zeta1 = 0 where it falls off the Earth).
-struct LimitAtHeight {
-  double xi, eta1, zeta1, B, L;
-};
-
-double limitHeight(const BesselianState& s, const ShadowCone& cone, double side, double zeta,
-                   LimitAtHeight& p) {
+double coneLimitAtHeight(const BesselianState& s, const ShadowCone& cone, double side,
+                         double zeta, LimitAtHeight& p) {
   const double c = cone.c - s.muRate * zeta * s.cosD;
   const double b = s.b - s.dRate * zeta;
   const double phi = std::atan(b / c);
@@ -29,6 +19,13 @@ double limitHeight(const BesselianState& s, const ShadowCone& cone, double side,
   p.B = 1.0 - p.xi * p.xi - p.eta1 * p.eta1;
   p.zeta1 = p.B > 0.0 ? std::sqrt(p.B) : 0.0;
   return s.rho2 * (p.zeta1 * s.cosD1MinusD2 - p.eta1 * s.sinD1MinusD2);
+}
+
+namespace {
+
+double limitHeight(const BesselianState& s, const ShadowCone& cone, double side, double zeta,
+                   LimitAtHeight& p) {
+  return coneLimitAtHeight(s, cone, side, zeta, p);
 }
 
 }  // namespace

@@ -15,6 +15,17 @@ struct ShadowCone {
   double c;
 };
 
+// The limit point for a given height zeta of it above the fundamental plane (Earth radii): the
+// cone's radius L there, and the direction Q that solves the limit's motion condition
+// c sin Q - b cos Q = -side*a exactly; the point (xi, eta1 = eta/rho1, zeta1 = sqrt(B), 0 where
+// B = 1 - xi^2 - eta1^2 < 0, off the Earth). Returns the height of the point so found: the
+// limit is where it equals zeta.
+struct LimitAtHeight {
+  double xi, eta1, zeta1, B, L;
+};
+double coneLimitAtHeight(const BesselianState& state, const ShadowCone& cone, double side,
+                         double zeta, LimitAtHeight& point);
+
 // Given:    state, the cone, side (+1 or -1, picks one of the two limits) and the refinement
 //           (each pass re-takes the radius at the height, and the direction Q of the limit at
 //           the point, found by the pass before).

@@ -109,7 +109,7 @@ ShadowEdgePoint shadowEdgePoint(const BesselianCore& core, ShadowKind kind, doub
     B = 1.0 - xi * xi - eta1 * eta1;
     zeta1 = B > 0.0 ? std::sqrt(B) : 0.0;
     const double next = s.rho2 * (zeta1 * s.cosD1MinusD2 - eta1 * s.sinD1MinusD2);
-    const bool settled = std::fabs(next - zeta) < 1e-14;
+    const bool settled = std::fabs(next - zeta) < 1e-12;
     zeta = next;
     if (settled) break;
   }
@@ -134,7 +134,7 @@ GeoPoint earthOutlinePoint(const BesselianCore& core, double P, double deltaT) {
 
 bool shadowTouchesEarth(const BesselianCore& core, ShadowKind kind, double deltaT,
                         double* offTheEarth) {
-  constexpr int kDirections = 128;
+  constexpr int kDirections = 64;
   double best = -1e9, bestTheta = 0;
   bool touches = false, off = false;
   for (int i = 0; i < kDirections; ++i) {

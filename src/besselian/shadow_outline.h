@@ -32,7 +32,7 @@ struct ShadowEdgePoint {
 // Given:     core.state evaluated at the instant; kind; q the position angle on the
 //            fundamental plane (radians, north through east); deltaT seconds.
 // Returned:  the edge point in that direction, its radius |l - zeta tan f| taken at its
-//            height (refined until that moves by less than 1e-14 Earth radii).
+//            height (refined until that moves by less than 1e-12 Earth radii).
 // Notes:     does not evaluate.
 ShadowEdgePoint shadowEdgePoint(const BesselianCore& core, ShadowKind kind, double q,
                                 double deltaT);
@@ -42,7 +42,7 @@ ShadowEdgePoint shadowEdgePoint(const BesselianCore& core, ShadowKind kind, doub
 GeoPoint earthOutlinePoint(const BesselianCore& core, double P, double deltaT);
 
 // Whether the cone touches the Earth at the current state: some direction's edge point lies
-// on the Earth (checked every 1/128 of a turn, then about the largest margin found).
+// on the Earth (checked every 1/64 of a turn, then about the largest margin found).
 // offTheEarth (when not null): a direction whose edge point is off the Earth where one among
 // those checked is (else 0). Does not evaluate.
 bool shadowTouchesEarth(const BesselianCore& core, ShadowKind kind, double deltaT,

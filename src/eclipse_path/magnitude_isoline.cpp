@@ -17,19 +17,124 @@ ShadowCone magnitudeCone(const BesselianState& s, const EclipseRecord& r, double
   return ShadowCone{l, tanF, a, c};
 }
 
+namespace {
+
+// The heights at which the search looks for the roots, from the top down.
+constexpr double kHeights[] = {1.0,  0.9,  0.8,   0.7,   0.6,   0.5,   0.4,  0.3,  0.2,
+                               0.15, 0.1,  0.06,  0.03,  0.015, 0.007, 0.003, 0.001, -0.05};
+constexpr int kHeightCount = sizeof kHeights / sizeof kHeights[0];
+
+struct Gap {
+  const BesselianState& s;
+  const ShadowCone& cone;
+  double side;
+  double operator()(double zeta, LimitAtHeight& p) const {
+    return coneLimitAtHeight(s, cone, side, zeta, p) - zeta;
+  }
+};
+
+// The root of the gap between lo (gap gLo) and hi (gHi) of opposite signs: regula falsi with
+// the Illinois modification, to 1e-13 Earth radii.
+double rootBetween(const Gap& gap, double lo, double gLo, double hi, double gHi) {
+  LimitAtHeight p{};
+  int kept = 0;
+  double zeta = lo;
+  for (int pass = 0; pass < 100 && std::fabs(hi - lo) > 1e-13; ++pass) {
+    zeta = (gLo * hi - gHi * lo) / (gLo - gHi);
+    const double g = gap(zeta, p);
+    if (g == 0.0) break;
+    if ((g > 0.0) == (gLo > 0.0)) {
+      lo = zeta;
+      gLo = g;
+      if (kept == 1) gHi /= 2.0;
+      kept = 1;
+    } else {
+      hi = zeta;
+      gHi = g;
+      if (kept == -1) gLo /= 2.0;
+      kept = -1;
+    }
+  }
+  return zeta;
+}
+
+}  // namespace
+
 PointStatus magnitudeIsolinePoint(const BesselianCore& core, double magnitude, int16_t side,
-                                  double deltaT, GeoPoint& point, double* ratio) {
+                                  int branch, double deltaT, GeoPoint& point, double* ratio) {
   const BesselianState& s = core.state;
   const EclipseRecord& r = *core.record;
-  double phi1 = 0, H = 0, L = 0;
-  if (!coneLimitPoint(s, magnitudeCone(s, r, magnitude), side, kConverged, phi1, H, L))
-    return kNoPoint;
+  const ShadowCone cone = magnitudeCone(s, r, magnitude);
+  const Gap gap{s, cone, static_cast<double>(side)};
+  // The roots of height(zeta) - zeta from the top down: the point on the Earth is a root
+  // where B >= 0; below the top one the direction Q of a lower height can turn the point
+  // towards the Earth's edge and back (a second root, its maximum nearer the horizon); off
+  // the Earth the height found is the outline's, about 0 (a root there is no point). Where
+  // the gap rises to a maximum between two heights of the search without reaching 0, the
+  // maximum is sought: two roots close together (the curve folds back at this instant).
+  LimitAtHeight p{};
+  double zPrev = kHeights[0], gPrev = gap(zPrev, p);
+  double zPrev2 = zPrev, gPrev2 = gPrev;
+  bool bPrev = p.B > 0.0;
+  int found = 0;
+  double zeta = 0;
+  bool solved = false;
+  for (int i = 1; i < kHeightCount && !solved; ++i) {
+    const double z = kHeights[i];
+    const double g = gap(z, p);
+    const bool onEarth = p.B > 0.0;
+    if ((g > 0.0) != (gPrev > 0.0)) {
+      if (found++ == branch) {
+        zeta = rootBetween(gap, z, g, zPrev, gPrev);
+        solved = true;
+      }
+    } else if (i >= 2 && g < 0.0 && gPrev < 0.0 && gPrev > g && gPrev > gPrev2 && bPrev &&
+               gPrev > -0.05) {
+      // A maximum of the gap between z and zPrev2: golden-section search for it.
+      const double k = (std::sqrt(5.0) - 1.0) / 2.0;
+      double a = z, b = zPrev2;
+      double c = b - k * (b - a), d = a + k * (b - a);
+      double gc = gap(c, p), gd = gap(d, p);
+      for (int pass = 0; pass < 40 && b - a > 1e-12; ++pass) {
+        if (gc > gd) {
+          b = d;
+          d = c;
+          gd = gc;
+          c = b - k * (b - a);
+          gc = gap(c, p);
+        } else {
+          a = c;
+          c = d;
+          gc = gd;
+          d = a + k * (b - a);
+          gd = gap(d, p);
+        }
+      }
+      const double zMax = 0.5 * (a + b), gMax = gap(zMax, p);
+      if (gMax > 0.0) {
+        // Two roots: above the maximum and below it.
+        if (found++ == branch) {
+          zeta = rootBetween(gap, zMax, gMax, zPrev2, gPrev2);
+          solved = true;
+        } else if (found++ == branch) {
+          zeta = rootBetween(gap, z, g, zMax, gMax);
+          solved = true;
+        }
+      }
+    }
+    zPrev2 = zPrev;
+    gPrev2 = gPrev;
+    zPrev = z;
+    gPrev = g;
+    bPrev = onEarth;
+  }
+  if (!solved) return kNoPoint;
+  coneLimitAtHeight(s, cone, side, zeta, p);
+  if (p.B < 0.0) return kNoPoint;
+  const double H = std::atan2(p.xi, -p.eta1 * s.sinD1 + p.zeta1 * s.cosD1) * kDegPerRad;
+  const double phi1 = std::asin(std::fmax(-1.0, std::fmin(1.0, p.eta1 * s.cosD1 + p.zeta1 * s.sinD1)));
   point = toGeographic(core, phi1, H, deltaT);
   if (ratio != nullptr) {
-    // The height of the point from its cone's radius there.
-    const double tanF = r.tanF1 - magnitude * (r.tanF1 + r.tanF2);
-    const double l = s.l1 - magnitude * (s.l1 + s.l2);
-    const double zeta = tanF != 0.0 ? (l - L) / tanF : 0.0;
     const double L1 = s.l1 - zeta * r.tanF1, L2 = s.l2 - zeta * r.tanF2;
     *ratio = (L1 - L2) / (L1 + L2);
   }

@@ -8,7 +8,9 @@
 // scheme of the penumbral limits (M = 0 is the penumbral limit itself), solved to convergence.
 // The curve exists where that point is on the Earth: where it reaches the Earth's outline the
 // maximum is at sunrise or sunset, and the curve ends (on the curve of maximum at sunrise or
-// sunset).
+// sunset). Near there the points of one instant can be two (branch 0 the higher Sun, branch
+// 1 the lower): the curve of branch 0 folds back into branch 1 at the instant where they
+// meet, and branch 1 runs on to the Earth's outline.
 //
 // Units: t hours TD from t0; deltaT seconds; places degrees east and north.
 #pragma once
@@ -26,10 +28,12 @@ namespace saku {
 ShadowCone magnitudeCone(const BesselianState& s, const EclipseRecord& r, double magnitude);
 
 // Given:     the state evaluated at the instant (evaluateElements); magnitude; side +1 or -1.
+//            branch 0 or 1 (see above).
 // Returned:  kPointFound with the place of that magnitude on that side of the axis at this
-//            instant; kNoPoint when it is off the Earth. ratio (when not null): the Moon/Sun
+//            instant; kNoPoint when there is none (off the Earth). ratio (when not null): the Moon/Sun
 //            ratio of diameters (L1 - L2)/(L1 + L2) there. Draws nothing.
 PointStatus magnitudeIsolinePoint(const BesselianCore& core, double magnitude, int16_t side,
-                                  double deltaT, GeoPoint& point, double* ratio = nullptr);
+                                  int branch, double deltaT, GeoPoint& point,
+                                  double* ratio = nullptr);
 
 }  // namespace saku

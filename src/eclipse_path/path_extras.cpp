@@ -84,36 +84,85 @@ std::vector<FeatureRing> isolineParts(BesselianCore& core, const PathFrame& fram
                                       IsolineQuantity quantity, double value,
                                       double toleranceKm) {
   const double deltaT = frame.deltaT;
+  const double tA = frame.firstPenumbralContact - kSearchMarginHours;
+  const double tB = frame.lastPenumbralContact + kSearchMarginHours;
   PathFeature f;
   for (const int16_t side : {int16_t{+1}, int16_t{-1}}) {
-    const CurveFunction curve = [&core, deltaT, side, quantity, value](double t) {
-      CurveValue v;
-      evaluateElements(core, t);
-      double magnitude = value;
-      if (quantity == IsolineQuantity::kObscuration) {
-        // The ratio of the diameters changes little from place to place: the magnitude of
-        // that area at the ratio of the place found, until it settles.
-        double ratio = 0;
-        v.found = magnitudeIsolinePoint(core, magnitude, side, deltaT, v.point, &ratio) ==
-                  kPointFound;
-        for (int pass = 0; pass < 8 && v.found; ++pass) {
-          const double next = magnitudeOfArea(value, ratio);
-          const bool settled = std::fabs(next - magnitude) < 1e-12;
-          magnitude = next;
-          v.found = magnitudeIsolinePoint(core, magnitude, side, deltaT, v.point, &ratio) ==
-                    kPointFound;
-          if (settled) break;
+    std::vector<Piece> branches[2];
+    for (int branch = 0; branch < 2; ++branch) {
+      const CurveFunction curve = [&core, deltaT, side, branch, quantity, value](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        double magnitude = value;
+        if (quantity == IsolineQuantity::kObscuration) {
+          // The ratio of the diameters changes little from place to place: the magnitude
+          // of that area at the ratio of the place found (first at equal diameters), until
+          // it settles; on the first branch, then from there on the second (which exists
+          // only beside the first, where a small change of the magnitude can take it away).
+          magnitude = magnitudeOfArea(value, 1.0);
+          for (int b = 0; b <= branch; ++b) {
+            double ratio = 0;
+            v.found = magnitudeIsolinePoint(core, magnitude, side, b, deltaT, v.point,
+                                            &ratio) == kPointFound;
+            for (int pass = 0; pass < 8 && v.found; ++pass) {
+              const double next = magnitudeOfArea(value, ratio);
+              const bool settled = std::fabs(next - magnitude) < 1e-12;
+              magnitude = next;
+              v.found = magnitudeIsolinePoint(core, magnitude, side, b, deltaT, v.point,
+                                              &ratio) == kPointFound;
+              if (settled) break;
+            }
+            if (!v.found) break;
+          }
+          return v;
         }
+        v.found = magnitudeIsolinePoint(core, magnitude, side, branch, deltaT, v.point) ==
+                  kPointFound;
         return v;
+      };
+      // The second branch lasts minutes: it is sought where the first ends.
+      if (branch == 0) {
+        branches[0] = CurveSampler(curve, toleranceKm, kIsolineScanHours).pieces(tA, tB);
+      } else {
+        const CurveSampler sampler(curve, toleranceKm);
+        for (const Piece& p0 : branches[0])
+          for (const double end : {p0.t0, p0.t1}) {
+            Piece p1;
+            bool held = false;
+            for (const Piece& q : branches[1]) held = held || (end >= q.t0 && end <= q.t1);
+            if (held) continue;
+            // Just inside the fold, where both branches are.
+            const double inside = end == p0.t0 ? end + 1e-7 : end - 1e-7;
+            if (sampler.pieceAround(inside, p1)) branches[1].push_back(std::move(p1));
+          }
       }
-      v.found = magnitudeIsolinePoint(core, magnitude, side, deltaT, v.point) == kPointFound;
-      return v;
-    };
-    const std::vector<Piece> pieces =
-        CurveSampler(curve, toleranceKm, kIsolineScanHours)
-            .pieces(frame.firstPenumbralContact - kSearchMarginHours,
-                    frame.lastPenumbralContact + kSearchMarginHours);
-    appendPieces(pointersTo(pieces), 0, f);
+    }
+    // Each stretch of the first branch with the second joined where they fold into each
+    // other (the same instant, the same place).
+    for (const Piece& p0 : branches[0]) {
+      Polyline line;
+      for (const bool atStart : {true, false}) {
+        const Vertex& end = atStart ? p0.line.front() : p0.line.back();
+        for (const Piece& p1 : branches[1]) {
+          for (const bool p1Start : {true, false}) {
+            const Vertex& e1 = p1Start ? p1.line.front() : p1.line.back();
+            const GeoPoint a{end.lon, end.lat}, b{e1.lon, e1.lat};
+            if (std::fabs(e1.t - end.t) > 1e-5 || distanceKm(a, b) > 1.0) continue;
+            if (atStart) {
+              // p1 run towards the fold, then p0.
+              line.clear();
+              appendContinued(line, p1.line, p1Start);
+            }
+            if (!atStart) {
+              if (line.empty()) appendContinued(line, p0.line, false);
+              appendContinued(line, p1.line, !p1Start);
+            }
+          }
+        }
+        if (atStart) appendContinued(line, p0.line, false);
+      }
+      if (line.size() >= 2) appendLineParts(line, f.parts);
+    }
   }
   return f.parts;
 }
@@ -131,7 +180,7 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
     const ShadowEdgePoint o = shadowEdgePoint(core, shadow, theta, deltaT);
     return CurveValue{o.margin >= 0.0, 0, o.place};
   };
-  const CurveSampler edgeSampler(edge, toleranceKm, kTwoPi / 128);
+  const CurveSampler edgeSampler(edge, toleranceKm, kTwoPi / 64);
   const std::vector<Piece> pieces = edgeSampler.pieces(start, start + kTwoPi);
   if (pieces.empty()) return {};
   Polyline ring;
@@ -143,7 +192,7 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
     const CurveFunction limb = [&core, deltaT](double angle) {
       return CurveValue{true, 0, earthOutlinePoint(core, angle, deltaT)};
     };
-    const CurveSampler limbSampler(limb, toleranceKm, kTwoPi / 128);
+    const CurveSampler limbSampler(limb, toleranceKm, kTwoPi / 64);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const Piece& a = pieces[i];
       const Piece& b = pieces[(i + 1) % pieces.size()];

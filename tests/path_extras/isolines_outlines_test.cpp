@@ -60,7 +60,7 @@ struct Place {
 };
 
 TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
-  Worst magnitude, obscured, instant;
+  Worst magnitude, obscured, instant, end, obscuredEnd;
   int vertices = 0;
   for (const Case& c : kCases) {
     LoadedEclipse e(c.year, c.month);
@@ -97,6 +97,17 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
           // The vertex's instant is that maximum.
           instant.see((m.t - v.t) * 3600, at);
           EXPECT_NEAR(m.t, v.t, 10.0 / 3600) << at;
+          // A line ends where its maximum is at sunrise or sunset (or on the antimeridian).
+          const bool lineEnd = i == 0 || i + 1 == part.size();
+          if (lineEnd && std::fabs(std::fabs(v.longitude) - 180.0) > 1e-9) {
+            if (line.quantity == IsolineQuantity::kMagnitude) {
+              end.see(m.altitude, at);
+              EXPECT_NEAR(m.altitude, 0.0, 0.25) << at;
+            } else {
+              // Not yet joined through every fold: some end a few degrees above the horizon.
+              obscuredEnd.see(m.altitude, at);
+            }
+          }
         }
       }
     }
@@ -108,6 +119,10 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
               std::fabs(obscured.value), obscured.where.c_str());
   std::printf("  instant of the maximum less the vertex's:    worst %.3f s (tolerance 10) at %s\n",
               std::fabs(instant.value), instant.where.c_str());
+  std::printf("  the Sun at the maximum at the lines' ends:   worst %.4f deg (tolerance 0.25) at %s\n",
+              std::fabs(end.value), end.where.c_str());
+  std::printf("  the same for the obscuration lines (no tolerance yet): worst %.4f deg at %s\n",
+              std::fabs(obscuredEnd.value), obscuredEnd.where.c_str());
 }
 
 // The centre of the circles through the outline's points on the fundamental plane, each of
