@@ -81,7 +81,7 @@ void appendOutline(std::string& out, const ShadowOutline& o) {
 std::string coloursJson(double type) {
   const CurveColours colours = curveColoursOf(0);
   std::string out = "{";
-  for (int k = 0; k <= static_cast<int>(PathFeatureKind::kGreatestEclipse); ++k) {
+  for (int k = 0; k <= static_cast<int>(PathFeatureKind::kPenumbralOutline); ++k) {
     const auto kind = static_cast<PathFeatureKind>(k);
     const PaletteEntry& c = kPalette[static_cast<std::size_t>(featureColour(kind, colours, type)) & 15];
     char css[16];

@@ -242,18 +242,28 @@ function draw(fine = true) {
       const kind = f.properties.kind;
       const c = colour(kind);
       ctx.beginPath();
+      const outline = kind === 'umbral_outline' || kind === 'penumbral_outline';
       if (f.geometry.type === 'Polygon' || f.geometry.type === 'MultiPolygon') {
         const polys = f.geometry.type === 'Polygon' ? [f.geometry.coordinates] : f.geometry.coordinates;
         for (const p of polys) path(smallPolygon(p));
-        ctx.fillStyle = withAlpha(c, kind === 'partial_zone' ? 0.1 : 0.35);
-        ctx.fill();
+        if (outline) {
+          // The shadows every ten minutes: their outlines only, thin.
+          ctx.strokeStyle = withAlpha(c, 0.6);
+          ctx.lineWidth = 0.8;
+          ctx.stroke();
+        } else {
+          ctx.fillStyle = withAlpha(c, kind === 'partial_zone' ? 0.1 : 0.35);
+          ctx.fill();
+        }
       } else if (f.geometry.type === 'Point') {
         continue;
       } else {
         path(f.geometry);
         ctx.strokeStyle = c;
-        ctx.lineWidth = kind === 'central_line' ? 2 : 1.6;
+        ctx.lineWidth = kind === 'central_line' ? 2 : kind === 'magnitude_isoline' ? 1 : 1.6;
+        if (kind === 'magnitude_isoline') ctx.setLineDash([4, 3]);
         ctx.stroke();
+        ctx.setLineDash([]);
       }
     }
   }
@@ -279,6 +289,8 @@ function draw(fine = true) {
   // Greatest eclipse.
   const greatest = state.path && state.path.features.find((f) => f.properties.kind === 'greatest_eclipse');
   if (greatest) marker(greatest.geometry.coordinates, colour('greatest_eclipse'), 'dot');
+  const longest = state.path && state.path.features.find((f) => f.properties.kind === 'greatest_duration');
+  if (longest) marker(longest.geometry.coordinates, colour('greatest_duration'), 'ring');
   if (state.place) marker([state.place.lon, state.place.lat], '#ff4040', 'cross');
   // The point Enter chooses while the globe has the keyboard focus.
   if (document.activeElement === canvas && canvas.matches(':focus-visible')) {
@@ -309,6 +321,8 @@ function marker(lonlat, c, shape) {
     ctx.arc(x, y, 5, 0, 2 * Math.PI);
     ctx.fillStyle = withAlpha(c, 0.5);
     ctx.fill();
+  } else if (shape === 'ring') {
+    ctx.arc(x, y, 7, 0, 2 * Math.PI);
   } else {
     ctx.moveTo(x - 7, y - 7); ctx.lineTo(x + 7, y + 7);
     ctx.moveTo(x + 7, y - 7); ctx.lineTo(x - 7, y + 7);
@@ -573,6 +587,9 @@ function legend() {
     ['rise_set_curve', 'line', colour('rise_set_curve')],
     ['max_at_sunrise', 'line', colour('max_at_sunrise'), 'max_at_sunset'],
     ['greatest_eclipse', 'dot', colour('greatest_eclipse')],
+    ['greatest_duration', 'line', colour('greatest_duration')],
+    ['magnitude_isoline', 'line', colour('magnitude_isoline')],
+    ['umbral_outline', 'line', colour('umbral_outline'), 'penumbral_outline'],
     ['umbra_now', 'area', '#ffffff', 'always'],
     ['penumbra_now', 'line', '#ffff88', 'always'],
     ['night', 'area', '#000000', 'always'],
