@@ -33,16 +33,18 @@ void jsonTimes(std::string& out, const FeatureRing& ring, InstantTexts& text) {
 }
 
 // A number, or null where it is not finite.
-void jsonNumber(std::string& out, double v, const char* format) {
-  if (std::isfinite(v))
-    appendf(out, format, v);
-  else
+// Two decimals; a value that rounds to zero is written 0.00, never -0.00.
+void jsonNumber(std::string& out, double v) {
+  if (!std::isfinite(v)) {
     out += "null";
+    return;
+  }
+  if (std::fabs(v) < 0.005) v = 0.0;
+  appendf(out, "%.2f", v);
 }
 
 // One of the central line's details at every vertex, nested as the coordinates are.
-void jsonDetails(std::string& out, const PathFeature& f, double CentralVertexDetails::*field,
-                 const char* format) {
+void jsonDetails(std::string& out, const PathFeature& f, double CentralVertexDetails::*field) {
   const bool single = f.parts.size() == 1;
   if (!single) out += '[';
   for (std::size_t p = 0; p < f.details.size(); ++p) {
@@ -50,7 +52,7 @@ void jsonDetails(std::string& out, const PathFeature& f, double CentralVertexDet
     out += '[';
     for (std::size_t i = 0; i < f.details[p].size(); ++i) {
       if (i) out += ',';
-      jsonNumber(out, f.details[p][i].*field, format);
+      jsonNumber(out, f.details[p][i].*field);
     }
     out += ']';
   }
@@ -59,13 +61,13 @@ void jsonDetails(std::string& out, const PathFeature& f, double CentralVertexDet
 
 void jsonPointDetails(std::string& out, const CentralVertexDetails& d) {
   out += ",\"duration_s\":";
-  jsonNumber(out, d.duration, "%.2f");
+  jsonNumber(out, d.duration);
   out += ",\"width_km\":";
-  jsonNumber(out, d.width, "%.2f");
+  jsonNumber(out, d.width);
   out += ",\"sun_altitude\":";
-  jsonNumber(out, d.altitude, "%.2f");
+  jsonNumber(out, d.altitude);
   out += ",\"sun_azimuth\":";
-  jsonNumber(out, d.azimuth, "%.2f");
+  jsonNumber(out, d.azimuth);
 }
 
 // coordinates and times_ut of one feature, nested alike; `single` drops the outer list.
@@ -134,13 +136,13 @@ std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& 
               f.level);
     if (f.kind == PathFeatureKind::kCentralLine && f.details.size() == f.parts.size()) {
       out += ",\"duration_s\":";
-      jsonDetails(out, f, &CentralVertexDetails::duration, "%.2f");
+      jsonDetails(out, f, &CentralVertexDetails::duration);
       out += ",\"width_km\":";
-      jsonDetails(out, f, &CentralVertexDetails::width, "%.2f");
+      jsonDetails(out, f, &CentralVertexDetails::width);
       out += ",\"sun_altitude\":";
-      jsonDetails(out, f, &CentralVertexDetails::altitude, "%.2f");
+      jsonDetails(out, f, &CentralVertexDetails::altitude);
       out += ",\"sun_azimuth\":";
-      jsonDetails(out, f, &CentralVertexDetails::azimuth, "%.2f");
+      jsonDetails(out, f, &CentralVertexDetails::azimuth);
     }
     out += "},\"geometry\":{\"type\":\"";
     out += geometryType(f);
