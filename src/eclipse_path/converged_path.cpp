@@ -82,6 +82,9 @@ class CurveSampler {
     std::vector<Piece> out;
     const int n = std::max(2, static_cast<int>(std::ceil((tB - tA) / kScanHours)));
     const double h = (tB - tA) / n;
+    auto same = [](const CurveValue& a, const CurveValue& b) {
+      return a.found == b.found && (!a.found || a.key == b.key);
+    };
     double tPrev = tA;
     CurveValue prev = f_(tA);
     Piece open;
@@ -90,54 +93,45 @@ class CurveSampler {
     for (int i = 1; i <= n; ++i) {
       const double t = i == n ? tB : tA + i * h;
       const CurveValue v = f_(t);
-      if (inside && v.found && v.key == open.key) {
-        tPrev = t;
-        prev = v;
-        continue;
-      }
-      if (inside) {
-        // The piece ends between tPrev and t: where the point goes, or where the key turns.
-        double a = tPrev, b = t;
-        CurveValue va = prev;
+      // Every change of state within the step, one after another: a piece may begin, change
+      // its key and end between two instants of the scan.
+      double a = tPrev;
+      CurveValue va = prev;
+      while (!same(va, v)) {
+        double lo = a, hi = t;
+        CurveValue vlo = va, vhi = v;
         for (int k = 0; k < kEndBisections; ++k) {
-          const double m = 0.5 * (a + b);
+          const double m = 0.5 * (lo + hi);
           const CurveValue vm = f_(m);
-          if (vm.found && vm.key == open.key) {
-            a = m;
-            va = vm;
+          if (same(vm, vlo)) {
+            lo = m;
+            vlo = vm;
           } else {
-            b = m;
+            hi = m;
+            vhi = vm;
           }
         }
-        open.t1 = a;
-        open.v1 = va;
-        out.push_back(open);
-        inside = false;
-        if (v.found) {
-          // A change of key: the next piece begins at the same vertex, once it has begun.
-          const CurveValue vb = f_(b);
-          if (vb.found) {
-            open = Piece{a, a, vb.key, va, va, {}};
-            open.v0.key = vb.key;
-            inside = true;
-          }
+        // From state vlo (until lo) to state vhi (from hi).
+        if (vlo.found) {
+          open.t1 = lo;
+          open.v1 = vlo;
+          out.push_back(open);
+          inside = false;
         }
-      }
-      if (!inside && v.found) {
-        double a = tPrev, b = t;
-        CurveValue vb = v;
-        for (int k = 0; k < kEndBisections; ++k) {
-          const double m = 0.5 * (a + b);
-          const CurveValue vm = f_(m);
-          if (vm.found && vm.key == v.key) {
-            b = m;
-            vb = vm;
+        if (vhi.found) {
+          if (vlo.found) {
+            // A change of key: the next piece begins at the same vertex.
+            CurveValue start = vlo;
+            start.key = vhi.key;
+            open = Piece{lo, lo, vhi.key, start, start, {}};
           } else {
-            a = m;
+            open = Piece{hi, hi, vhi.key, vhi, vhi, {}};
           }
+          inside = true;
         }
-        open = Piece{b, b, v.key, vb, vb, {}};
-        inside = true;
+        a = hi;
+        va = vhi;
+        if (hi >= t) break;
       }
       tPrev = t;
       prev = v;
@@ -595,13 +589,18 @@ class ZoneRing {
     for (std::size_t i = 0; i < n; ++i) {
       Polyline northLine = north[i]->line, southLine = south[i]->line;
       if (northLine.size() < 2 || southLine.size() < 2) return out;
+      // Each line has its longitudes continued from its own start: the pinch is taken into
+      // that frame.
+      auto snap = [](Vertex& v, const Vertex& to) {
+        v = Vertex{continued(to.lon, v.lon), to.lat, to.t};
+      };
       if (i > 0) {
-        northLine.front() = pinch[i - 1];
-        southLine.front() = pinch[i - 1];
+        snap(northLine.front(), pinch[i - 1]);
+        snap(southLine.front(), pinch[i - 1]);
       }
       if (i + 1 < n) {
-        southLine.back() = pinch[i];
-        northLine.back() = pinch[i];
+        snap(southLine.back(), pinch[i]);
+        snap(northLine.back(), pinch[i]);
       }
       Polyline ring;
       appendContinued(ring, northLine, false);
