@@ -331,6 +331,82 @@ Polyline clipRing(const Polyline& ring, double edge, double sign) {
   return unique;
 }
 
+// A simple polygon split by a meridian: the parts where sign*(lon - edge) >= 0, each a ring
+// of its own (clipRing alone would join them by edges along the meridian, which a polygon may
+// not have). The stretches of the ring inside run from where it comes over the meridian to
+// where it leaves; along the meridian, the crossings taken in order of latitude pair up as the
+// spans between the parts.
+std::vector<Polyline> splitByMeridian(const Polyline& ring, double edge, double sign) {
+  const std::size_t n = ring.size();
+  auto inside = [&](const Vertex& v) { return sign * (v.lon - edge) >= 0.0; };
+  std::size_t start = n;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!inside(ring[i])) {
+      start = i;
+      break;
+    }
+  if (start == n) return {ring};
+  std::vector<Polyline> chains;
+  Polyline current;
+  auto push = [](Polyline& line, const Vertex& v) {
+    if (line.empty() || line.back().lon != v.lon || line.back().lat != v.lat) line.push_back(v);
+  };
+  for (std::size_t k = 0; k < n; ++k) {
+    const Vertex& a = ring[(start + k) % n];
+    const Vertex& b = ring[(start + k + 1) % n];
+    const bool aIn = inside(a), bIn = inside(b);
+    if (aIn) push(current, a);
+    if (aIn != bIn) {
+      const double f = (edge - a.lon) / (b.lon - a.lon);
+      const Vertex cross{edge, a.lat + f * (b.lat - a.lat), a.t + f * (b.t - a.t)};
+      if (!aIn) {
+        current.clear();
+        push(current, cross);
+      } else {
+        push(current, cross);
+        chains.push_back(current);
+        current.clear();
+      }
+    }
+  }
+  if (chains.empty()) return {};
+  // Ends on the meridian in order of latitude: 0-1, 2-3, ... are spans inside the polygon.
+  struct End {
+    double lat;
+    std::size_t chain;
+    bool entry;
+  };
+  std::vector<End> ends;
+  for (std::size_t c = 0; c < chains.size(); ++c) {
+    ends.push_back(End{chains[c].front().lat, c, true});
+    ends.push_back(End{chains[c].back().lat, c, false});
+  }
+  std::stable_sort(ends.begin(), ends.end(),
+                   [](const End& a, const End& b) { return a.lat < b.lat; });
+  std::vector<std::size_t> nextChain(chains.size(), chains.size());
+  for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+    const End& a = ends[i];
+    const End& b = ends[i + 1];
+    if (a.entry == b.entry) return {clipRing(ring, edge, sign)};  // not a simple polygon
+    if (!a.entry) nextChain[a.chain] = b.chain;
+    else nextChain[b.chain] = a.chain;
+  }
+  std::vector<Polyline> out;
+  std::vector<bool> used(chains.size(), false);
+  for (std::size_t c = 0; c < chains.size(); ++c) {
+    if (used[c]) continue;
+    Polyline r;
+    for (std::size_t k = c; k < chains.size() && !used[k]; k = nextChain[k]) {
+      used[k] = true;
+      for (const Vertex& v : chains[k]) push(r, v);
+    }
+    while (r.size() > 1 && r.front().lon == r.back().lon && r.front().lat == r.back().lat)
+      r.pop_back();
+    if (r.size() >= 3) out.push_back(std::move(r));
+  }
+  return out;
+}
+
 double signedArea(const FeatureRing& ring) {
   double a = 0;
   for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -349,29 +425,32 @@ std::vector<FeatureRing> polygonsOfRing(Polyline ring) {
   const double closeTo = continued(ring.front().lon, ring.back().lon);
   const double winding = closeTo - ring.front().lon;
   if (std::fabs(winding) > 180.0) {
-    // Around a pole: opened on a meridian that the ring crosses once (the antimeridian if it
-    // can be), so that the ring runs from that meridian to the same one a turn on, and closed
-    // up that meridian, along the pole and down again.
+    // Around a pole: the ring runs from the antimeridian to the same a turn on, and is closed
+    // up it, along the pole and down again.
     Polyline extended = ring;
     extended.push_back(Vertex{ring.front().lon + winding, ring.front().lat, ring.front().t});
+    // Opened where it crosses the antimeridian nearest the pole, so that the seams up to
+    // the pole cross nothing.
+    double meanLat = 0;
+    for (const Vertex& v : ring) meanLat += v.lat;
+    const double pole = meanLat >= 0.0 ? 90.0 : -90.0;
     std::size_t segment = 0;
-    double meridian = 0;
+    double meridian = 0, best = -1e9;
     bool chosen = false;
-    for (int step = 0; step < 72 && !chosen; ++step) {
-      const double lambda = 180.0 + 5.0 * step;
-      int crossings = 0;
-      for (std::size_t i = 0; i + 1 < extended.size(); ++i) {
-        const double a = extended[i].lon, b = extended[i + 1].lon;
-        const double lo = std::fmin(a, b), hi = std::fmax(a, b);
-        // Meridians lambda + 360k in [lo, hi): each once.
-        const double k0 = std::ceil((lo - lambda) / 360.0);
-        for (double k = k0; lambda + 360.0 * k < hi; ++k) {
-          ++crossings;
+    for (std::size_t i = 0; i + 1 < extended.size(); ++i) {
+      const double a = extended[i].lon, b = extended[i + 1].lon;
+      const double lo = std::fmin(a, b), hi = std::fmax(a, b);
+      for (double k = std::ceil((lo - 180.0) / 360.0); 180.0 + 360.0 * k < hi; ++k) {
+        const double m = 180.0 + 360.0 * k;
+        const double lat = extended[i].lat + (m - a) / (b - a) * (extended[i + 1].lat - extended[i].lat);
+        const double towardPole = pole > 0 ? lat : -lat;
+        if (towardPole > best) {
+          best = towardPole;
           segment = i;
-          meridian = lambda + 360.0 * k;
+          meridian = m;
+          chosen = true;
         }
       }
-      chosen = crossings == 1;
     }
     if (!chosen) return out;
     const Vertex& a = extended[segment];
@@ -383,9 +462,6 @@ std::vector<FeatureRing> polygonsOfRing(Polyline ring) {
     for (std::size_t i = 1; i <= segment; ++i)
       opened.push_back(Vertex{ring[i].lon + winding, ring[i].lat, ring[i].t});
     opened.push_back(Vertex{cut.lon + winding, cut.lat, cut.t});
-    double meanLat = 0;
-    for (const Vertex& v : ring) meanLat += v.lat;
-    const double pole = meanLat >= 0.0 ? 90.0 : -90.0;
     opened.push_back(Vertex{cut.lon + winding, pole, cut.t});
     opened.push_back(Vertex{cut.lon, pole, cut.t});
     ring = std::move(opened);
@@ -404,14 +480,16 @@ std::vector<FeatureRing> polygonsOfRing(Polyline ring) {
   for (int band = static_cast<int>(std::floor((lo + 180.0) / 360.0));
        band <= static_cast<int>(std::floor((hi + 180.0) / 360.0)); ++band) {
     const double shift = 360.0 * band;
-    const Polyline piece = clipRing(clipRing(ring, shift - 180.0, +1.0), shift + 180.0, -1.0);
-    if (piece.size() < 3) continue;
-    FeatureRing r;
-    for (const Vertex& v : piece) r.push_back(featureVertex(v, shift));
-    if (signedArea(r) == 0.0) continue;
-    if (signedArea(r) < 0.0) std::reverse(r.begin(), r.end());
-    r.push_back(r.front());
-    out.push_back(std::move(r));
+    for (const Polyline& west : splitByMeridian(ring, shift - 180.0, +1.0))
+      for (const Polyline& piece : splitByMeridian(west, shift + 180.0, -1.0)) {
+        if (piece.size() < 3) continue;
+        FeatureRing r;
+        for (const Vertex& v : piece) r.push_back(featureVertex(v, shift));
+        if (signedArea(r) == 0.0) continue;
+        if (signedArea(r) < 0.0) std::reverse(r.begin(), r.end());
+        r.push_back(r.front());
+        out.push_back(std::move(r));
+      }
   }
   return out;
 }
