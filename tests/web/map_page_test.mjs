@@ -479,3 +479,29 @@ test('drag turns the globe and the wheel zooms it, by mouse; a finger drags it a
   assert.deepEqual(p.errors, []);
   await p.close();
 });
+
+test('without a date the page shows the first eclipse on or after today; a date without one is named and passed over', async () => {
+  const today = new Date().toISOString().slice(0, 10);
+  const y = new Date().getUTCFullYear();
+  const next = eclipseRows(saku('eclipses', '--from', String(y), '--to', String(y + 1), '--format', 'json'))
+    .find((r) => r.date >= today).date;
+  const p = await openMap('');
+  assert.equal(await p.evaluate(() => window.sakuMap.state.date), next);
+  assert.match(await p.evaluate(() => location.search), new RegExp(`date=${next}`));
+  await p.close();
+  // A day without an eclipse: the batch's own message, then the default eclipse.
+  const q = await browser.newPage();
+  const statuses = [];
+  await q.exposeFunction('sakuStatusSeen', (t) => statuses.push(t));
+  await q.evaluateOnNewDocument(() => document.addEventListener('DOMContentLoaded', () => {
+    const s = document.getElementById('status');
+    new MutationObserver(() => window.sakuStatusSeen(s.textContent)).observe(s, { childList: true, subtree: true, characterData: true });
+  }));
+  await q.goto(url + 'map.html?date=2026-08-13');
+  await q.evaluate(() => window.sakuMap.ready);
+  assert.equal(await q.evaluate(() => window.sakuMap.state.date), next);
+  let want = '';
+  try { saku('path', '2026-08-13'); } catch (e) { want = e.stderr.toString().trim(); }
+  assert.ok(want && statuses.includes(want), `the batch's message "${want}" in ${JSON.stringify(statuses)}`);
+  await q.close();
+});
