@@ -230,6 +230,11 @@ test('map.html?date=2026-08-12 draws saku path within the budgets, and its list 
               `${(s2.drawn - s2.computed).toFixed(1)} ms)`);
   assert.equal(s2.date.slice(0, 4), '1900');
   assertSamePath(s2.date, Buffer.from(await p.evaluate(() => Array.from(window.sakuMap.state.pathBytes))));
+  // Each page links to the other.
+  assert.match(await p.$eval('#program-link', (a) => a.getAttribute('href')), /^index\.html/);
+  await p.click('#program-link');
+  await p.waitForSelector('#screen');
+  assert.match(await p.$eval('a[href^="map.html"]', (a) => a.href), /\/map\.html/);
   assert.deepEqual(p.errors, []);
   await p.close();
 });
