@@ -2,14 +2,17 @@
 # Tests the web page: builds it (scripts/web.sh --build) and a native saku, serves the page
 # on a free port of 127.0.0.1 and drives it in the system's headless Chromium with
 # puppeteer-core (tests/web/, versions pinned in its package-lock.json; no browser is
-# downloaded), comparing its canvas with the native program's headless screens.
+# downloaded), comparing its canvas with the native program's headless screens, and the map
+# page (map.html) with the native subcommands; the map page's screenshots are kept in
+# build-web/map-screens/.
 #
 # Environment: CHROMIUM (the browser; default chromium on PATH), SAKU_WEB_BUILD_DIR
 # (default build-web), SAKU_WEB_NATIVE_BUILD_DIR (default build-web-native).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# fonts-ipafont-gothic: the Japanese texts of the map page in its screenshots.
 "$root/scripts/ensure-packages.sh" chromium python3 build-essential cmake pkg-config libpng-dev \
-  libhowardhinnant-date-dev tzdata
+  libhowardhinnant-date-dev tzdata fonts-ipafont-gothic
 # A node and npm of another origin may be installed already; Debian's otherwise.
 command -v node >/dev/null || "$root/scripts/ensure-packages.sh" nodejs
 command -v npm >/dev/null || "$root/scripts/ensure-packages.sh" npm
@@ -38,4 +41,5 @@ done
 
 SAKU_WEB_URL="http://127.0.0.1:$port/" SAKU_WEB_DIR="$web/page" SAKU_WEB_BUILD_DIR="$web" SAKU_NATIVE="$native/saku" \
   SAKU_DATA="$root/data" CHROMIUM="${CHROMIUM:-$(command -v chromium)}" \
-  node --test web_page_test.mjs
+  SAKU_MAP_SCREENS="${SAKU_MAP_SCREENS:-$web/map-screens}" \
+  node --test web_page_test.mjs map_page_test.mjs

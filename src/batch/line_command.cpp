@@ -7,7 +7,7 @@
 #include "batch/eclipse_dates.h"
 #include "batch/session.h"
 #include "batch/table_output.h"
-#include "central/central_line.h"
+#include "central/meridian_crossing.h"
 #include "central/central_table.h"
 #include "text/time_format.h"
 

@@ -11,13 +11,18 @@ namespace saku {
 class DataFileSource {
  public:
   virtual ~DataFileSource() = default;
-  // Makes the file at path ready to be opened, if it can be had; may take time (and wait).
-  // A file that cannot be had is left missing, so that opening it fails as on a disk.
+  // Given:     path  the file about to be opened, as the reader will open it (the data
+  //                  directory joined with the file name).
+  // Notes:     makes the file ready to be opened, if it can be had; may take time (and wait).
+  //            Reports nothing: a file that cannot be had is left missing, so that opening it
+  //            fails as on a disk and the reader's own missing-file message follows.
   virtual void bringIn(const std::string& path) = 0;
 };
 
-// Called by the readers just before they open a data file; source nullptr: every file is
-// at hand already.
+// Given:     source  the run's source of data files; nullptr: every file is at hand already
+//                    (nothing is done);
+//            path    the file about to be opened.
+// Notes:     called by the readers just before they open a data file.
 inline void bringInDataFile(DataFileSource* source, const std::string& path) {
   if (source != nullptr) source->bringIn(path);
 }

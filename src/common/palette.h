@@ -8,7 +8,11 @@
 
 namespace saku {
 
+// One palette number's colour: red, green and blue intensities, each 0-15 (shown as 17 i of
+// 255: 8 is 136, 15 is 255).
 struct PaletteEntry { uint8_t r, g, b; };
+
+// Indexed by palette number 0-15.
 
 inline constexpr std::array<PaletteEntry, 16> kPalette = {{
     {0, 0, 0},     // 0 black

@@ -10,8 +10,10 @@
 namespace saku {
 
 // Given:     rest  the text not yet split (not empty).
-// Returned:  the next line; rest moves past it and its line end (to empty after the last
-//            line, which needs no line end).
+// Returned:  the next line, without its line end (a view into rest's text); rest moves past
+//            it and its line end (to empty after the last line, which needs no line end).
+// Notes:     an empty rest gives an empty line and stays empty, so a caller loops while rest
+//            is not empty. "a\n" is one line, "a\n\n" two (the second empty).
 inline std::string_view takeTextLine(std::string_view& rest) {
   const std::size_t end = rest.find_first_of("\r\n");
   const std::string_view line = rest.substr(0, end);
@@ -24,9 +26,16 @@ inline std::string_view takeTextLine(std::string_view& rest) {
   return line;
 }
 
-// As std::getline, but a line also ends at CR LF (both taken) or a CR alone. hadLineEnd
-// tells whether the line stood before a line end (false for a last line without one).
-// Returns false, with line empty, when the stream held no more characters.
+// Given:     in          the stream, read from its buffer one character at a time.
+// Returned:  line        the next line without its line end (emptied first);
+//            hadLineEnd  true when the line stood before a line end, false for a last line
+//                        without one;
+//            result      true when a line was read; false, with line empty, when the stream
+//                        held no more characters (or was not good to begin with).
+// Notes:     as std::getline, but a line also ends at CR LF (both taken) or a CR alone.
+//            Unlike std::getline, a last line without a line end is returned with the stream
+//            in eof and fail state (as get() leaves it at the end), so the next call returns
+//            false: test the result, not the stream, to know whether a line was read.
 inline bool readTextLine(std::istream& in, std::string& line, bool& hadLineEnd) {
   line.clear();
   hadLineEnd = false;
@@ -64,6 +73,7 @@ inline bool readTextLine(std::istream& in, std::string& line, bool& hadLineEnd) 
   }
 }
 
+// The same without the line-end flag.
 inline bool readTextLine(std::istream& in, std::string& line) {
   bool hadLineEnd = false;
   return readTextLine(in, line, hadLineEnd);

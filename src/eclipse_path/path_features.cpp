@@ -169,6 +169,10 @@ const char* pathFeatureKindName(PathFeatureKind kind) {
     case PathFeatureKind::kUmbralPath: return "umbral_path";
     case PathFeatureKind::kPartialZone: return "partial_zone";
     case PathFeatureKind::kGreatestEclipse: return "greatest_eclipse";
+    case PathFeatureKind::kGreatestDuration: return "greatest_duration";
+    case PathFeatureKind::kMagnitudeIsoline: return "magnitude_isoline";
+    case PathFeatureKind::kUmbralOutline: return "umbral_outline";
+    case PathFeatureKind::kPenumbralOutline: return "penumbral_outline";
   }
   return "";
 }
@@ -221,6 +225,30 @@ std::vector<PathFeature> pathFeatures(const PathCurves& curves) {
   for (PathFeature& f : all)
     if (!f.parts.empty()) shown.push_back(std::move(f));
   return shown;
+}
+
+int featureColour(PathFeatureKind k, const CurveColours& colours, double type) {
+  const int code = static_cast<int>(type);
+  const bool annular = code == kTypeCentralAnnular || code == kTypeNonCentralAnnular;
+  switch (k) {
+    case PathFeatureKind::kCentralLine: return colours.central;
+    case PathFeatureKind::kUmbralLimitNorth:
+    case PathFeatureKind::kUmbralLimitSouth:
+    case PathFeatureKind::kUmbralPath:
+    case PathFeatureKind::kUmbralOutline:
+      return annular ? colours.annular : colours.total;
+    case PathFeatureKind::kPenumbralLimitNorth:
+    case PathFeatureKind::kPenumbralLimitSouth:
+    case PathFeatureKind::kPartialZone:
+    case PathFeatureKind::kPenumbralOutline:
+    case PathFeatureKind::kMagnitudeIsoline: return colours.penumbral;
+    case PathFeatureKind::kRiseSetCurve: return colours.horizon;
+    case PathFeatureKind::kMaxAtSunrise:
+    case PathFeatureKind::kMaxAtSunset: return colours.horizonMax;
+    case PathFeatureKind::kGreatestEclipse:
+    case PathFeatureKind::kGreatestDuration: return kPathMarkerColour;
+  }
+  return 15;
 }
 
 }  // namespace saku

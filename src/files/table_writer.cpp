@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "text/text_cells.h"
 
@@ -57,6 +59,9 @@ std::size_t columnsOf(const std::string& s) {
 }  // namespace
 
 std::string exactNumber(double value) {
+#if !defined(__cpp_lib_to_chars)
+  return exactNumberByPrintf(value);
+#else
   if (value == 0) value = 0;  // never "-0"
   // Plain decimals where they stay short, the exponent form for the very large or small.
   char buf[400];
@@ -64,6 +69,57 @@ std::string exactNumber(double value) {
   if (r.ec == std::errc() && r.ptr - buf <= 24) return std::string(buf, r.ptr);
   r = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, r.ptr);
+#endif
+}
+
+std::string exactNumberByPrintf(double value) {
+  if (value == 0) return "0";
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  // The fewest significant digits that read back as the value (printf rounds correctly, so
+  // the closest text of that length is the one that does).
+  char buf[64];
+  int digits = 1;
+  for (; digits < 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
+    if (std::strtod(buf, nullptr) == value) break;
+  }
+  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
+  const std::string text = buf;
+  const bool negative = text[0] == '-';
+  const std::size_t ePos = text.find('e');
+  std::string mantissa;
+  for (std::size_t i = negative ? 1 : 0; i < ePos; ++i)
+    if (text[i] != '.') mantissa += text[i];
+  while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+  const int exponent = std::atoi(text.c_str() + ePos + 1);
+  const int n = static_cast<int>(mantissa.size());
+  const std::string sign = negative ? "-" : "";
+
+  // Plain decimals: the digits with the point moved by the exponent, zeros filled in.
+  std::string fixed;
+  if (exponent >= 0) {
+    fixed = mantissa.substr(0, std::min(n, exponent + 1));
+    if (n <= exponent + 1) {
+      // A whole number: its exact digits, as to_chars writes them (not the shortest digits
+      // padded with zeros).
+      char whole[400];
+      std::snprintf(whole, sizeof whole, "%.0f", std::fabs(value));
+      fixed = whole;
+    } else {
+      fixed += "." + mantissa.substr(static_cast<std::size_t>(exponent + 1));
+    }
+  } else {
+    fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+  }
+  fixed = sign + fixed;
+  if (fixed.size() <= 24) return fixed;
+  // The exponent form, as printf's %e writes it (two exponent digits at least), taken only
+  // where it is shorter.
+  std::snprintf(buf, sizeof buf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  const std::string scientific =
+      sign + mantissa.substr(0, 1) + (n > 1 ? "." + mantissa.substr(1) : std::string()) + buf;
+  return scientific.size() < fixed.size() ? scientific : fixed;
 }
 
 Cell numberCell(double value, int decimals) {
@@ -96,8 +152,13 @@ std::string Cell::shown() const {
     case Kind::kNull: return "-";
     case Kind::kNumber: {
       char buf[400];
+#if defined(__cpp_lib_to_chars)
       const auto r = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed, decimals);
       std::string s(buf, r.ptr);
+#else
+      const int length = std::snprintf(buf, sizeof buf, "%.*f", decimals, number);
+      std::string s(buf, static_cast<std::size_t>(std::clamp(length, 0, 399)));
+#endif
       if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // no "-0.00"
       return s;
     }
@@ -110,15 +171,19 @@ namespace {
 // The table's text of a number: fixed decimals, never "-0.00".
 void appendShownNumber(std::string& out, double number, int decimals) {
   char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed, decimals);
+#if defined(__cpp_lib_to_chars)
+  const char* end = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::fixed, decimals).ptr;
+#else
+  const char* end = buf + std::clamp(std::snprintf(buf, sizeof buf, "%.*f", decimals, number), 0, 399);
+#endif
   const char* from = buf;
   if (buf[0] == '-') {
     bool zero = true;
-    for (const char* p = buf + 1; p < r.ptr; ++p)
+    for (const char* p = buf + 1; p < end; ++p)
       if (*p != '0' && *p != '.' && *p != '-') zero = false;
     if (zero) ++from;  // no "-0.00"
   }
-  out.append(from, static_cast<std::size_t>(r.ptr - from));
+  out.append(from, static_cast<std::size_t>(end - from));
 }
 
 void appendShown(std::string& out, const Cell& c) {

@@ -1,4 +1,6 @@
-// Rows of values written as an aligned table for a person, as CSV or as JSON.
+// Rows of values written as an aligned table for a person, as CSV or as JSON: the output of
+// the batch subcommands. The cells carry no units of their own; the column names say them.
+// Nothing here fails: a format other than "csv" or "json" is the aligned table.
 #pragma once
 
 #include <cstddef>
@@ -17,15 +19,22 @@ struct Cell {
   double number = 0;  // kNumber, kInteger
   int decimals = 0;   // kNumber: what the table shows
   std::string text;   // kText
-  // The text in CSV and JSON, and in the table; both are made only when written.
+  // Returned:  exact()  the text in CSV and JSON: a number as exactNumber gives it, an
+  //                     integer in decimal, "true"/"false", the text itself, "" for null;
+  //            shown()  the text in the table: a number with `decimals` fixed decimals (never
+  //                     "-0.00"), "-" for null, else as exact().
+  // Notes:     both are made only when written.
   std::string exact() const;
   std::string shown() const;
 };
 
-// A number; not finite gives null. decimals: what the table shows.
+// Given:     value  in the unit of its column; decimals  what the table shows (0 or more).
+// Returned:  a number cell; a value that is not finite gives a null cell (JSON has no NaN).
 Cell numberCell(double value, int decimals);
 // A whole number (type codes, Saros numbers).
 Cell integerCell(long value);
+// A text, UTF-8: quoted in JSON (", \ and control characters escaped), quoted in CSV only
+// where it holds a comma, a quote or a line end; left-aligned in the table.
 Cell textCell(const std::string& text);
 // true or false (unquoted in JSON).
 Cell booleanCell(bool value);
@@ -37,15 +46,22 @@ struct Table {
   std::vector<std::vector<Cell>> rows;
 };
 
-// format: "table", "csv" or "json".
-//   table  the column names, a rule, and the rows; numbers right-aligned, texts left-aligned
-//   csv    a header line and one line per row (RFC 4180 quoting), LF line ends
-//   json   an array of objects, one row per line
+// Given:     table   columns, and rows of exactly one cell per column;
+//            format  "table", "csv" or "json" (any other word: "table").
+// Returned:  the whole text, LF line ends:
+//   table  the column names, a rule of dashes, and the rows; two blanks between columns, no
+//          blank at the end of a line; a column is as wide as its widest text in console
+//          cells (double-byte characters take two); numbers right-aligned, a column with
+//          any text cell left-aligned
+//   csv    a header line and one line per row (RFC 4180 quoting); the names are written as
+//          they are
+//   json   an array of objects, one row per line ("[]" and a line end for no rows)
 std::string formatTable(const Table& table, const std::string& format);
 
 // The pieces of the CSV and JSON texts, for writers that stream their rows: one CSV line
 // (with its LF) of column names or of cells, a JSON string (quoted and escaped), and one row
 // as a JSON object.
+// jsonObject takes the pairs of column and cell while both last.
 std::string csvLine(const std::vector<std::string>& columns);
 std::string csvLine(const std::vector<Cell>& row);
 std::string jsonString(const std::string& text);
@@ -70,7 +86,12 @@ struct RowTexts {
   std::size_t columnCount = 0;  // cells in a row
 };
 
-// Appends one row (a cell for each of `columns`) to the texts.
+// Given:     texts    the texts of one format so far;
+//            columns  the table's columns; row  one cell for each of them (no fewer).
+// Returned:  texts with the row appended, columnCount set to the columns' number.
+// Notes:     texts of different RowTexts may be made on different threads at once; the
+//            table format measures non-ASCII text through splitSjis (text/sjis.h), whose
+//            remembered conversions are not shared safely between threads.
 void appendRow(RowTexts& texts, const std::vector<std::string>& columns, const std::vector<Cell>& row);
 
 // One row of a RowTexts.
@@ -79,12 +100,21 @@ struct RowPick {
   std::size_t row;
 };
 
-// The whole text of the format, as formatTable gives it, of the rows picked (all of one
-// format and of the columns given), in the order given.
+// Given:     columns  the table's columns; format  the format of every RowTexts picked;
+//            rows     the rows to write, each a RowTexts and a row index below its rowCount(),
+//                     in the order wanted (the RowTexts stay alive and unchanged meanwhile).
+// Returned:  the whole text of the format, as formatTable gives it for those rows.
 std::string joinRows(const std::vector<std::string>& columns, const std::string& format,
                      const std::vector<RowPick>& rows);
 
-// The shortest decimal text that reads back as the same double.
+// Given:     value  a finite double.
+// Returned:  the shortest decimal text that reads back as the same double: plain decimals
+//            where that takes at most 24 characters, else the exponent form ("1e+30"); never
+//            "-0".
 std::string exactNumber(double value);
+
+// The same text made with snprintf and strtod alone, for a C++ library without to_chars for
+// doubles (the web page's); exactNumber uses it there.
+std::string exactNumberByPrintf(double value);
 
 }  // namespace saku

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/eclipse_delta_t.h"
-#include "central/central_line.h"
+#include "central/meridian_crossing.h"
 #include "central/central_table.h"
 #include "files/file_paths.h"
 #include "files/replacing_file.h"

@@ -6,7 +6,7 @@
 
 #include "common/run_state.h"
 #include "catalogue/eclipse_record.h"
-#include "central/central_line.h"
+#include "central/meridian_crossing.h"
 #include "central/central_table.h"
 
 namespace saku {

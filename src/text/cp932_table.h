@@ -7,10 +7,15 @@
 
 namespace saku::cp932 {
 
-// The character of a code from 0x80 up (one byte, or lead << 8 | trail); 0 when it has none.
+// Given:     code  a CP932 code from 0x80 up: one byte (0x80-0xFF), or lead << 8 | trail for a
+//                  double-byte character.
+// Returned:  its Unicode character; 0 when the code has none (codes below 0x80 are ASCII and
+//            not in the table: 0 too).
 char32_t decode(uint16_t code);
 
-// The code of a character from U+0080 up (one byte when below 0x100); 0 when it has none.
+// Given:     ch  a Unicode character from U+0080 up.
+// Returned:  its CP932 code: one byte when below 0x100, else lead << 8 | trail; 0 when it has
+//            none (characters beyond U+FFFF and ASCII are not in the table: 0 too).
 uint16_t encode(char32_t ch);
 
 }  // namespace saku::cp932

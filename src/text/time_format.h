@@ -8,11 +8,15 @@
 // last field keeps its fraction; the shown ones (...Shown...) give the fields exactly as a
 // format with the given number of decimals prints them, rounded once at that place and
 // carried, so that no field ever reads 60.
+//
+// Rounding is to the nearest (a tie to even); a number of decimals outside 0..6 is taken as
+// the nearer end. The plain splits pass a value that is no number on (NaN in, NaN out); the
+// shown ones give zeros for it. No function here fails or keeps state.
 #pragma once
 
 namespace saku {
 
-// Given:     x  hours (any number of days either way).
+// Given:     x  hours (any number of days either way): UT hours, or hours of local mean time.
 // Returned:  h  whole hours of the day, 0..23: whole days are taken off or added, however
 //               many (48.25 gives 0, -25.75 gives 22);
 //            m  whole minutes, s seconds with fraction, both taken from x before the wrap
@@ -21,13 +25,14 @@ namespace saku {
 void hoursToHMS(double x, double& h, double& m, double& s);
 
 // Given:     x  hours.
-// Returned:  h  whole hours with the same wrap; m  minutes with fraction (not rounded).
-//            -1.25 gives 22 h 45 m.
+// Returned:  h  whole hours 0..23 with the same wrap; m  minutes with fraction (not rounded)
+//               taken before the wrap. -1.25 gives 22 h 45 m.
 void hoursToHM(double x, double& h, double& m);
 
 // Given:     x  degrees.
 // Returned:  d  whole degrees of |x|, m  minutes with fraction of |x|; both carry the sign of
-//               x (-12.5 gives -12 and -30).
+//               x (-12.5 gives -12 and -30; -0.5 gives -0 and -30, so a caller that prints d
+//               alone finds the sign of x with std::signbit).
 void degreesToDM(double x, double& d, double& m);
 
 // Given:     x  hours; secondDigits  decimals of the seconds as printed (0..6).
@@ -47,16 +52,20 @@ void hoursToShownHM(double x, int minuteDigits, double& h, double& m);
 // Returned:  d  whole degrees, m  minutes below 60 rounded to minuteDigits decimals, both of
 //            |x| rounded at that place and both with the sign of x (22.99999 with one decimal
 //            gives 23 and 0.0; -35.999 with none gives -36 and 0). No number gives 0 and 0.
+// Notes:     below 1 degree d is -0 for a negative x (-0.004 with no decimals gives -0 and -0):
+//            std::signbit tells the sign. Beyond 9e15 units of the last place nothing is
+//            rounded (degreesToDM's split).
 void degreesToShownDM(double x, int minuteDigits, double& d, double& m);
 
 // Given:     x  a longitude in degrees east, any number of turns either way.
-// Returned:  the same meridian in -180..180 (182.36 gives -177.64; 180 and -180 stay).
-//            No number gives 0.
+// Returned:  the same meridian in degrees east, -180..180 (182.36 gives -177.64; 180 and -180
+//            stay; 540 gives 180, -540 gives -180). No number (NaN, infinity) gives 0.
 double wrapLongitude(double x);
 
 // Given:     x  a typed latitude in degrees.
-// Returned:  x when it lies in -90..90, else 0 (no point of the Earth has it; the typed
-//            answers are never refused, a value out of range takes a fixed default).
+// Returned:  x when it lies in -90..90 (ends included), else 0 (no point of the Earth has it;
+//            the typed answers are never refused, a value out of range takes a fixed
+//            default). NaN gives 0.
 double latitudeOrZero(double x);
 
 }  // namespace saku

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "besselian/central_line.h"
-#include "central/central_line.h"
+#include "central/meridian_crossing.h"
 #include "central_fixture.h"
 
 namespace saku {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "central/central_line.h"
+#include "central/meridian_crossing.h"
 #include "line/central_report.h"
 #include "central_fixture.h"
 

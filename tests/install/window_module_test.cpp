@@ -40,12 +40,14 @@ class WindowModule : public ::testing::Test {
 
   // Runs program with the arguments in dir_, the script on standard input and no display
   // (SDL is held to X11, which then cannot open, rather than trying every other video system).
-  ProcessRun run(const std::string& program, const std::string& arguments) {
+  ProcessRun run(const std::string& program, const std::string& arguments,
+                 const std::string& videoDriver = "SDL_VIDEODRIVER=x11") {
     static int counter = 0;
     const fs::path log = dir_ / "log" / std::to_string(++counter);
     fs::create_directories(log);
     const std::string cmd = "cd '" + dir_.string() +
-                            "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 LD_DEBUG=libs LD_DEBUG_OUTPUT='" +
+                            "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + videoDriver +
+                            " LD_DEBUG=libs LD_DEBUG_OUTPUT='" +
                             (log / "ld").string() + "' timeout 120 '" + program + "' " +
                             arguments + " < script.txt > stdout.txt 2> stderr.txt";
     const int raw = std::system(cmd.c_str());
@@ -98,6 +100,16 @@ TEST_F(WindowModule, AWindowRunLoadsTheModuleAndWithoutADisplayRunsHeadless) {
   EXPECT_NE(r.loaderLog.find("saku-window.so"), std::string::npos);
   EXPECT_NE(r.err.find("saku: no display can be opened ("), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("); running headless on standard input\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("2024"), std::string::npos) << r.out;
+}
+
+// With no display and SDL left to choose, it falls back on its offscreen video system, whose
+// window nobody sees: the program takes that as no display and runs headless, not waiting
+// for keys in a window that is not there.
+TEST_F(WindowModule, SdlsInvisibleVideoSystemIsNoDisplay) {
+  const ProcessRun r = run(SAKU_BINARY, kData, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("saku: no display can be opened ("), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("2024"), std::string::npos) << r.out;
 }
 

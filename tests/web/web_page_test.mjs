@@ -539,7 +539,8 @@ test('the server gives the page files and nothing else of the build folder', asy
   });
   const base = new URL(url).pathname;
   for (const file of ['', 'index.html', 'saku_page.js', 'saku.js', 'saku.wasm',
-                      'data/location.jpn', 'data/ecad22.PRN']) {
+                      'data/location.jpn', 'data/ecad22.PRN', 'map.html', 'map_page.js',
+                      'saku_map.js', 'saku_map.wasm', 'world-50m.json', 'world-110m.json']) {
     assert.equal(await get(base + file), 200, file || 'the page');
   }
   // The files of the build folder beside the page's own: each of them is there, and refused.

@@ -42,6 +42,18 @@ void add(HeldKeys& keys, const ProgramKey& k) {
 bool SdlPlatform::displayAvailable() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Where no display answers, SDL falls back on its offscreen (or dummy) video system, whose
+  // window nobody sees: that is no display to the user, unless they asked for it by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool invisible =
+      driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && !(asked != nullptr && SDL_strcasecmp(asked, driver) == 0)) {
+    const std::string which = driver;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError("only SDL's %s video system, which shows nothing", which.c_str());
+    return false;
+  }
   // On success the video system stays open for the window that follows: opening the display
   // a second time right after closing it is one more chance to fail.
   if (SDL_GetNumVideoDisplays() > 0) return true;

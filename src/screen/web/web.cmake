@@ -12,12 +12,6 @@ get_target_property(screen_srcs saku_screen SOURCES)
 list(FILTER screen_srcs EXCLUDE REGEX "/(frame_png|headless_platform)\\.cpp$")
 set_target_properties(saku_screen PROPERTIES SOURCES "${screen_srcs}")
 
-# The batch's tables are not written in the page (and its C++ library has no shortest
-# decimal form of a double).
-get_target_property(files_srcs saku_files SOURCES)
-list(FILTER files_srcs EXCLUDE REGEX "/table_writer\\.cpp$")
-set_target_properties(saku_files PROPERTIES SOURCES "${files_srcs}")
-
 # The subcommands of the batch front end are for scripts: the page runs the program only.
 get_target_property(saku_links saku LINK_LIBRARIES)
 list(REMOVE_ITEM saku_links saku_batch)
@@ -49,3 +43,6 @@ add_custom_target(saku_web_page
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/data ${web_page_dir}/data
   VERBATIM)
 add_dependencies(saku saku_web_page)
+
+# The map page, map.html, beside the program's page (src/map_page/web/map.cmake).
+include(${CMAKE_CURRENT_SOURCE_DIR}/src/map_page/web/map.cmake)

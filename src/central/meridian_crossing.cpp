@@ -1,4 +1,4 @@
-#include "central/central_line.h"
+#include "central/meridian_crossing.h"
 
 #include <cmath>
 
