@@ -17,7 +17,8 @@ namespace saku {
 
 // One place looked at, in the order they were tried.
 struct DataPlace {
-  std::string directory;  // as looked at ("" is never stored: the working directory is absolute)
+  std::string directory;  // as looked at: --data's value as given, the absolute working
+                          // directory ("." when it is unknown), the installed folder; never ""
   std::string role;       // "--data", "working directory" or "installed data"
   bool holdsElementFiles = false;
 };
@@ -30,28 +31,43 @@ struct DataLookup {
   std::vector<DataPlace> places;  // every place looked at
 };
 
-// True when `directory` holds at least one element file of the table ("" = working directory).
+// Given:    directory  a folder ("" = the working directory).
+// Returned: true when it holds at least one element file of the table (kElementFiles) as a
+//           regular file, or a link to one; false otherwise, also when it cannot be read.
 bool holdsElementFiles(const std::string& directory);
 
-// The lookup on given places: dataOption is --data's value ("" when not given);
-// workingDirectory the absolute working directory (named in the messages); executable the
-// path of the running program ("" when unknown: the installed folder is then not looked at).
+// Given:    dataOption        --data's value ("" when not given);
+//           workingDirectory  the absolute working directory (named in the messages; "" when
+//                             unknown: "." is looked at);
+//           executable        the path of the running program ("" when unknown: the
+//                             installed folder is then not looked at).
+// Returned: the lookup by the order above. With --data its folder is the directory as it
+//           stands, even when it holds no element file (found is then false). Without it,
+//           directory is "" for the working directory and when nothing was found, else the
+//           installed folder.
+// Notes:    reads the folders only; nothing is opened or made.
 DataLookup findDataDirectory(const std::string& dataOption, const std::string& workingDirectory,
                              const std::string& executable);
 
-// The same for the running program: its working directory and its executable.
+// The same for the running program: its working directory and its executable
+// (runningExecutablePath).
 DataLookup findDataDirectory(const std::string& dataOption);
 
-// The installed data folder for an executable: its folder, then the path from the binary
-// folder to the data folder of the installation ("../share/saku" by default).
+// Given:    executable  a program's path ("" when unknown).
+// Returned: the installed data folder for it: its folder, then the path from the binary folder
+//           to the data folder of the installation ("../share/saku" by default), normalised as
+//           text (links are not followed); "" for an empty executable.
 std::string installedDataDirectory(const std::string& executable);
 
-// The running executable's path with links resolved, from /proc/self/exe; "" where there is
-// no such file (other systems, a browser build).
+// Returned: the running executable's path with links resolved, from /proc/self/exe; "" where
+//           there is no such file (other systems, a browser build).
 std::string runningExecutablePath();
 
-// Lines for standard error after a missing-file message: every place looked at and what it
-// held, then how to name another. Each line starts with "saku: " and ends with '\n'.
+// Given:    lookup  a finished lookup.
+// Returned: lines for standard error after a missing-file message: every place looked at,
+//           its role and what became of it ("used", "used, holds no element file" or "no
+//           element file"), then, when nothing was found, how to name another. Each line
+//           starts with "saku: " and ends with '\n'.
 std::string describeDataLookup(const DataLookup& lookup);
 
 // The same in one line for a one-line message, without "saku: " or a line end:

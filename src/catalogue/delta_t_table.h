@@ -8,7 +8,9 @@
 //   rows      "YEAR SECONDS": YEAR the UT instant as a year, 2000 + (JD(UT) - 2451545.0) /
 //             365.25, strictly increasing; SECONDS Delta T = TT - UT there, from
 //             kLeastTableDeltaT to kGreatestTableDeltaT; every row ends with a line end (a
-//             last row without one is taken for a file cut inside its number).
+//             last row without one is taken for a file cut inside its number). Numbers as
+//             decimalFromChars reads them, finite; blanks or tabs around and between them;
+//             nothing else on the line.
 // Between rows Delta T is interpolated linearly; before the first and after the last row it
 // goes on along the two end rows. The table must reach from kFirstTableYear to
 // kLastTableYear, the UT span of the element catalogue.
@@ -35,25 +37,34 @@ struct DeltaTTable {
   std::vector<double> seconds;  // Delta T at each year, SECONDS
 };
 
-// Given:   in    the table text; name  the file's name, for the message.
-// Returned: true and the table; or false, the table emptied, and a message that names the
-//           file and the line at fault.
+// Given:    in    the table text; name  the file's name, for the message.
+// Returned: true, the table and an empty message; or false, the table emptied, and a message
+//           that names the file and the line at fault: not a Delta T table (line 1), a row
+//           that is not two numbers, more than two numbers, years that do not increase, a
+//           Delta T out of range, a last row without a line end, an empty file, a read error,
+//           or rows that do not reach from kFirstTableYear to kLastTableYear (at least two).
 bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& table,
                       std::string& message);
 
-// Given:   path    the table file;
-//          source  brings the file in before it is opened (the web page); nullptr: on disk.
-// Returned: as parseDeltaTTable; a file that cannot be opened gives "...: missing or unreadable".
+// Given:    path    the table file;
+//           source  brings the file in before it is opened (the web page); nullptr: on disk.
+// Returned: as parseDeltaTTable, the path naming the file; a file that cannot be opened gives
+//           false and "PATH: missing or unreadable".
 bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message,
                      DataFileSource* source = nullptr);
 
-// Given:   table  a table parseDeltaTTable accepted; yearUT  the instant as a UT year.
-// Returned: Delta T in SECONDS, linear between the rows around yearUT (NaN stays NaN).
+// Given:    table   a table parseDeltaTTable accepted;
+//           yearUT  the instant as a UT year, 2000 + (JD(UT) - 2451545.0) / 365.25.
+// Returned: Delta T in SECONDS, linear between the rows around yearUT (a row's own year gives
+//           its value exactly); before the first or after the last row along the two end
+//           rows. NaN for a NaN yearUT or a table of fewer than two rows.
+// Notes:    no state; safe to call from several threads on one table.
 double tableDeltaT(const DeltaTTable& table, double yearUT);
 
 // The same, the interval first looked for at row `hint` (from an earlier call: instants
-// close together share their interval) and then in the whole table; hint is left at the
-// interval used. The result is tableDeltaT's whatever the hint.
+// close together share their interval; table.years.size() for none) and then in the whole
+// table; hint is left at the index of the interval's first row (unchanged for a NaN result).
+// The result is tableDeltaT's whatever the hint.
 double tableDeltaT(const DeltaTTable& table, double yearUT, std::size_t& hint);
 
 }  // namespace saku

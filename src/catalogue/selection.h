@@ -1,6 +1,13 @@
 // Choosing eclipses: every eclipse, eclipses of one type, eclipses that reach a magnitude at
 // the observer, or the members of one Saros series. The test of the eclipse found at the
 // start point and the test of each eclipse read on from it differ on purpose (see below).
+//
+// Units: years and months as the element files number them (astronomical years); magnitudes
+// as fractions of the Sun's diameter; the Sun's altitude in degrees.
+//
+// The tests of method 2 set record.deltaT (eclipseDeltaT) before they ask for the magnitude,
+// and so throw DeltaTTableError when the run's modern Delta T table could not be read. A
+// selection method outside 0-3 passes no eclipse.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +20,8 @@ namespace saku {
 
 // The eclipse seen from the observer at its local maximum.
 struct SiteMagnitude {
-  double magnitude = 0;  // at the local maximum; negative when the penumbra misses the site
+  double magnitude = 0;  // at the local maximum, (L1 - m)/(L1 + L2) as the local
+                         // circumstances give it; negative when the penumbra misses the site
   double altitude = 0;   // the Sun's altitude there, degrees
   bool valid = false;    // false when the maximum search did not converge: never passes
 };
@@ -22,17 +30,20 @@ struct SiteMagnitude {
 // set (the main loop restores the observer and runs the local maximum search from t = 0).
 using SiteMagnitudeFunction = std::function<SiteMagnitude(const EclipseRecord&)>;
 
+// What the search reads and changes, passed down from the main loop (or a batch front end).
 struct SelectionContext {
-  ElementReader& reader;
-  EclipseRecord& record;
-  const RunSettings& settings;
-  RunState& run;
-  SiteMagnitudeFunction siteMagnitude;  // used by method 2 only
+  ElementReader& reader;        // the element files; the open one is read on
+  EclipseRecord& record;        // the current eclipse
+  const RunSettings& settings;  // selectionMethod, filterValue, the Delta T model
+  RunState& run;                // searchYear/searchMonth, selectionStartYear, targetSaros
+  SiteMagnitudeFunction siteMagnitude;  // used by method 2 only (empty: no eclipse passes)
   SiteMagnitude lastSite;               // of the last eclipse tested by method 2
 };
 
-// The type filter of the selection: int(filterValue) = int(type), or filter 7 (every type
-// but partial) and a type that is not 1.
+// Given:    filterValue  the type filter, an EclipseType code 1-7;
+//           type         the record's type code.
+// Returned: true when int(filterValue) = int(type), or for filter 7 (every type but partial)
+//           and a type that is not 1.
 bool typeMatchesFilter(double filterValue, double type);
 
 // The start test, for the eclipse findFirstEclipse has just made current:
@@ -40,6 +51,10 @@ bool typeMatchesFilter(double filterValue, double type);
 //     start month); 1 by type (filter 7: every type but partial), no year test;
 //   2 fails below the least magnitude, with the Sun lower than -15 deg, or before the start
 //     year (equality passes); 3 always fails, and takes up the Saros number and the year.
+// Given:    ctx  with the eclipse to test current.
+// Returned: true when it passes. Method 2 also sets record.deltaT and ctx.lastSite (a maximum
+//           that did not converge fails); method 3 sets run.targetSaros to filterValue and
+//           run.selectionStartYear to the record's year.
 bool passesSelection(SelectionContext& ctx);
 
 enum class SearchResult {
@@ -49,10 +64,17 @@ enum class SearchResult {
   kMissingFile,      // the following file could not be opened: the run ends
 };
 
-// Reads on, across files, until an eclipse passes the read-on test (method 2: strictly
-// above the least magnitude and the Sun strictly above -15 deg; method 3: the same Saros
-// number, which also moves the 400-year window to its year). searchYear and searchMonth
-// follow the current eclipse, and the start of the following file at a file's end.
+// Reads on, across files, until an eclipse passes the read-on test (method 0: every
+// eclipse; 1: the type filter; 2: strictly above the least magnitude and the Sun strictly
+// above -15 deg; 3: the same Saros number, which also moves the 400-year window to its year).
+// searchYear and searchMonth follow the current eclipse, and the start of the following file
+// (month 1) at a file's end.
+// Given:    ctx  with the reader at the current eclipse.
+// Returned: a SearchResult. kSarosNotFound once an eclipse lies more than 400 years after
+//           run.selectionStartYear (the last member's year); a file that ends without an
+//           eclipse at or after its start is passed over. At a file's end the open file
+//           decides which file follows (the year only when none is open), so a damaged
+//           file's wrong last year neither sends the search back nor ends it early.
 SearchResult nextSelectedEclipse(SelectionContext& ctx);
 
 // One search of the main loop. When run.command is kCommandNext it reads on from the current
@@ -61,7 +83,8 @@ SearchResult nextSelectedEclipse(SelectionContext& ctx);
 // start test, and the read-on when the test fails (run.command is then kCommandNext).
 // selectionStartYear is taken from searchYear first, as each search begins. A file without
 // any eclipse at the start point leaves nothing to test and the search reads on. kFound:
-// the eclipse to show is current; kMissingFile also when the start file cannot be opened.
+// the eclipse to show is current; kMissingFile also when the start file cannot be opened;
+// kEndOfCatalogue and kSarosNotFound as nextSelectedEclipse gives them.
 SearchResult searchEclipse(SelectionContext& ctx);
 
 }  // namespace saku
