@@ -190,8 +190,10 @@ test('map.html?date=2026-08-12 draws saku path within the budgets, and its list 
     return Array.from(bytes);
   }));
   assert.ok(got.equals(Buffer.from(await p.evaluate(() => Array.from(window.sakuMap.state.pathBytes)))));
-  const drawn = await p.evaluate(() => window.sakuMap.state.path);
-  assert.deepEqual(drawn, JSON.parse(got.toString()));
+  // (As JSON text: the page's objects come back through the browser's serialisation, which
+  // writes -0 as 0.)
+  const drawn = await p.evaluate(() => JSON.stringify(window.sakuMap.state.path));
+  assert.equal(drawn, JSON.stringify(JSON.parse(got.toString())));
   assertSamePath('2026-08-12', got);
   // The curves the screens plot (the .llm file, fixed passes): the same bytes in the page's
   // engine as in the native program.
