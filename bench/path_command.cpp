@@ -1,5 +1,7 @@
 // `saku path DATE --format F` for one eclipse at the 1-minute step, as a whole process: start,
-// read the element file, solve every curve, write the file. Target for GeoJSON: under 20 ms.
+// read the element file, solve every curve, write the file. Target for GeoJSON: under 20 ms;
+// the isolines and the outlines of the default output add at most 10 ms of work to it
+// (BM_PathGeoJson less BM_PathGeoJsonCurvesOnly).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,10 +34,24 @@ void runPath(benchmark::State& state, const char* date, const char* format) {
 }
 
 void BM_PathGeoJson2024April8(benchmark::State& s) { runPath(s, "2024-04-08", "geojson"); }
+// The same without the isolines and the outlines: what they cost is the difference.
+void BM_PathGeoJsonCurvesOnly2024April8(benchmark::State& state) {
+  const std::string data = std::string(SAKU_SOURCE_DIR) + "/data";
+  for (auto _ : state) {
+    if (!saku::bench::runQuietly({SAKU_BINARY, "path", "2024-04-08", "--isolines", "none",
+                                  "--outline-step", "none", "--data", data})) {
+      state.SkipWithError("saku path did not end cleanly (no element files in data/?)");
+      break;
+    }
+  }
+}
+void BM_PathTable2024April8(benchmark::State& s) { runPath(s, "2024-04-08", "csv"); }
 void BM_PathGeoJson2012May20(benchmark::State& s) { runPath(s, "2012-05-20", "geojson"); }
 void BM_PathKml2024April8(benchmark::State& s) { runPath(s, "2024-04-08", "kml"); }
 void BM_PathLlm2024April8(benchmark::State& s) { runPath(s, "2024-04-08", "llm"); }
 BENCHMARK(BM_PathGeoJson2024April8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PathGeoJsonCurvesOnly2024April8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PathTable2024April8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PathGeoJson2012May20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PathKml2024April8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PathLlm2024April8)->Unit(benchmark::kMillisecond)->UseRealTime();

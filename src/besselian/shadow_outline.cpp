@@ -7,40 +7,25 @@
 namespace saku {
 namespace {
 
-// The cone's edge at position angle q (radians, north through east) on the Earth, its
-// radius taken at the height of the point found; false when it lies off the Earth's disc.
-bool edgePoint(const BesselianCore& core, double l, double tanF, double q, double deltaT,
+// The cone's edge at position angle q (radians, north through east) on the Earth; false
+// when it lies off the Earth's disc.
+bool edgePoint(const BesselianCore& core, ShadowKind kind, double q, double deltaT,
                GeoPoint& point) {
-  const BesselianState& s = core.state;
-  const double sinQ = std::sin(q), cosQ = std::cos(q);
-  double L = l, xi = 0, eta1 = 0, zeta1 = 0;
-  for (int pass = 0; pass < 8; ++pass) {
-    xi = s.x + std::fabs(L) * sinQ;
-    eta1 = (s.y + std::fabs(L) * cosQ) / s.rho1;
-    const double B = 1.0 - xi * xi - eta1 * eta1;
-    if (B < 0.0) return false;
-    zeta1 = std::sqrt(B);
-    const double zeta = s.rho2 * (zeta1 * s.cosD1MinusD2 - eta1 * s.sinD1MinusD2);
-    const double next = l - zeta * tanF;
-    const bool settled = std::fabs(next - L) < 1e-12;
-    L = next;
-    if (settled) break;
-  }
-  const double hourAngle = std::atan2(xi, -eta1 * s.sinD1 + zeta1 * s.cosD1) * kDegPerRad;
-  const double phi1 = std::asin(eta1 * s.cosD1 + zeta1 * s.sinD1);
-  point = toGeographic(core, phi1, hourAngle, deltaT);
+  const ShadowEdgePoint e = shadowEdgePoint(core, kind, q, deltaT);
+  if (e.margin < 0.0) return false;
+  point = e.place;
   return true;
 }
 
 // Between an angle whose edge point is on the Earth and one whose is not, the angle at
 // which the edge leaves the disc (to within 1e-9 radians), and its point.
-GeoPoint limbPoint(const BesselianCore& core, double l, double tanF, double onEarth,
-                   double offEarth, double deltaT) {
+GeoPoint limbPoint(const BesselianCore& core, ShadowKind kind, double onEarth, double offEarth,
+                   double deltaT) {
   GeoPoint found, p;
-  edgePoint(core, l, tanF, onEarth, deltaT, found);
+  edgePoint(core, kind, onEarth, deltaT, found);
   for (int i = 0; i < 40 && std::fabs(offEarth - onEarth) > 1e-9; ++i) {
     const double mid = 0.5 * (onEarth + offEarth);
-    if (edgePoint(core, l, tanF, mid, deltaT, p)) {
+    if (edgePoint(core, kind, mid, deltaT, p)) {
       onEarth = mid;
       found = p;
     } else {
@@ -55,8 +40,6 @@ GeoPoint limbPoint(const BesselianCore& core, double l, double tanF, double onEa
 ShadowOutline shadowOutline(BesselianCore& core, double t, double deltaT, ShadowKind kind,
                             int samples) {
   evaluateElements(core, t);
-  const double l = kind == ShadowKind::kUmbra ? core.state.l2 : core.state.l1;
-  const double tanF = kind == ShadowKind::kUmbra ? core.record->tanF2 : core.record->tanF1;
   if (samples < 8) samples = 8;
   const double step = 2.0 * M_PI / samples;
 
@@ -66,15 +49,15 @@ ShadowOutline shadowOutline(BesselianCore& core, double t, double deltaT, Shadow
   bool firstOnEarth = false, previousOnEarth = false;
   for (int k = 0; k <= samples; ++k) {
     const double q = step * k;  // k == samples: angle 0 again, to close a piece at the limb
-    const bool onEarth = edgePoint(core, l, tanF, q, deltaT, p);
+    const bool onEarth = edgePoint(core, kind, q, deltaT, p);
     if (k == 0) {
       firstOnEarth = previousOnEarth = onEarth;
       if (onEarth) run.push_back(p);
       continue;
     }
     if (onEarth != previousOnEarth) {
-      const GeoPoint limb = onEarth ? limbPoint(core, l, tanF, q, q - step, deltaT)
-                                    : limbPoint(core, l, tanF, q - step, q, deltaT);
+      const GeoPoint limb = onEarth ? limbPoint(core, kind, q, q - step, deltaT)
+                                    : limbPoint(core, kind, q - step, q, deltaT);
       if (onEarth) {
         run.push_back(limb);
       } else {
@@ -107,6 +90,82 @@ GeoPoint subsolarPoint(BesselianCore& core, double t, double deltaT) {
   // latitude d1.
   const double phi1 = std::asin(core.state.sinD1);
   return toGeographic(core, phi1, 0.0, deltaT);
+}
+
+ShadowEdgePoint shadowEdgePoint(const BesselianCore& core, ShadowKind kind, double q,
+                                double deltaT) {
+  const BesselianState& s = core.state;
+  const EclipseRecord& r = *core.record;
+  const double sinT = std::sin(q), cosT = std::cos(q);
+  double xi = 0, eta1 = 0, zeta1 = 0, B = 0;
+  // The radius at the point's height: a fixed point, the height changing the radius by a few
+  // thousandths of it.
+  double zeta = 0;
+  for (int pass = 0; pass < 50; ++pass) {
+    const double L = kind == ShadowKind::kUmbra ? std::fabs(s.l2 - zeta * r.tanF2)
+                                              : s.l1 - zeta * r.tanF1;
+    xi = s.x + L * sinT;
+    eta1 = (s.y + L * cosT) / s.rho1;
+    B = 1.0 - xi * xi - eta1 * eta1;
+    zeta1 = B > 0.0 ? std::sqrt(B) : 0.0;
+    const double next = s.rho2 * (zeta1 * s.cosD1MinusD2 - eta1 * s.sinD1MinusD2);
+    const bool settled = std::fabs(next - zeta) < 1e-14;
+    zeta = next;
+    if (settled) break;
+  }
+  ShadowEdgePoint v;
+  v.margin = B;
+  v.xi = xi;
+  v.eta1 = eta1;
+  if (B < 0.0) return v;
+  const double H = std::atan2(xi, -eta1 * s.sinD1 + zeta1 * s.cosD1) * kDegPerRad;
+  const double phi1 = std::asin(std::fmax(-1.0, std::fmin(1.0, eta1 * s.cosD1 + zeta1 * s.sinD1)));
+  v.place = toGeographic(core, phi1, H, deltaT);
+  return v;
+}
+
+GeoPoint earthOutlinePoint(const BesselianCore& core, double P, double deltaT) {
+  const BesselianState& s = core.state;
+  const double xi = std::sin(P), eta1 = std::cos(P);
+  const double H = std::atan2(xi, -eta1 * s.sinD1) * kDegPerRad;
+  const double phi1 = std::asin(std::fmax(-1.0, std::fmin(1.0, eta1 * s.cosD1)));
+  return toGeographic(core, phi1, H, deltaT);
+}
+
+bool shadowTouchesEarth(const BesselianCore& core, ShadowKind kind, double deltaT,
+                        double* offTheEarth) {
+  constexpr int kDirections = 128;
+  double best = -1e9, bestTheta = 0;
+  bool touches = false, off = false;
+  for (int i = 0; i < kDirections; ++i) {
+    const double theta = 2.0 * M_PI * i / kDirections;
+    const double margin = shadowEdgePoint(core, kind, theta, deltaT).margin;
+    if (margin >= 0.0) touches = true;
+    if (margin < 0.0 && !off) {
+      off = true;
+      if (offTheEarth != nullptr) *offTheEarth = theta;
+    }
+    if (margin > best) best = margin, bestTheta = theta;
+    if (touches && off) return true;
+  }
+  if (touches) {
+    if (offTheEarth != nullptr) *offTheEarth = 0.0;
+    return true;
+  }
+  // Golden-section search for the largest margin near the best direction (a shadow that only
+  // grazes the Earth's edge).
+  const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+  double a = bestTheta - 2.0 * M_PI / kDirections, b = bestTheta + 2.0 * M_PI / kDirections;
+  while (b - a > 1e-12) {
+    const double c = b - g * (b - a), d = a + g * (b - a);
+    if (shadowEdgePoint(core, kind, c, deltaT).margin >
+        shadowEdgePoint(core, kind, d, deltaT).margin)
+      b = d;
+    else
+      a = c;
+  }
+  if (offTheEarth != nullptr) *offTheEarth = bestTheta + M_PI;
+  return shadowEdgePoint(core, kind, 0.5 * (a + b), deltaT).margin >= 0.0;
 }
 
 }  // namespace saku

@@ -22,6 +22,32 @@ struct ShadowOutline {
 
 enum class ShadowKind { kUmbra, kPenumbra };
 
+// The cone's edge in one direction: the point at the cone's radius at its own height.
+struct ShadowEdgePoint {
+  GeoPoint place;          // meaningful where margin >= 0
+  double margin = 0;       // 1 - xi^2 - eta1^2 of the point: below 0 off the Earth's disc
+  double xi = 0, eta1 = 0; // the point on the fundamental plane (eta1 = eta/rho1)
+};
+
+// Given:     core.state evaluated at the instant; kind; q the position angle on the
+//            fundamental plane (radians, north through east); deltaT seconds.
+// Returned:  the edge point in that direction, its radius |l - zeta tan f| taken at its
+//            height (refined until that moves by less than 1e-14 Earth radii).
+// Notes:     does not evaluate.
+ShadowEdgePoint shadowEdgePoint(const BesselianCore& core, ShadowKind kind, double q,
+                                double deltaT);
+
+// The point of the Earth's outline (the day/night line) at angle P (radians, from +eta1
+// towards +xi): xi = sin P, eta1 = cos P, zeta1 = 0. Does not evaluate.
+GeoPoint earthOutlinePoint(const BesselianCore& core, double P, double deltaT);
+
+// Whether the cone touches the Earth at the current state: some direction's edge point lies
+// on the Earth (checked every 1/128 of a turn, then about the largest margin found).
+// offTheEarth (when not null): a direction whose edge point is off the Earth where one among
+// those checked is (else 0). Does not evaluate.
+bool shadowTouchesEarth(const BesselianCore& core, ShadowKind kind, double deltaT,
+                        double* offTheEarth = nullptr);
+
 // Given:     core.record the current eclipse; t hours TD from t0; deltaT seconds;
 //            kind the umbra (radius l2, also the antumbra) or the penumbra (l1);
 //            samples the number of position angles, 8 or more, evenly spaced from 0.

@@ -32,6 +32,42 @@ void jsonTimes(std::string& out, const FeatureRing& ring, InstantTexts& text) {
   out += ']';
 }
 
+// A number, or null where it is not finite.
+void jsonNumber(std::string& out, double v, const char* format) {
+  if (std::isfinite(v))
+    appendf(out, format, v);
+  else
+    out += "null";
+}
+
+// One of the central line's details at every vertex, nested as the coordinates are.
+void jsonDetails(std::string& out, const PathFeature& f, double CentralVertexDetails::*field,
+                 const char* format) {
+  const bool single = f.parts.size() == 1;
+  if (!single) out += '[';
+  for (std::size_t p = 0; p < f.details.size(); ++p) {
+    if (p) out += ',';
+    out += '[';
+    for (std::size_t i = 0; i < f.details[p].size(); ++i) {
+      if (i) out += ',';
+      jsonNumber(out, f.details[p][i].*field, format);
+    }
+    out += ']';
+  }
+  if (!single) out += ']';
+}
+
+void jsonPointDetails(std::string& out, const CentralVertexDetails& d) {
+  out += ",\"duration_s\":";
+  jsonNumber(out, d.duration, "%.2f");
+  out += ",\"width_km\":";
+  jsonNumber(out, d.width, "%.2f");
+  out += ",\"sun_altitude\":";
+  jsonNumber(out, d.altitude, "%.2f");
+  out += ",\"sun_azimuth\":";
+  jsonNumber(out, d.azimuth, "%.2f");
+}
+
 // coordinates and times_ut of one feature, nested alike; `single` drops the outer list.
 void jsonNested(std::string& out, const PathFeature& f, bool times, InstantTexts& text) {
   const bool single = f.parts.size() == 1;
@@ -52,7 +88,7 @@ void jsonNested(std::string& out, const PathFeature& f, bool times, InstantTexts
 
 const char* geometryType(const PathFeature& f) {
   const bool multi = f.parts.size() > 1;
-  if (f.kind == PathFeatureKind::kGreatestEclipse) return "Point";
+  if (isPointKind(f.kind)) return "Point";
   if (isPolygonKind(f.kind)) return multi ? "MultiPolygon" : "Polygon";
   return multi ? "MultiLineString" : "LineString";
 }
@@ -83,13 +119,33 @@ std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& 
                 g.width);
       else
         out += ",\"duration_s\":null,\"width_km\":null";
+    } else if (f.kind == PathFeatureKind::kGreatestDuration) {
+      out += '"' + escapeJson(instantText(f.parts[0][0].t)) + '"';
+      if (!f.details.empty() && !f.details[0].empty()) jsonPointDetails(out, f.details[0][0]);
+    } else if (f.kind == PathFeatureKind::kUmbralOutline ||
+               f.kind == PathFeatureKind::kPenumbralOutline) {
+      out += '"' + escapeJson(instantText(f.instant)) + '"';
     } else {
       jsonNested(out, f, true, texts);
+    }
+    if (f.kind == PathFeatureKind::kMagnitudeIsoline)
+      appendf(out, f.quantity == IsolineQuantity::kObscuration ? ",\"obscuration\":%g"
+                                                                : ",\"magnitude\":%g",
+              f.level);
+    if (f.kind == PathFeatureKind::kCentralLine && f.details.size() == f.parts.size()) {
+      out += ",\"duration_s\":";
+      jsonDetails(out, f, &CentralVertexDetails::duration, "%.2f");
+      out += ",\"width_km\":";
+      jsonDetails(out, f, &CentralVertexDetails::width, "%.2f");
+      out += ",\"sun_altitude\":";
+      jsonDetails(out, f, &CentralVertexDetails::altitude, "%.2f");
+      out += ",\"sun_azimuth\":";
+      jsonDetails(out, f, &CentralVertexDetails::azimuth, "%.2f");
     }
     out += "},\"geometry\":{\"type\":\"";
     out += geometryType(f);
     out += "\",\"coordinates\":";
-    if (f.kind == PathFeatureKind::kGreatestEclipse) {
+    if (isPointKind(f.kind)) {
       out += '[';
       appendPosition(out, f.parts[0][0], ',');
       out += ']';

@@ -34,7 +34,7 @@ void kmlGeometry(std::string& out, const PathFeature& f) {
   const bool multi = f.parts.size() > 1;
   if (multi) out += "<MultiGeometry>";
   for (const FeatureRing& part : f.parts) {
-    if (f.kind == PathFeatureKind::kGreatestEclipse) {
+    if (isPointKind(f.kind)) {
       out += "<Point>";
       kmlCoordinates(out, part);
       out += "</Point>";
@@ -88,10 +88,38 @@ const char* kindTitle(PathFeatureKind k) {
     case PathFeatureKind::kUmbralPath: return "Path of the umbra";
     case PathFeatureKind::kPartialZone: return "Zone of the partial eclipse";
     case PathFeatureKind::kGreatestEclipse: return "Greatest eclipse";
+    case PathFeatureKind::kGreatestDuration: return "Greatest duration";
+    case PathFeatureKind::kMagnitudeIsoline: return "Magnitude";
+    case PathFeatureKind::kUmbralOutline: return "Outline of the umbra";
+    case PathFeatureKind::kPenumbralOutline: return "Outline of the penumbra";
   }
   return "";
 }
 
+
+std::string durationDescription(const PathFeature& f, const InstantText& text) {
+  const FeatureVertex& v = f.parts[0][0];
+  std::string d = "Time: " + text(v.t) + "\nPlace: " + placeText(GeoPoint{v.longitude, v.latitude});
+  if (!f.details.empty() && !f.details[0].empty()) {
+    const CentralVertexDetails& c = f.details[0][0];
+    const double tenths = std::round(c.duration * 10.0);
+    const int minutes = static_cast<int>(tenths / 600.0);
+    appendf(d, "\nDuration: %dm%04.1fs", minutes, (tenths - 600.0 * minutes) / 10.0);
+    appendf(d, "\nWidth: %.1f km\nSun altitude: %.1f\nSun azimuth: %.1f", c.width, c.altitude,
+            c.azimuth);
+  }
+  return d;
+}
+
+// The name of a placemark: its kind's title, with an isoline's value.
+std::string placemarkName(const PathFeature& f) {
+  std::string name = kindTitle(f.kind);
+  if (f.kind == PathFeatureKind::kMagnitudeIsoline) {
+    name = f.quantity == IsolineQuantity::kObscuration ? "Obscuration" : "Magnitude";
+    appendf(name, " %g", f.level);
+  }
+  return name;
+}
 
 }  // namespace
 
@@ -105,13 +133,13 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>" +
          escapeXml(title) + "</name>\n";
-  for (int k = 0; k <= static_cast<int>(PathFeatureKind::kGreatestEclipse); ++k) {
+  for (int k = 0; k <= static_cast<int>(PathFeatureKind::kPenumbralOutline); ++k) {
     const auto kind = static_cast<PathFeatureKind>(k);
     const int colour = featureColour(kind, colours, record.type);
     out += "<Style id=\"";
     out += pathFeatureKindName(kind);
     out += "\">";
-    if (kind == PathFeatureKind::kGreatestEclipse) {
+    if (isPointKind(kind)) {
       out += "<IconStyle><color>" + kmlColour(colour, 0xff) + "</color></IconStyle>";
     } else {
       out += "<LineStyle><color>" + kmlColour(colour, 0xff) + "</color><width>2</width></LineStyle>";
@@ -122,13 +150,19 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
   }
   for (const PathFeature& f : features) {
     out += "<Placemark><name>";
-    out += kindTitle(f.kind);
+    out += escapeXml(placemarkName(f));
     out += "</name>";
     if (f.kind == PathFeatureKind::kGreatestEclipse) {
       out += "<description>" + escapeXml(greatestDescription(frame, instantText)) +
              "</description>";
       out += "<TimeStamp><when>" + escapeXml(instantText(frame.greatest.t)) +
              "</when></TimeStamp>";
+    } else if (f.kind == PathFeatureKind::kGreatestDuration) {
+      out += "<description>" + escapeXml(durationDescription(f, instantText)) + "</description>";
+      out += "<TimeStamp><when>" + escapeXml(instantText(f.parts[0][0].t)) + "</when></TimeStamp>";
+    } else if (f.kind == PathFeatureKind::kUmbralOutline ||
+               f.kind == PathFeatureKind::kPenumbralOutline) {
+      out += "<TimeStamp><when>" + escapeXml(instantText(f.instant)) + "</when></TimeStamp>";
     } else {
       double first = f.parts.front().front().t, last = first;
       for (const FeatureRing& part : f.parts)
@@ -143,8 +177,14 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
     out += pathFeatureKindName(f.kind);
     out += "</styleUrl><ExtendedData><Data name=\"kind\"><value>";
     out += pathFeatureKindName(f.kind);
-    out += "</value></Data><Data name=\"date\"><value>" + escapeXml(shownDate) +
-           "</value></Data></ExtendedData>";
+    out += "</value></Data><Data name=\"date\"><value>" + escapeXml(shownDate) + "</value></Data>";
+    if (f.kind == PathFeatureKind::kMagnitudeIsoline) {
+      out += f.quantity == IsolineQuantity::kObscuration ? "<Data name=\"obscuration\"><value>"
+                                                          : "<Data name=\"magnitude\"><value>";
+      appendf(out, "%g", f.level);
+      out += "</value></Data>";
+    }
+    out += "</ExtendedData>";
     kmlGeometry(out, f);
     out += "</Placemark>\n";
   }

@@ -169,6 +169,10 @@ const char* pathFeatureKindName(PathFeatureKind kind) {
     case PathFeatureKind::kUmbralPath: return "umbral_path";
     case PathFeatureKind::kPartialZone: return "partial_zone";
     case PathFeatureKind::kGreatestEclipse: return "greatest_eclipse";
+    case PathFeatureKind::kGreatestDuration: return "greatest_duration";
+    case PathFeatureKind::kMagnitudeIsoline: return "magnitude_isoline";
+    case PathFeatureKind::kUmbralOutline: return "umbral_outline";
+    case PathFeatureKind::kPenumbralOutline: return "penumbral_outline";
   }
   return "";
 }
@@ -231,14 +235,18 @@ int featureColour(PathFeatureKind k, const CurveColours& colours, double type) {
     case PathFeatureKind::kUmbralLimitNorth:
     case PathFeatureKind::kUmbralLimitSouth:
     case PathFeatureKind::kUmbralPath:
+    case PathFeatureKind::kUmbralOutline:
       return annular ? colours.annular : colours.total;
     case PathFeatureKind::kPenumbralLimitNorth:
     case PathFeatureKind::kPenumbralLimitSouth:
-    case PathFeatureKind::kPartialZone: return colours.penumbral;
+    case PathFeatureKind::kPartialZone:
+    case PathFeatureKind::kPenumbralOutline:
+    case PathFeatureKind::kMagnitudeIsoline: return colours.penumbral;
     case PathFeatureKind::kRiseSetCurve: return colours.horizon;
     case PathFeatureKind::kMaxAtSunrise:
     case PathFeatureKind::kMaxAtSunset: return colours.horizonMax;
-    case PathFeatureKind::kGreatestEclipse: return kPathMarkerColour;
+    case PathFeatureKind::kGreatestEclipse:
+    case PathFeatureKind::kGreatestDuration: return kPathMarkerColour;
   }
   return 15;
 }

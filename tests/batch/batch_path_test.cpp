@@ -72,8 +72,9 @@ TEST_F(BatchPath, GeoJsonAndKmlFilesReadBackByGdal) {
   for (const char* format : {"geojson", "kml"}) {
     SCOPED_TRACE(format);
     const std::string file = std::string("path.") + format;
+    // The curves, polygons and points without the isolines and outlines.
     const BatchRun r = runBatch(std::string("path 2024-04 --format ") + format + " -o " + file +
-                                    " --data '" + dataDir() + "'",
+                                    " --isolines none --outline-step none --data '" + dataDir() + "'",
                                 dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
@@ -85,9 +86,10 @@ TEST_F(BatchPath, GeoJsonAndKmlFilesReadBackByGdal) {
       while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) seen.append(buffer, n);
       pclose(p);
     }
-    EXPECT_EQ(count(seen, "Feature Count: 11"), 1u) << seen.substr(0, 1500);
+    EXPECT_EQ(count(seen, "Feature Count: 12"), 1u) << seen.substr(0, 1500);
     EXPECT_EQ(count(seen, "kind (String) = central_line"), 1u);
     EXPECT_EQ(count(seen, "kind (String) = greatest_eclipse"), 1u);
+    EXPECT_EQ(count(seen, "kind (String) = greatest_duration"), 1u);
     // The umbral path, and the partial zone (around the North Pole, closed along the date
     // line).
     EXPECT_EQ(count(seen, "  POLYGON"), 2u);

@@ -1,0 +1,228 @@
+#include "eclipse_path/path_extras.h"
+
+#include <cmath>
+
+#include "besselian/elements.h"
+#include "eclipse_path/central_path.h"
+#include "eclipse_path/curve_sampler.h"
+#include "eclipse_path/magnitude_isoline.h"
+#include "besselian/shadow_outline.h"
+#include "local/site_circumstances.h"
+
+namespace saku {
+
+using namespace sampling;
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+// The search for where an isoline exists: its stretches last hours.
+constexpr double kIsolineScanHours = 5.0 / 60.0;
+
+CentralVertexDetails detailsOf(const CentralInstant& c) {
+  return CentralVertexDetails{c.duration, c.width, c.altitude, c.azimuth};
+}
+
+CentralVertexDetails noDetails() {
+  const double n = std::nan("");
+  return CentralVertexDetails{n, n, n, n};
+}
+
+// The central line with a vertex at every whole minute of UT between its vertices, and the
+// details of every vertex.
+void detailCentralLine(BesselianCore& core, const PathFrame& frame, PathFeature& line) {
+  const double minute = 1.0 / 60.0;
+  line.details.clear();
+  for (FeatureRing& part : line.parts) {
+    FeatureRing out;
+    std::vector<CentralVertexDetails> details;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      if (i > 0) {
+        const FeatureVertex& a = part[i - 1];
+        const FeatureVertex& b = part[i];
+        const double ua = frame.utHoursAtT0 + a.t, ub = frame.utHoursAtT0 + b.t;
+        for (double k = std::floor(ua / minute) + 1; k * minute < ub; ++k) {
+          const double t = k * minute - frame.utHoursAtT0;
+          if (!(t > a.t && t < b.t)) continue;
+          CentralInstant c;
+          if (!centralInstant(core, t, frame.deltaT, c)) continue;
+          // On the side of the antimeridian where the part lies.
+          double lon = c.place.longitude;
+          if (lon - a.longitude > 180.0) lon -= 360.0;
+          if (lon - a.longitude < -180.0) lon += 360.0;
+          out.push_back(FeatureVertex{lon, c.place.latitude, t});
+          details.push_back(detailsOf(c));
+        }
+      }
+      CentralInstant c;
+      out.push_back(part[i]);
+      details.push_back(centralInstant(core, part[i].t, frame.deltaT, c) ? detailsOf(c)
+                                                                          : noDetails());
+    }
+    part = std::move(out);
+    line.details.push_back(std::move(details));
+  }
+}
+
+// The magnitude whose covered area is `area` for this ratio (the area grows with the
+// magnitude).
+double magnitudeOfArea(double area, double ratio) {
+  double lo = 0.0, hi = std::fmin(1.0, ratio) + 1e-12;
+  for (int i = 0; i < 60; ++i) {
+    const double m = 0.5 * (lo + hi);
+    if (obscuration(m, ratio) < area)
+      lo = m;
+    else
+      hi = m;
+  }
+  return 0.5 * (lo + hi);
+}
+
+}  // namespace
+
+std::vector<FeatureRing> isolineParts(BesselianCore& core, const PathFrame& frame,
+                                      IsolineQuantity quantity, double value,
+                                      double toleranceKm) {
+  const double deltaT = frame.deltaT;
+  PathFeature f;
+  for (const int16_t side : {int16_t{+1}, int16_t{-1}}) {
+    const CurveFunction curve = [&core, deltaT, side, quantity, value](double t) {
+      CurveValue v;
+      evaluateElements(core, t);
+      double magnitude = value;
+      if (quantity == IsolineQuantity::kObscuration) {
+        // The ratio of the diameters changes little from place to place: the magnitude of
+        // that area at the ratio of the place found, until it settles.
+        double ratio = 0;
+        v.found = magnitudeIsolinePoint(core, magnitude, side, deltaT, v.point, &ratio) ==
+                  kPointFound;
+        for (int pass = 0; pass < 8 && v.found; ++pass) {
+          const double next = magnitudeOfArea(value, ratio);
+          const bool settled = std::fabs(next - magnitude) < 1e-12;
+          magnitude = next;
+          v.found = magnitudeIsolinePoint(core, magnitude, side, deltaT, v.point, &ratio) ==
+                    kPointFound;
+          if (settled) break;
+        }
+        return v;
+      }
+      v.found = magnitudeIsolinePoint(core, magnitude, side, deltaT, v.point) == kPointFound;
+      return v;
+    };
+    const std::vector<Piece> pieces =
+        CurveSampler(curve, toleranceKm, kIsolineScanHours)
+            .pieces(frame.firstPenumbralContact - kSearchMarginHours,
+                    frame.lastPenumbralContact + kSearchMarginHours);
+    appendPieces(pointersTo(pieces), 0, f);
+  }
+  return f.parts;
+}
+
+std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, double t,
+                                               double deltaT, double toleranceKm) {
+  const ShadowKind shadow = umbra ? ShadowKind::kUmbra : ShadowKind::kPenumbra;
+  evaluateElements(core, t);
+  if (umbra && std::fabs(core.state.l2) < 1e-9) return {};
+  double start = 0;  // a direction where the edge is off the Earth: no piece runs through it
+  if (!shadowTouchesEarth(core, shadow, deltaT, &start)) return {};
+  // The edge where it is on the Earth, as a curve of theta; where it leaves the Earth the
+  // pieces end, solved.
+  const CurveFunction edge = [&core, shadow, deltaT](double theta) {
+    const ShadowEdgePoint o = shadowEdgePoint(core, shadow, theta, deltaT);
+    return CurveValue{o.margin >= 0.0, 0, o.place};
+  };
+  const CurveSampler edgeSampler(edge, toleranceKm, kTwoPi / 128);
+  const std::vector<Piece> pieces = edgeSampler.pieces(start, start + kTwoPi);
+  if (pieces.empty()) return {};
+  Polyline ring;
+  const bool whole = pieces.size() == 1 && edge(start).found;
+  if (whole) {
+    ring = pieces[0].line;
+  } else {
+    // Each piece, then the Earth's outline inside the shadow on to the next piece.
+    const CurveFunction limb = [&core, deltaT](double angle) {
+      return CurveValue{true, 0, earthOutlinePoint(core, angle, deltaT)};
+    };
+    const CurveSampler limbSampler(limb, toleranceKm, kTwoPi / 128);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const Piece& a = pieces[i];
+      const Piece& b = pieces[(i + 1) % pieces.size()];
+      appendContinued(ring, a.line, false);
+      const ShadowEdgePoint out = shadowEdgePoint(core, shadow, a.t1, deltaT);
+      const ShadowEdgePoint in = shadowEdgePoint(core, shadow, b.t0, deltaT);
+      const double p0 = std::atan2(out.xi, out.eta1);
+      double p1 = std::atan2(in.xi, in.eta1);
+      // The edge runs clockwise round the axis (theta from +eta towards +xi) and bounds the
+      // part of the shadow on the Earth, both convex: the Earth's outline bounds it clockwise
+      // too, P growing from where the edge leaves to where it comes back.
+      while (p1 <= p0) p1 += kTwoPi;
+      const Polyline arc = limbSampler.line(p0, limb(p0), p1, limb(p1), 0);
+      appendContinued(ring, arc, false);
+    }
+  }
+  // The last vertex is the first again.
+  while (ring.size() > 1 &&
+         std::fabs(std::remainder(ring.back().lon - ring.front().lon, 360.0)) < 1e-9 &&
+         std::fabs(ring.back().lat - ring.front().lat) < 1e-9)
+    ring.pop_back();
+  std::vector<FeatureRing> polygons = polygonsOfRing(ring);
+  for (FeatureRing& r : polygons)
+    for (FeatureVertex& v : r) v.t = t;
+  return polygons;
+}
+
+void addPathExtras(BesselianCore& core, const PathFrame& frame, const PathExtras& extras,
+                   double toleranceKm, std::vector<PathFeature>& features) {
+  QuietSolvers quiet(core);
+  const double deltaT = frame.deltaT;
+  for (PathFeature& f : features)
+    if (f.kind == PathFeatureKind::kCentralLine) detailCentralLine(core, frame, f);
+
+  const std::vector<CentralSpan> spans =
+      centralSpans(core, frame.firstPenumbralContact - kSearchMarginHours,
+                   frame.lastPenumbralContact + kSearchMarginHours);
+  CentralInstant longest;
+  if (greatestDuration(core, spans, deltaT, longest)) {
+    PathFeature point;
+    point.kind = PathFeatureKind::kGreatestDuration;
+    point.parts.push_back({FeatureVertex{longest.place.longitude, longest.place.latitude,
+                                         longest.t}});
+    point.details.push_back({detailsOf(longest)});
+    features.push_back(std::move(point));
+  }
+
+  for (const double value : extras.isolines) {
+    PathFeature line;
+    line.kind = PathFeatureKind::kMagnitudeIsoline;
+    line.quantity = extras.quantity;
+    line.level = value;
+    line.parts = isolineParts(core, frame, extras.quantity, value, toleranceKm);
+    if (!line.parts.empty()) features.push_back(std::move(line));
+  }
+
+  if (extras.outlineStepHours > 0.0) {
+    std::vector<PathFeature> penumbral;
+    const double step = extras.outlineStepHours;
+    const double u0 = frame.utHoursAtT0 + frame.firstPenumbralContact;
+    const double u1 = frame.utHoursAtT0 + frame.lastPenumbralContact;
+    const bool central = static_cast<int>(core.record->type) != kTypePartial;
+    for (double k = std::ceil(u0 / step - 1e-12); k * step <= u1 + 1e-12; ++k) {
+      const double t = k * step - frame.utHoursAtT0;
+      if (central) {
+        PathFeature u;
+        u.kind = PathFeatureKind::kUmbralOutline;
+        u.instant = t;
+        u.parts = shadowOutlinePolygons(core, true, t, deltaT, kOutlineToleranceKm);
+        if (!u.parts.empty()) features.push_back(std::move(u));
+      }
+      PathFeature p;
+      p.kind = PathFeatureKind::kPenumbralOutline;
+      p.instant = t;
+      p.parts = shadowOutlinePolygons(core, false, t, deltaT, kOutlineToleranceKm);
+      if (!p.parts.empty()) penumbral.push_back(std::move(p));
+    }
+    for (PathFeature& p : penumbral) features.push_back(std::move(p));
+  }
+}
+
+}  // namespace saku

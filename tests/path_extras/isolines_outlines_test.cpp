@@ -1,0 +1,294 @@
+// The curves of equal magnitude and the outlines of the shadows, checked against the local
+// circumstances at their own vertices, and the outlines' polygons against GDAL over a sample
+// of the catalogue's central eclipses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/element_file.h"
+#include "eclipse_fixture.h"
+#include "eclipse_path/central_path.h"
+#include "eclipse_path/converged_path.h"
+#include "eclipse_path/geojson_file.h"
+#include "eclipse_path/path_extras.h"
+#include "local/local_circumstances.h"
+#include "local/site_circumstances.h"
+#include "local/site_table.h"
+#include "besselian/elements.h"
+
+namespace saku::path_extras_test {
+namespace {
+
+struct Case {
+  double year, month;
+  const char* what;
+};
+
+const Case kCases[] = {
+    {2024, 4, "2024-04-08 total"},         {2023, 10, "2023-10-14 annular"},
+    {2021, 6, "2021-06-10 annular, polar"}, {2021, 12, "2021-12-04 total, Antarctic"},
+    {2022, 10, "2022-10-25 partial"},      {2026, 8, "2026-08-12 total"},
+    {2031, 11, "2031-11-14 hybrid"},       {2012, 5, "2012-05-20 annular, antimeridian"},
+};
+
+struct Worst {
+  double value = 0;
+  std::string where;
+  void see(double error, const std::string& at) {
+    if (std::fabs(error) > std::fabs(value)) {
+      value = error;
+      where = at;
+    }
+  }
+};
+
+// The local circumstances at a place, as `saku local` computes them.
+struct Place {
+  GroundPoint ground;
+  LocalContext local;
+  Place(BesselianCore& core, double lon, double lat) : local{core, ground, LocalState{}} {
+    ground.westLongitude = -lon;
+    ground.latitude = lat;
+    geocentricTerms(lat, 0, ground.rhoSinPhi, ground.rhoCosPhi);
+  }
+};
+
+TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
+  Worst magnitude, obscured, instant;
+  int vertices = 0;
+  for (const Case& c : kCases) {
+    LoadedEclipse e(c.year, c.month);
+    if (!e.ok) GTEST_SKIP() << "no element catalogue in data/";
+    struct Line {
+      IsolineQuantity quantity;
+      double value;
+    };
+    for (const Line line : {Line{IsolineQuantity::kMagnitude, 0.2}, {IsolineQuantity::kMagnitude, 0.4},
+                            {IsolineQuantity::kMagnitude, 0.6}, {IsolineQuantity::kMagnitude, 0.8},
+                            {IsolineQuantity::kMagnitude, 0.95},
+                            {IsolineQuantity::kObscuration, 0.5}}) {
+      const auto parts = isolineParts(e.core, e.frame, line.quantity, line.value, 0.1);
+      if (line.value <= 0.4) EXPECT_FALSE(parts.empty()) << c.what << " " << line.value;
+      for (const FeatureRing& part : parts) {
+        ASSERT_GE(part.size(), 2u);
+        for (std::size_t i = 0; i < part.size(); ++i) {
+          const FeatureVertex& v = part[i];
+          ASSERT_LE(std::fabs(v.longitude), 180.0);
+          Place p(e.core, v.longitude, v.latitude);
+          const LocalMaximum m = findLocalMaximum(p.local, v.t, e.deltaT());
+          ASSERT_TRUE(m.converged) << c.what;
+          const std::string at = std::string(c.what) + " " + std::to_string(line.value) + " at " +
+                                 std::to_string(v.longitude) + "," + std::to_string(v.latitude);
+          ++vertices;
+          if (line.quantity == IsolineQuantity::kMagnitude) {
+            magnitude.see(m.magnitude - line.value, at);
+            EXPECT_NEAR(m.magnitude, line.value, 0.002) << at;
+          } else {
+            const double o = obscuration(m.magnitude, p.local.state.A);
+            obscured.see(o - line.value, at);
+            EXPECT_NEAR(o, line.value, 0.002) << at;
+          }
+          // The vertex's instant is that maximum.
+          instant.see((m.t - v.t) * 3600, at);
+          EXPECT_NEAR(m.t, v.t, 10.0 / 3600) << at;
+        }
+      }
+    }
+  }
+  std::printf("  %d vertices\n", vertices);
+  std::printf("  magnitude at the maximum less the isoline's: worst %.6f (tolerance 0.002) at %s\n",
+              std::fabs(magnitude.value), magnitude.where.c_str());
+  std::printf("  obscuration less the isoline's:              worst %.6f (tolerance 0.002) at %s\n",
+              std::fabs(obscured.value), obscured.where.c_str());
+  std::printf("  instant of the maximum less the vertex's:    worst %.3f s (tolerance 10) at %s\n",
+              std::fabs(instant.value), instant.where.c_str());
+}
+
+// The centre of the circles through the outline's points on the fundamental plane, each of
+// the shadow's radius at that point's height (least squares, Gauss-Newton from their mean).
+struct PlanePoint {
+  double x, y, radius;
+};
+void fittedCentre(const std::vector<PlanePoint>& points, double& cx, double& cy) {
+  cx = cy = 0;
+  for (const PlanePoint& p : points) cx += p.x / points.size(), cy += p.y / points.size();
+  for (int pass = 0; pass < 20; ++pass) {
+    double a11 = 0, a12 = 0, a22 = 0, b1 = 0, b2 = 0;
+    for (const PlanePoint& p : points) {
+      const double dx = p.x - cx, dy = p.y - cy, d = std::hypot(dx, dy);
+      const double r = d - p.radius, jx = -dx / d, jy = -dy / d;
+      a11 += jx * jx, a12 += jx * jy, a22 += jy * jy, b1 += jx * r, b2 += jy * r;
+    }
+    const double det = a11 * a22 - a12 * a12;
+    cx -= (a22 * b1 - a12 * b2) / det;
+    cy -= (a11 * b2 - a12 * b1) / det;
+  }
+}
+
+TEST(ShadowOutlines, TheUmbraIsCentredOnTheCentralLineAndThePenumbraFollowsItsEdgeAndTheDayNightLine) {
+  // A vertex is on the shadow's edge (its distance from the axis is the shadow's radius there,
+  // within 0.25 km on the fundamental plane) or on the day/night line (the Sun's centre on the
+  // horizon within 0.05 degrees, inside the shadow).
+  constexpr double kEdgeKm = 0.25, kHorizonDegrees = 0.05;
+  Worst centre, neither;
+  int outlines = 0, clipped = 0, centred = 0;
+  for (const Case& c : kCases) {
+    LoadedEclipse e(c.year, c.month);
+    if (!e.ok) GTEST_SKIP() << "no element catalogue in data/";
+    std::vector<PathFeature> features;
+    PathExtras extras;
+    extras.isolines.clear();
+    addPathExtras(e.core, e.frame, extras, 0.1, features);
+    for (const PathFeature& f : features) {
+      if (f.kind != PathFeatureKind::kUmbralOutline && f.kind != PathFeatureKind::kPenumbralOutline)
+        continue;
+      ++outlines;
+      const double ut = (e.frame.utHoursAtT0 + f.instant) * 6;
+      EXPECT_NEAR(ut, std::round(ut), 1e-9) << c.what << ": at whole ten minutes of UT";
+      const bool umbra = f.kind == PathFeatureKind::kUmbralOutline;
+      bool onNight = false;
+      std::vector<PlanePoint> plane;
+      for (const FeatureRing& ring : f.parts) {
+        ASSERT_GE(ring.size(), 4u);
+        EXPECT_EQ(ring.front().longitude, ring.back().longitude);
+        EXPECT_EQ(ring.front().latitude, ring.back().latitude);
+        for (const FeatureVertex& v : ring) {
+          EXPECT_EQ(v.t, f.instant);
+          ASSERT_LE(std::fabs(v.longitude), 180.0);
+          if (std::fabs(v.latitude) == 90.0) continue;  // the closure through a pole
+          Place p(e.core, v.longitude, v.latitude);
+          evaluateLocal(p.local, f.instant, e.deltaT());
+          const double L = umbra ? std::fabs(p.local.state.L2) : p.local.state.L1;
+          plane.push_back(PlanePoint{p.local.state.xi, p.local.state.eta, L});
+          const double offEdgeKm = (p.local.state.m - L) * 6378.14;
+          const double altitude = sunAltitude(p.local);
+          const bool night = std::fabs(offEdgeKm) > kEdgeKm;
+          onNight = onNight || night;
+          const double score = std::fmin(std::fabs(offEdgeKm) / kEdgeKm,
+                                         offEdgeKm < 0 ? std::fabs(altitude) / kHorizonDegrees : 1e9);
+          const std::string at = std::string(c.what) + (umbra ? " umbra " : " penumbra ") +
+                                 std::to_string(v.longitude) + "," + std::to_string(v.latitude);
+          neither.see(score, at);
+          EXPECT_LE(score, 1.0) << at << ": " << offEdgeKm << " km from the edge, the Sun at "
+                                << altitude;
+        }
+      }
+      if (!umbra) continue;
+      clipped += onNight;
+      // On the fundamental plane the umbra's outline lies round the shadow axis, whose point
+      // on the Earth is the central line's, at the shadow's radius at each point's height.
+      CentralInstant axis;
+      if (onNight || f.parts.size() != 1 || !centralInstant(e.core, f.instant, e.deltaT(), axis))
+        continue;
+      evaluateElements(e.core, f.instant);
+      double cx = 0, cy = 0;
+      fittedCentre(plane, cx, cy);
+      const double off = std::hypot(cx - e.core.state.x, cy - e.core.state.y) * 6378.14;
+      const std::string at = std::string(c.what) + " at t " + std::to_string(f.instant) +
+                             ", Sun " + std::to_string(axis.altitude);
+      ++centred;
+      centre.see(off, at);
+      EXPECT_LT(off, 1.0) << at;
+    }
+  }
+  std::printf("  %d outlines, %d umbral ones reaching the day/night line, %d on the Earth whole\n", outlines,
+              clipped, centred);
+  std::printf("  umbral outline's centre from the shadow axis (fundamental plane): worst %.5f km "
+              "(tolerance 1) at %s\n",
+              centre.value, centre.where.c_str());
+  std::printf("  vertices off both the edge (0.25 km) and the day/night line (0.05 deg): worst "
+              "%.3f of the tolerance (tolerance 1) at %s\n",
+              neither.value, neither.where.c_str());
+}
+
+bool haveOgrinfo() { return std::system("ogrinfo --version > /dev/null 2>&1") == 0; }
+
+// Every outline polygon of a sample of the catalogue's central eclipses, written as GeoJSON
+// and asked of GDAL (SQLite dialect, ST_IsValid): none is invalid.
+TEST(ShadowOutlines, ValidForASampleOfTheCatalogueCentralEclipses) {
+  if (!haveOgrinfo()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+  if (!std::filesystem::exists(dataDirectory() + "/ecad22.PRN"))
+    GTEST_SKIP() << "no element catalogue in data/";
+  // Every 25th central eclipse (total, annular, hybrid) of the whole catalogue.
+  constexpr int kEvery = 25;
+  std::vector<EclipseRecord> chosen;
+  int central = 0;
+  std::string buffer;
+  for (int file = 0; file < kElementFileCount; ++file) {
+    const PreparedElementFile f = prepareElementFile(dataDirectory(), nullptr, file, buffer);
+    ASSERT_TRUE(f.ready) << "element file " << file;
+    for (const EclipseRecord& r : f.records) {
+      const int type = static_cast<int>(r.type);
+      if (type < kTypeCentralTotal || type > kTypeAnnularTotal) continue;
+      if (central++ % kEvery == 0) chosen.push_back(r);
+    }
+  }
+  ASSERT_GT(chosen.size(), 100u);
+  const auto dir = std::filesystem::temp_directory_path() / ("saku-outlines-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "outlines.geojson";
+  std::ofstream out(file);
+  out << "{\"type\":\"FeatureCollection\",\"name\":\"outlines\",\"features\":[\n";
+  bool first = true;
+  int polygons = 0;
+  for (EclipseRecord& r : chosen) {
+    r.deltaT = eclipseDeltaT(r, RunSettings{});
+    NullPlotter plotter;
+    BesselianCore core;
+    core.record = &r;
+    core.plotter = &plotter;
+    const PathFrame frame = solvePathFrame(core, r, 0.0);
+    std::vector<PathFeature> features;
+    PathExtras extras;
+    extras.isolines.clear();
+    addPathExtras(core, frame, extras, 0.1, features);
+    for (const PathFeature& f : features) {
+      if (!isPolygonKind(f.kind)) continue;
+      for (const FeatureRing& ring : f.parts) {
+        out << (first ? "" : ",\n") << "{\"type\":\"Feature\",\"properties\":{\"eclipse\":\""
+            << r.year << "-" << r.month << "-" << r.day << "\",\"kind\":\""
+            << pathFeatureKindName(f.kind) << "\",\"t\":" << f.instant
+            << "},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[";
+        first = false;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+          char xy[64];
+          std::snprintf(xy, sizeof xy, "%s[%.6f,%.6f]", i ? "," : "", ring[i].longitude,
+                        ring[i].latitude);
+          out << xy;
+        }
+        out << "]]}}";
+        ++polygons;
+      }
+    }
+  }
+  out << "\n]}\n";
+  out.close();
+  const auto report = dir / "invalid.txt";
+  const std::string cmd =
+      "ogrinfo -q -dialect SQLite -sql \"SELECT eclipse, kind, t FROM outlines WHERE "
+      "ST_IsValid(geometry) = 0 OR ST_IsValid(geometry) IS NULL\" '" + file.string() + "' > '" +
+      report.string() + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(report);
+  std::string line, text;
+  int invalid = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("OGRFeature", 0) == 0) ++invalid;
+    text += line + "\n";
+  }
+  std::printf("  %zu of %d central eclipses (every %dth), %d outline polygons: %d invalid "
+              "(tolerance 0)\n",
+              chosen.size(), central, kEvery, polygons, invalid);
+  EXPECT_EQ(invalid, 0) << text;
+  EXPECT_GT(polygons, 20 * static_cast<int>(chosen.size()));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace saku::path_extras_test
