@@ -265,8 +265,9 @@ std::vector<int> filesOfSpan(int from, int to) {
 }
 
 // As many threads as the process may run at once (its CPU affinity), at most one a file and
-// kMostThreads in all.
-constexpr std::size_t kMostThreads = 16;
+// kMostThreads in all: beyond eight the threads' own cost (their start, their memory faults)
+// outweighed what they took over, on a 15-CPU machine.
+constexpr std::size_t kMostThreads = 8;
 std::size_t scanThreads(std::size_t files) {
   std::size_t cpus = 1;
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)

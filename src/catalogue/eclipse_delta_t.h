@@ -61,7 +61,7 @@ struct EclipseDate {
   double year = 0, month = 0, day = 0;  // whole numbers: year, month 1-12, day 1-31
 };
 
-// Given:   record  with its deltaT already set (eclipseDeltaT).
+// Given:    record  with its deltaT already set (eclipseDeltaT).
 // Returned: the UT date of greatest eclipse under that Delta T. The element files carry the
 //           date under the classic Delta T; another Delta T moves it by a day when midnight
 //           lies between the two UT instants of greatest eclipse. With the classic deltaT the
@@ -69,7 +69,7 @@ struct EclipseDate {
 //           a million days or more away, or no number) keeps the file's date too.
 EclipseDate eclipseDateUT(const EclipseRecord& record);
 
-// Given:   record  with its deltaT already set (eclipseDeltaT).
+// Given:    record  with its deltaT already set (eclipseDeltaT).
 // Returned: the Universal Time of t = 0 (the record's t0, dynamical time) in HOURS counted
 //           from 0h UT of the date eclipseDateUT gives: t0 - deltaT/3600 moved by whole days
 //           where t0's day is not that date (below 0 or from 24 on for the day before or

@@ -163,13 +163,18 @@ class ZoneRing {
     for (std::size_t i = 0; i < n; ++i) {
       Polyline northLine = north[i]->line, southLine = south[i]->line;
       if (northLine.size() < 2 || southLine.size() < 2) return out;
+      // Each line has its longitudes continued from its own start: the pinch is taken into
+      // that frame.
+      auto snap = [](Vertex& v, const Vertex& to) {
+        v = Vertex{continued(to.lon, v.lon), to.lat, to.t};
+      };
       if (i > 0) {
-        northLine.front() = pinch[i - 1];
-        southLine.front() = pinch[i - 1];
+        snap(northLine.front(), pinch[i - 1]);
+        snap(southLine.front(), pinch[i - 1]);
       }
       if (i + 1 < n) {
-        southLine.back() = pinch[i];
-        northLine.back() = pinch[i];
+        snap(southLine.back(), pinch[i]);
+        snap(northLine.back(), pinch[i]);
       }
       Polyline ring;
       appendContinued(ring, northLine, false);

@@ -91,6 +91,9 @@ class CurveSampler {
     std::vector<Piece> out;
     const int n = std::max(2, static_cast<int>(std::ceil((tB - tA) / scan_)));
     const double h = (tB - tA) / n;
+    auto same = [](const CurveValue& a, const CurveValue& b) {
+      return a.found == b.found && (!a.found || a.key == b.key);
+    };
     double tPrev = tA;
     CurveValue prev = f_(tA);
     Piece open;
@@ -99,54 +102,45 @@ class CurveSampler {
     for (int i = 1; i <= n; ++i) {
       const double t = i == n ? tB : tA + i * h;
       const CurveValue v = f_(t);
-      if (inside && v.found && v.key == open.key) {
-        tPrev = t;
-        prev = v;
-        continue;
-      }
-      if (inside) {
-        // The piece ends between tPrev and t: where the point goes, or where the key turns.
-        double a = tPrev, b = t;
-        CurveValue va = prev;
+      // Every change of state within the step, one after another: a piece may begin, change
+      // its key and end between two instants of the scan.
+      double a = tPrev;
+      CurveValue va = prev;
+      while (!same(va, v)) {
+        double lo = a, hi = t;
+        CurveValue vlo = va, vhi = v;
         for (int k = 0; k < kEndBisections; ++k) {
-          const double m = 0.5 * (a + b);
+          const double m = 0.5 * (lo + hi);
           const CurveValue vm = f_(m);
-          if (vm.found && vm.key == open.key) {
-            a = m;
-            va = vm;
+          if (same(vm, vlo)) {
+            lo = m;
+            vlo = vm;
           } else {
-            b = m;
+            hi = m;
+            vhi = vm;
           }
         }
-        open.t1 = a;
-        open.v1 = va;
-        out.push_back(open);
-        inside = false;
-        if (v.found) {
-          // A change of key: the next piece begins at the same vertex, once it has begun.
-          const CurveValue vb = f_(b);
-          if (vb.found) {
-            open = Piece{a, a, vb.key, va, va, {}};
-            open.v0.key = vb.key;
-            inside = true;
-          }
+        // From state vlo (until lo) to state vhi (from hi).
+        if (vlo.found) {
+          open.t1 = lo;
+          open.v1 = vlo;
+          out.push_back(open);
+          inside = false;
         }
-      }
-      if (!inside && v.found) {
-        double a = tPrev, b = t;
-        CurveValue vb = v;
-        for (int k = 0; k < kEndBisections; ++k) {
-          const double m = 0.5 * (a + b);
-          const CurveValue vm = f_(m);
-          if (vm.found && vm.key == v.key) {
-            b = m;
-            vb = vm;
+        if (vhi.found) {
+          if (vlo.found) {
+            // A change of key: the next piece begins at the same vertex.
+            CurveValue start = vlo;
+            start.key = vhi.key;
+            open = Piece{lo, lo, vhi.key, start, start, {}};
           } else {
-            a = m;
+            open = Piece{hi, hi, vhi.key, vhi, vhi, {}};
           }
+          inside = true;
         }
-        open = Piece{b, b, v.key, vb, vb, {}};
-        inside = true;
+        a = hi;
+        va = vhi;
+        if (hi >= t) break;
       }
       tPrev = t;
       prev = v;
@@ -469,29 +463,32 @@ inline std::vector<FeatureRing> polygonsOfRing(Polyline ring) {
   const double closeTo = continued(ring.front().lon, ring.back().lon);
   const double winding = closeTo - ring.front().lon;
   if (std::fabs(winding) > 180.0) {
-    // Around a pole: opened on a meridian that the ring crosses once (the antimeridian if it
-    // can be), so that the ring runs from that meridian to the same one a turn on, and closed
-    // up that meridian, along the pole and down again.
+    // Around a pole: the ring runs from the antimeridian to the same a turn on, and is closed
+    // up it, along the pole and down again.
     Polyline extended = ring;
     extended.push_back(Vertex{ring.front().lon + winding, ring.front().lat, ring.front().t});
+    // Opened where it crosses the antimeridian nearest the pole, so that the seams up to
+    // the pole cross nothing.
+    double meanLat = 0;
+    for (const Vertex& v : ring) meanLat += v.lat;
+    const double pole = meanLat >= 0.0 ? 90.0 : -90.0;
     std::size_t segment = 0;
-    double meridian = 0;
+    double meridian = 0, best = -1e9;
     bool chosen = false;
-    for (int step = 0; step < 72 && !chosen; ++step) {
-      const double lambda = 180.0 + 5.0 * step;
-      int crossings = 0;
-      for (std::size_t i = 0; i + 1 < extended.size(); ++i) {
-        const double a = extended[i].lon, b = extended[i + 1].lon;
-        const double lo = std::fmin(a, b), hi = std::fmax(a, b);
-        // Meridians lambda + 360k in [lo, hi): each once.
-        const double k0 = std::ceil((lo - lambda) / 360.0);
-        for (double k = k0; lambda + 360.0 * k < hi; ++k) {
-          ++crossings;
+    for (std::size_t i = 0; i + 1 < extended.size(); ++i) {
+      const double a = extended[i].lon, b = extended[i + 1].lon;
+      const double lo = std::fmin(a, b), hi = std::fmax(a, b);
+      for (double k = std::ceil((lo - 180.0) / 360.0); 180.0 + 360.0 * k < hi; ++k) {
+        const double m = 180.0 + 360.0 * k;
+        const double lat = extended[i].lat + (m - a) / (b - a) * (extended[i + 1].lat - extended[i].lat);
+        const double towardPole = pole > 0 ? lat : -lat;
+        if (towardPole > best) {
+          best = towardPole;
           segment = i;
-          meridian = lambda + 360.0 * k;
+          meridian = m;
+          chosen = true;
         }
       }
-      chosen = crossings == 1;
     }
     if (!chosen) return out;
     const Vertex& a = extended[segment];
@@ -503,9 +500,6 @@ inline std::vector<FeatureRing> polygonsOfRing(Polyline ring) {
     for (std::size_t i = 1; i <= segment; ++i)
       opened.push_back(Vertex{ring[i].lon + winding, ring[i].lat, ring[i].t});
     opened.push_back(Vertex{cut.lon + winding, cut.lat, cut.t});
-    double meanLat = 0;
-    for (const Vertex& v : ring) meanLat += v.lat;
-    const double pole = meanLat >= 0.0 ? 90.0 : -90.0;
     opened.push_back(Vertex{cut.lon + winding, pole, cut.t});
     opened.push_back(Vertex{cut.lon, pole, cut.t});
     ring = std::move(opened);

@@ -439,5 +439,42 @@ TEST(PathFiles, KmlDescriptionOfGreatestEclipse) {
   }
 }
 
+// The path of 2026 August 12 solved to its sunset end: Valencia, Palma, Ibiza and Mahon,
+// which have 59-96 s of totality, lie inside the umbral path, and the central line runs on
+// past the last whole minute (0.39 W) to the horizon.
+TEST(PathFiles, UmbralPathOf2026ReachesItsSunsetEnd) {
+  SolvedPath p;
+  if (!solveCatalogueEclipse(2026, 8, p)) GTEST_SKIP() << "no element files in data/";
+  const PathFeature* path = nullptr;
+  const PathFeature* central = nullptr;
+  for (const PathFeature& f : p.features) {
+    if (f.kind == PathFeatureKind::kUmbralPath) path = &f;
+    if (f.kind == PathFeatureKind::kCentralLine) central = &f;
+  }
+  ASSERT_NE(path, nullptr);
+  ASSERT_NE(central, nullptr);
+  auto inside = [&](double lon, double lat) {
+    bool in = false;  // even-odd over every ring
+    for (const FeatureRing& r : path->parts)
+      for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+        if ((r[i].latitude > lat) != (r[j].latitude > lat) &&
+            lon < r[j].longitude + (lat - r[j].latitude) * (r[i].longitude - r[j].longitude) /
+                                       (r[i].latitude - r[j].latitude))
+          in = !in;
+    return in;
+  };
+  const struct {
+    const char* name;
+    double lon, lat;
+    bool in;
+  } places[] = {{"Valencia", -0.38, 39.47, true}, {"Palma", 2.65, 39.57, true},
+                {"Ibiza", 1.43, 38.91, true},     {"Mahon", 4.27, 39.89, true},
+                {"Barcelona", 2.17, 41.39, false}, {"Paris", 2.35, 48.86, false}};
+  for (const auto& c : places) EXPECT_EQ(inside(c.lon, c.lat), c.in) << c.name;
+  const FeatureVertex& end = central->parts.back().back();
+  std::printf("2026-08-12 central line ends at %.4f %.4f\n", end.longitude, end.latitude);
+  EXPECT_GT(end.longitude, 3.87);
+}
+
 }  // namespace
 }  // namespace saku

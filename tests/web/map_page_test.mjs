@@ -190,8 +190,10 @@ test('map.html?date=2026-08-12 draws saku path within the budgets, and its list 
     return Array.from(bytes);
   }));
   assert.ok(got.equals(Buffer.from(await p.evaluate(() => Array.from(window.sakuMap.state.pathBytes)))));
-  const drawn = await p.evaluate(() => window.sakuMap.state.path);
-  assert.deepEqual(drawn, JSON.parse(got.toString()));
+  // (As JSON text: the page's objects come back through the browser's serialisation, which
+  // writes -0 as 0.)
+  const drawn = await p.evaluate(() => JSON.stringify(window.sakuMap.state.path));
+  assert.equal(drawn, JSON.stringify(JSON.parse(got.toString())));
   assertSamePath('2026-08-12', got);
   // The curves the screens plot (the .llm file, fixed passes): the same bytes in the page's
   // engine as in the native program.
@@ -230,6 +232,11 @@ test('map.html?date=2026-08-12 draws saku path within the budgets, and its list 
               `${(s2.drawn - s2.computed).toFixed(1)} ms)`);
   assert.equal(s2.date.slice(0, 4), '1900');
   assertSamePath(s2.date, Buffer.from(await p.evaluate(() => Array.from(window.sakuMap.state.pathBytes))));
+  // Each page links to the other.
+  assert.match(await p.$eval('#program-link', (a) => a.getAttribute('href')), /^index\.html/);
+  await p.click('#program-link');
+  await p.waitForSelector('#screen');
+  assert.match(await p.$eval('a[href^="map.html"]', (a) => a.href), /\/map\.html/);
   assert.deepEqual(p.errors, []);
   await p.close();
 });
@@ -254,6 +261,11 @@ test('a tap at Burgos shows what saku local gives at the place the panel names; 
                 `${(taps.at(-1).shown - taps.at(-1).start).toFixed(1)} ms after the tap (budget 50)`);
     assert.equal(await p.evaluate(() => document.getElementById('place-facts').textContent.includes('not visible')), false);
     if (input === 'mouse') {
+      // The address holds the place too: opened again, it shows the same rows.
+      const again = await openMap(await p.evaluate(() => location.search));
+      assert.equal(await again.evaluate(() => document.getElementById('place-facts').dataset.site), named.site);
+      await assertPanelIsNative(again, '2026-08-12');
+      await again.close();
       // Civil time in a zone chosen from the list: Madrid keeps summer time in August.
       await p.select('#zone', 'Europe/Madrid');
       const civil = await p.$$eval('#local tbody tr', (trs) => trs.map((tr) => [
@@ -437,4 +449,66 @@ test('by keyboard alone: a new eclipse chosen and a site of the table shown', as
                                 !window.sakuMap.state.place.name);
   assert.deepEqual(p.errors, []);
   await p.close();
+});
+
+test('drag turns the globe and the wheel zooms it, by mouse; a finger drags it and two pinch it', async () => {
+  const p = await openMap('?date=2026-08-12', { width: 1366, height: 768, hasTouch: true });
+  const box = await p.$eval('#globe', (c) => { const r = c.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; });
+  const look = () => p.evaluate(() => ({ rotate: window.sakuMap.state.rotate.slice(), zoom: window.sakuMap.state.zoom,
+                                         place: window.sakuMap.state.place }));
+  const r0 = await look();
+  await p.mouse.move(box.x, box.y);
+  await p.mouse.down();
+  await p.mouse.move(box.x + 120, box.y + 40, { steps: 6 });
+  await p.mouse.up();
+  const r1 = await look();
+  assert.ok(r1.rotate[0] - r0.rotate[0] > 5, `a drag to the right turns the globe east (${r0.rotate} -> ${r1.rotate})`);
+  assert.ok(r1.rotate[1] < r0.rotate[1], 'a drag down tilts it');
+  assert.equal(r1.place, null, 'a drag is no tap');
+  await p.mouse.wheel({ deltaY: -400 });
+  await p.waitForFunction((z) => window.sakuMap.state.zoom > z * 1.5, {}, r1.zoom);
+  // Touch: one finger drags, two spread apart zoom in.
+  const cdp = await p.createCDPSession();
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  const r2 = await look();
+  await touch('touchStart', [[box.x, box.y]]);
+  for (let i = 1; i <= 5; ++i) await touch('touchMove', [[box.x - 20 * i, box.y]]);
+  await touch('touchEnd', []);
+  const r3 = await look();
+  assert.ok(r3.rotate[0] < r2.rotate[0], `a finger drag to the left turns the globe west (${r2.rotate} -> ${r3.rotate})`);
+  await touch('touchStart', [[box.x - 30, box.y], [box.x + 30, box.y]]);
+  for (let i = 1; i <= 5; ++i) await touch('touchMove', [[box.x - 30 - 15 * i, box.y], [box.x + 30 + 15 * i, box.y]]);
+  await touch('touchEnd', []);
+  const r4 = await look();
+  assert.ok(r4.zoom > r3.zoom * 1.5, `two fingers spread zoom in (${r3.zoom} -> ${r4.zoom})`);
+  assert.equal(r4.place, null, 'a pinch is no tap');
+  assert.deepEqual(p.errors, []);
+  await p.close();
+});
+
+test('without a date the page shows the first eclipse on or after today; a date without one is named and passed over', async () => {
+  const today = new Date().toISOString().slice(0, 10);
+  const y = new Date().getUTCFullYear();
+  const next = eclipseRows(saku('eclipses', '--from', String(y), '--to', String(y + 1), '--format', 'json'))
+    .find((r) => r.date >= today).date;
+  const p = await openMap('');
+  assert.equal(await p.evaluate(() => window.sakuMap.state.date), next);
+  assert.match(await p.evaluate(() => location.search), new RegExp(`date=${next}`));
+  await p.close();
+  // A day without an eclipse: the batch's own message, then the default eclipse.
+  const q = await browser.newPage();
+  const statuses = [];
+  await q.exposeFunction('sakuStatusSeen', (t) => statuses.push(t));
+  await q.evaluateOnNewDocument(() => document.addEventListener('DOMContentLoaded', () => {
+    const s = document.getElementById('status');
+    new MutationObserver(() => window.sakuStatusSeen(s.textContent)).observe(s, { childList: true, subtree: true, characterData: true });
+  }));
+  await q.goto(url + 'map.html?date=2026-08-13');
+  await q.evaluate(() => window.sakuMap.ready);
+  assert.equal(await q.evaluate(() => window.sakuMap.state.date), next);
+  let want = '';
+  try { saku('path', '2026-08-13'); } catch (e) { want = e.stderr.toString().trim(); }
+  assert.ok(want && statuses.includes(want), `the batch's message "${want}" in ${JSON.stringify(statuses)}`);
+  await q.close();
 });

@@ -13,8 +13,10 @@ set(map_web_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/map_page/web)
 set(map_node_modules ${map_web_dir}/node_modules)
 
 # The engine, the batch and the calls compiled once more for this module, with C++
-# exceptions caught (the batch reports a bad date or a missing file by throwing); the
-# program's libraries keep emscripten's default of none.
+# exceptions caught (the batch reports a bad date or a missing file by throwing) by
+# WebAssembly's own exception handling (emscripten's JavaScript exceptions made the path's
+# computation about 1.8 times as slow); the program's libraries keep emscripten's default of
+# none.
 set(map_srcs)
 foreach(lib saku_text saku_files saku_catalogue saku_besselian saku_local saku_eclipse_path
             saku_central saku_batch saku_map_page)
@@ -23,9 +25,9 @@ foreach(lib saku_text saku_files saku_catalogue saku_besselian saku_local saku_e
 endforeach()
 add_executable(saku_map_module ${map_srcs})
 target_include_directories(saku_map_module PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_compile_options(saku_map_module PRIVATE -fexceptions)
+target_compile_options(saku_map_module PRIVATE -fwasm-exceptions)
 target_link_options(saku_map_module PRIVATE
-  -fexceptions -sMODULARIZE=1 -sEXPORT_NAME=createSakuMap -sALLOW_MEMORY_GROWTH=1
+  -fwasm-exceptions -sMODULARIZE=1 -sEXPORT_NAME=createSakuMap -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -sINVOKE_RUN=0 --no-entry
   -sEXPORTED_FUNCTIONS=_saku_map_command,_saku_map_element_files,_saku_map_sites,_saku_map_open,_saku_map_frame,_saku_map_instant,_saku_map_close,_free
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString)

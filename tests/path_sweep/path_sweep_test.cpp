@@ -1,0 +1,187 @@
+// Every central eclipse of the catalogue through the exchange files' path: the umbral path and
+// the zone of the partial eclipse present, and valid by GDAL (ST_IsValid, SQLite dialect with
+// SpatiaLite); the failures are counted and the first named. Runs on all cores (about a
+// minute). Not part of the default run: SAKU_PATH_SWEEP=1 ./build-test/test_path_sweep
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "besselian/central_line.h"
+#include "besselian/elements.h"
+#include "besselian/penumbral_limits.h"
+#include "besselian/plotter.h"
+#include "catalogue/eclipse_delta_t.h"
+#include "catalogue/element_file.h"
+#include "eclipse_path/converged_path.h"
+#include "eclipse_path/path_curves.h"
+#include "../path_map/temp_dir.h"
+
+namespace saku {
+namespace {
+
+std::string dataDirectory() { return std::string(SAKU_SOURCE_DIR) + "/data"; }
+
+std::vector<EclipseRecord> wholeCatalogue() {
+  std::vector<EclipseRecord> all;
+  ElementReader reader;
+  reader.directory = dataDirectory();
+  EclipseRecord r;
+  if (findFirstEclipse(reader, r, -3000, 1) != 1) return all;
+  while (true) {
+    all.push_back(r);
+    if (readNextEclipse(reader, r) != 1) {
+      const double next = r.year + 1;
+      if (next > 4000 || findFirstEclipse(reader, r, next, 1) != 1) break;
+      if (!reader.startReached) break;
+    }
+  }
+  closeElementFile(reader);
+  return all;
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
+  return out;
+}
+
+std::string dateOf(const EclipseRecord& r) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%05d-%02d-%02d", static_cast<int>(r.year),
+                static_cast<int>(r.month), static_cast<int>(r.day));
+  return text;
+}
+
+void appendRing(std::ostringstream& out, const FeatureRing& ring) {
+  out << '[';
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s[%.9f,%.9f]", i ? "," : "", ring[i].longitude,
+                  ring[i].latitude);
+    out << text;
+  }
+  out << ']';
+}
+
+// One polygon feature of GeoJSON text, a MultiPolygon of every ring.
+std::string polygonFeature(const std::string& date, const PathFeature& f) {
+  std::ostringstream out;
+  out << "{\"type\":\"Feature\",\"properties\":{\"date\":\"" << date << "\",\"kind\":\""
+      << pathFeatureKindName(f.kind) << "\"},\"geometry\":{\"type\":\"MultiPolygon\","
+      << "\"coordinates\":[";
+  for (std::size_t i = 0; i < f.parts.size(); ++i) {
+    out << (i ? ",[" : "[");
+    appendRing(out, f.parts[i]);
+    out << ']';
+  }
+  out << "]}}";
+  return out.str();
+}
+
+TEST(PathSweep, EveryCentralEclipseHasValidPolygons) {
+  if (std::getenv("SAKU_PATH_SWEEP") == nullptr)
+    GTEST_SKIP() << "the whole catalogue: SAKU_PATH_SWEEP=1 ./test_path_sweep";
+  const std::vector<EclipseRecord> all = wholeCatalogue();
+  if (all.empty()) GTEST_SKIP() << "no element files in " << dataDirectory();
+  if (std::system("ogrinfo --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+  std::vector<std::size_t> central;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const int code = static_cast<int>(all[i].type);
+    if (code == kTypeCentralTotal || code == kTypeCentralAnnular || code == kTypeAnnularTotal)
+      central.push_back(i);
+  }
+  std::vector<std::string> features(central.size());
+  std::vector<std::string> missing;
+  std::mutex lock;
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t k = next++; k < central.size(); k = next++) {
+      EclipseRecord record = all[central[k]];
+      record.deltaT = eclipseDeltaT(record, RunSettings{});
+      BesselianCore core;
+      NullPlotter null;
+      core.record = &record;
+      core.plotter = &null;
+      const PathFrame frame = solvePathFrame(core, record, 0.0);
+      const std::vector<PathFeature> fs = convergedPathFeatures(core, frame, kPathToleranceKm);
+      bool umbral = false, zone = false;
+      std::string text;
+      for (const PathFeature& f : fs) {
+        if (!isPolygonKind(f.kind)) continue;
+        (f.kind == PathFeatureKind::kUmbralPath ? umbral : zone) = true;
+        text += (text.empty() ? "" : ",\n") + polygonFeature(dateOf(record), f);
+      }
+      features[k] = text;
+      if (!umbral || !zone) {
+        std::lock_guard<std::mutex> hold(lock);
+        missing.push_back(dateOf(record) + (umbral ? "" : " umbral_path") +
+                          (zone ? "" : " partial_zone"));
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+  for (unsigned i = 0; i < n; ++i) threads.emplace_back(worker);
+  for (std::thread& t : threads) t.join();
+
+  TempDir dir;
+  const std::string path = dir.file("polygons.geojson");
+  {
+    std::ofstream out(path);
+    out << "{\"type\":\"FeatureCollection\",\"name\":\"sweep\",\"features\":[\n";
+    bool first = true;
+    for (const std::string& f : features) {
+      if (f.empty()) continue;
+      out << (first ? "" : ",\n") << f;
+      first = false;
+    }
+    out << "\n]}\n";
+  }
+  const std::string invalid =
+      run("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT date, kind, "
+          "ST_IsValidReason(geometry) AS reason FROM sweep WHERE ST_IsValid(geometry) <> 1\" 2>&1");
+  const std::string counted = run("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT "
+                                  "COUNT(*) AS n FROM sweep\" 2>&1");
+  std::sort(missing.begin(), missing.end());
+  // ogrinfo's records, one line each: date kind reason.
+  std::istringstream lines(invalid);
+  std::string line, date, kind, compact;
+  int invalidCount = 0, invalidUmbral = 0;
+  auto valueOf = [](const std::string& l) { return l.substr(l.find(" = ") + 3); };
+  while (std::getline(lines, line)) {
+    if (line.find("date (") != std::string::npos) date = valueOf(line);
+    if (line.find("kind (") != std::string::npos) kind = valueOf(line);
+    if (line.find("reason (") != std::string::npos) {
+      ++invalidCount;
+      if (kind == "umbral_path") ++invalidUmbral;
+      if (kind == "umbral_path" && invalidUmbral <= 60)
+        compact += date + " " + kind + " " + valueOf(line) + "\n";
+    }
+  }
+  std::printf("central eclipses %zu; polygons missing %zu; invalid %d (umbral paths %d)\n",
+              central.size(), missing.size(), invalidCount, invalidUmbral);
+  std::string shown;
+  for (std::size_t i = 0; i < missing.size() && i < 40; ++i) shown += missing[i] + "\n";
+  EXPECT_TRUE(missing.empty()) << shown;
+  EXPECT_EQ(invalidCount, 0) << compact;
+  EXPECT_NE(counted.find("n (Integer) = "), std::string::npos) << counted;
+}
+
+}  // namespace
+}  // namespace saku
