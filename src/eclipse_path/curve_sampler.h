@@ -112,12 +112,18 @@ class CurveSampler {
         for (int k = 0; k < kEndBisections; ++k) {
           const double m = 0.5 * (lo + hi);
           const CurveValue vm = f_(m);
-          if (same(vm, vlo)) {
+          // A point off the branch of the side it belongs to (another root of the solver
+          // near an end, where it may exist for a few last bits of the arithmetic) counts as
+          // the other side's state: the end stays continuous with the curve.
+          const double reach = branchReach(hi - lo, h);
+          if (same(vm, vlo) && !(vlo.found && jumps(vm, vlo, reach))) {
             lo = m;
             vlo = vm;
+          } else if (vm.found && vhi.found && same(vm, vhi) && jumps(vm, vhi, reach)) {
+            lo = m;
           } else {
             hi = m;
-            vhi = vm;
+            if (!same(vm, vlo)) vhi = vm;
           }
         }
         // From state vlo (until lo) to state vhi (from hi).
@@ -180,10 +186,11 @@ class CurveSampler {
         h *= 2.0;
       }
       if (!bounded) return false;
+      const double width0 = std::fabs(outside - inside);
       for (int i = 0; i < kEndBisections + 20; ++i) {
         const double m = 0.5 * (inside + outside);
         const CurveValue vm = f_(m);
-        if (vm.found) {
+        if (vm.found && !jumps(vm, vin, branchReach(std::fabs(outside - inside), width0))) {
           inside = m;
           vin = vm;
         } else {
@@ -211,6 +218,22 @@ class CurveSampler {
   }
 
  private:
+  // How far (km) a curve may run within a bracket of width w of a bisection that began with
+  // width w0: no farther than the chord limit over the whole first bracket, shrinking as the
+  // square root of the width (a curve's speed grows no faster than that where it ends on the
+  // limb), generously.
+  static double branchReach(double w, double w0) {
+    return 4.0 * kMaxChordKm * std::sqrt(std::fabs(w / w0)) + 1e-9;
+  }
+
+  static bool jumps(const CurveValue& v, const CurveValue& reference, double reachKm) {
+    if (!v.found || !reference.found) return false;
+    const double k = std::cos(0.5 * (v.point.latitude + reference.point.latitude) * kRadPerDeg);
+    const double dx = std::remainder(v.point.longitude - reference.point.longitude, 360.0) * k;
+    const double dy = v.point.latitude - reference.point.latitude;
+    return std::sqrt(dx * dx + dy * dy) * kKmPerDegree > reachKm;
+  }
+
   void refine(const Vertex& a, const Vertex& bIn, int key, int depth, Polyline& out) const {
     const double tm = 0.5 * (a.t + bIn.t);
     const CurveValue vm = f_(tm);

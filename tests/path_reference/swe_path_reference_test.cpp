@@ -256,7 +256,8 @@ struct Reference {
 const Reference kEclipses[] = {
     {-2405, 4, 3, "one limit"},       {-584, 5, 28, "Thales"},
     {-101, 11, 22, "ancient"},        {1348, 7, 26, "medieval"},
-    {1824, 1, 1, "one limit"},        {1999, 8, 11, "total"},
+    {1824, 1, 1, "one limit"},        {1900, 5, 28, "total, ends at sunrise"},
+    {1999, 8, 11, "total"},
     {2012, 5, 20, "antimeridian"},    {2021, 6, 10, "polar annular"},
     {2021, 12, 4, "Antarctic"},       {2023, 4, 20, "hybrid"},
     {2024, 4, 8, "total"},            {2026, 8, 12, "Spain"},
@@ -266,6 +267,7 @@ const Reference kEclipses[] = {
 TEST(PathReference, CurvesAgainstTheSwissEphemeris) {
   swe_set_ephe_path(const_cast<char*>("/usr/share/libswe/ephe"));
   std::map<std::string, Tally> tally;
+  Tally segments;
   int eclipses = 0;
   for (const Reference& ref : kEclipses) {
     ElementReader reader;
@@ -301,6 +303,17 @@ TEST(PathReference, CurvesAgainstTheSwissEphemeris) {
       if (isPolygonKind(f.kind) || f.kind == PathFeatureKind::kGreatestEclipse) continue;
       for (const FeatureRing& part : f.parts) {
         const std::size_t n = part.size();
+        // No segment longer than the sampler's chord limit: a vertex solved onto another
+        // root of the curve's solver shows as a jump.
+        for (std::size_t i = 1; i < n; ++i) {
+          const double k = std::cos(0.5 * (part[i].latitude + part[i - 1].latitude) * kDeg);
+          const double dx = std::remainder(part[i].longitude - part[i - 1].longitude, 360.0) * k;
+          const double dy = part[i].latitude - part[i - 1].latitude;
+          char where[128];
+          std::snprintf(where, sizeof where, "%s %s %.6f %.6f", name, pathFeatureKindName(f.kind),
+                        part[i].longitude, part[i].latitude);
+          segments.add(std::hypot(dx, dy) * 111.19492664455873, where);
+        }
         const std::size_t stride = std::max<std::size_t>(1, n / 60);
         for (std::size_t i = 0; i < n; ++i) {
           const bool cut = std::fabs(part[i].longitude) == 180.0;
@@ -405,6 +418,10 @@ TEST(PathReference, CurvesAgainstTheSwissEphemeris) {
     EXPECT_FALSE(t.errors.empty()) << l.kind;
     EXPECT_LE(l.median ? t.median() : t.worst, l.tolerance) << l.kind << " " << t.worstAt;
   }
+  // The sampler's chord limit.
+  std::printf("%-22s %8zu %10.4f %10.4f %9.3f  %s\n", "segment length", segments.errors.size(),
+              segments.median(), segments.worst, 250.0, segments.worstAt.c_str());
+  EXPECT_LE(segments.worst, 250.0) << segments.worstAt;
 }
 
 #else

@@ -1,0 +1,89 @@
+// The sampler's ends stay on the branch of the curve: a solver that, for a window of a few
+// last bits next to an end, answers with a point of another root far away (as the limit
+// solvers may with another C library's sines) moves no end and puts no vertex there.
+#include "eclipse_path/curve_sampler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace saku::sampling {
+namespace {
+
+constexpr double kStart = 0.8123456789012345;  // hours
+constexpr double kEnd = 1.53490829677728;
+constexpr double kWindow = 1e-12;               // where the false root answers, hours
+constexpr double kFalseLatitude = -6.7;         // about 743 km off the curve
+
+// Degrees east along the equator at an instant; with speedUp, a curve whose speed grows
+// without bound towards its end (as the square root of the time left), as on the limb.
+double trueLongitude(double t, bool speedUp) {
+  return speedUp ? 20.0 - 5.0 * std::sqrt(std::fmax(0.0, kEnd - t)) : 10.0 * t;
+}
+
+struct Case {
+  const char* what;
+  bool falseAtEnd, falseAtStart, speedUp;
+};
+
+const Case kCases[] = {
+    {"a false root just inside the end", true, false, false},
+    {"a false root just before the start", false, true, false},
+    {"false roots at both ends", true, true, false},
+    {"a false root at an end the curve races to", true, false, true},
+    {"no false root, racing to its end", false, false, true},
+};
+
+TEST(CurveSampler, EndsStayOnTheCurvesBranch) {
+  for (const Case& c : kCases) {
+    const CurveFunction f = [&](double t) {
+      CurveValue v;
+      if (c.falseAtStart && t < kStart && t > kStart - kWindow) {
+        v.found = true;
+        v.point = GeoPoint{trueLongitude(t, c.speedUp), kFalseLatitude};
+        return v;
+      }
+      if (t < kStart || t > kEnd) return v;
+      v.found = true;
+      v.point = GeoPoint{trueLongitude(t, c.speedUp), 0.0};
+      if (c.falseAtEnd && t > kEnd - kWindow) v.point.latitude = kFalseLatitude;
+      return v;
+    };
+    const CurveSampler sampler(f, 0.1);
+    const std::vector<Piece> pieces = sampler.pieces(0.5, 2.0);
+    ASSERT_EQ(pieces.size(), 1u) << c.what;
+    const Polyline& line = pieces[0].line;
+    ASSERT_GE(line.size(), 2u) << c.what;
+    double worstOff = 0, longest = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      worstOff = std::fmax(worstOff, std::fabs(line[i].lat) * kKmPerDegree);
+      if (i > 0)
+        longest = std::fmax(longest, distanceKm(GeoPoint{line[i - 1].lon, line[i - 1].lat},
+                                                GeoPoint{line[i].lon, line[i].lat}));
+    }
+    const double endOff = distanceKm(GeoPoint{line.back().lon, line.back().lat},
+                                     GeoPoint{trueLongitude(kEnd, c.speedUp), 0.0});
+    const double startOff = distanceKm(GeoPoint{line.front().lon, line.front().lat},
+                                       GeoPoint{trueLongitude(kStart, c.speedUp), 0.0});
+    std::printf("%-44s vertices %3zu, worst off the curve %.2e km (tolerance 0.1), longest "
+                "segment %.1f km (limit %.0f), ends %.2e / %.2e km from the true ends "
+                "(tolerance 0.01)\n",
+                c.what, line.size(), worstOff, longest, kMaxChordKm, startOff, endOff);
+    EXPECT_LE(worstOff, 0.1) << c.what;
+    EXPECT_LE(longest, kMaxChordKm) << c.what;
+    EXPECT_LE(endOff, 0.01) << c.what;
+    EXPECT_LE(startOff, 0.01) << c.what;
+    EXPECT_NEAR(pieces[0].t1, kEnd, 1e-9) << c.what;
+    EXPECT_NEAR(pieces[0].t0, kStart, 1e-9) << c.what;
+
+    // The stretch found round an instant has the same ends.
+    Piece around;
+    ASSERT_TRUE(sampler.pieceAround(1.2, around)) << c.what;
+    EXPECT_LE(std::fabs(around.line.back().lat) * kKmPerDegree, 0.1) << c.what;
+    EXPECT_LE(std::fabs(around.line.front().lat) * kKmPerDegree, 0.1) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace saku::sampling
