@@ -44,7 +44,7 @@ const char* const kDetails =
     "  greatest_duration (point: times_ut, duration_s, width_km, sun_altitude, sun_azimuth);\n"
     "  magnitude_isoline (lines, properties.magnitude): the places whose magnitude at the\n"
     "  maximum (the fraction of the Sun's diameter covered, as saku local gives it) is the\n"
-    "  value, each vertex with the instant of that maximum; they end where the maximum is\n"
+    "  value, each vertex with the instant of that maximum (to seconds); they end where it is\n"
     "  at sunrise or sunset (on max_at_sunrise, max_at_sunset); with --obscuration the\n"
     "  values are fractions of the Sun's area (properties.obscuration);\n"
     "  umbral_outline and penumbral_outline (polygons, times_ut their instant): the\n"

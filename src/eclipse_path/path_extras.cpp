@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 // The search for where an isoline exists: its stretches last hours.
-constexpr double kIsolineScanHours = 5.0 / 60.0;
+constexpr double kIsolineScanHours = 10.0 / 60.0;
 
 CentralVertexDetails detailsOf(const CentralInstant& c) {
   return CentralVertexDetails{c.duration, c.width, c.altitude, c.azimuth};
