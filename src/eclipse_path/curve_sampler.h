@@ -78,11 +78,17 @@ inline void segmentDeviation(const Vertex& a, const Vertex& b, const Vertex& m, 
   chord = std::sqrt(len2);
 }
 
+// How the ends of a curve's stretches are solved: kOnBranch keeps them continuous with the
+// stretch (a point farther from the last one of its side than the curve can run there is
+// another root's and is not taken); kAsFound takes whatever point the function gives.
+enum class EndSolving { kOnBranch, kAsFound };
+
 class CurveSampler {
  public:
   // scan: the step of the search for where the curve exists (in the curve's parameter).
-  CurveSampler(const CurveFunction& f, double toleranceKm, double scan = kScanHours)
-      : f_(f), tolerance_(toleranceKm), scan_(scan) {}
+  CurveSampler(const CurveFunction& f, double toleranceKm, double scan = kScanHours,
+               EndSolving ends = EndSolving::kOnBranch)
+      : f_(f), tolerance_(toleranceKm), scan_(scan), onBranch_(ends == EndSolving::kOnBranch) {}
 
   // The stretches where the curve exists between tA and tB, each end solved: where the point
   // ceases to exist, or where the key changes (there the vertex ends one piece and begins the
@@ -109,17 +115,18 @@ class CurveSampler {
       while (!same(va, v)) {
         double lo = a, hi = t;
         CurveValue vlo = va, vhi = v;
+        BranchGuard fromLo{onBranch_}, fromHi{onBranch_};
         for (int k = 0; k < kEndBisections; ++k) {
           const double m = 0.5 * (lo + hi);
+          const double w = hi - lo;
           const CurveValue vm = f_(m);
-          // A point off the branch of the side it belongs to (another root of the solver
-          // near an end, where it may exist for a few last bits of the arithmetic) counts as
-          // the other side's state: the end stays continuous with the curve.
-          const double reach = branchReach(hi - lo, h);
-          if (same(vm, vlo) && !(vlo.found && jumps(vm, vlo, reach))) {
+          // A point off the branch that its side has followed (another root of the solver
+          // next to an end, which may exist there for a few last bits of the arithmetic)
+          // counts as the other side's state: the end stays continuous with the curve.
+          if (same(vm, vlo) && !fromLo.jumps(w, vlo, vm)) {
             lo = m;
             vlo = vm;
-          } else if (vm.found && vhi.found && same(vm, vhi) && jumps(vm, vhi, reach)) {
+          } else if (same(vm, vhi) && fromHi.jumps(w, vhi, vm)) {
             lo = m;
           } else {
             hi = m;
@@ -186,11 +193,11 @@ class CurveSampler {
         h *= 2.0;
       }
       if (!bounded) return false;
-      const double width0 = std::fabs(outside - inside);
+      BranchGuard guard{onBranch_};
       for (int i = 0; i < kEndBisections + 20; ++i) {
         const double m = 0.5 * (inside + outside);
         const CurveValue vm = f_(m);
-        if (vm.found && !jumps(vm, vin, branchReach(std::fabs(outside - inside), width0))) {
+        if (vm.found && !guard.jumps(std::fabs(outside - inside), vin, vm)) {
           inside = m;
           vin = vm;
         } else {
@@ -218,21 +225,29 @@ class CurveSampler {
   }
 
  private:
-  // How far (km) a curve may run within a bracket of width w of a bisection that began with
-  // width w0: no farther than the chord limit over the whole first bracket, shrinking as the
-  // square root of the width (a curve's speed grows no faster than that where it ends on the
-  // limb), generously.
-  static double branchReach(double w, double w0) {
-    return 4.0 * kMaxChordKm * std::sqrt(std::fabs(w / w0)) + 1e-9;
-  }
-
-  static bool jumps(const CurveValue& v, const CurveValue& reference, double reachKm) {
-    if (!v.found || !reference.found) return false;
-    const double k = std::cos(0.5 * (v.point.latitude + reference.point.latitude) * kRadPerDeg);
-    const double dx = std::remainder(v.point.longitude - reference.point.longitude, 360.0) * k;
-    const double dy = v.point.latitude - reference.point.latitude;
-    return std::sqrt(dx * dx + dy * dy) * kKmPerDegree > reachKm;
-  }
+  // The continuity of one side of a bisection. A curve runs at worst as the square root of
+  // the parameter towards an end on the limb, and each move of a side is then no more than a
+  // few times the one before; a point farther from the side's last one than both bounds, by
+  // far, is another root's.
+  struct BranchGuard {
+    // km per square root of the parameter: thousands of times any curve's near an end.
+    static constexpr double kRate = 1e6;
+    bool on = true;
+    double lastMove = 0;  // km
+    bool jumps(double width, const CurveValue& from, const CurveValue& to) {
+      if (!on || !from.found || !to.found) return false;
+      const double d = distanceKm(from.point, to.point);
+      if (d > kRate * std::sqrt(std::fabs(width)) && d > 8.0 * lastMove + 1e-6) return true;
+      lastMove = d;
+      return false;
+    }
+    static double distanceKm(const GeoPoint& a, const GeoPoint& b) {
+      const double k = std::cos(0.5 * (a.latitude + b.latitude) * kRadPerDeg);
+      const double dx = std::remainder(a.longitude - b.longitude, 360.0) * k;
+      const double dy = a.latitude - b.latitude;
+      return std::sqrt(dx * dx + dy * dy) * kKmPerDegree;
+    }
+  };
 
   void refine(const Vertex& a, const Vertex& bIn, int key, int depth, Polyline& out) const {
     const double tm = 0.5 * (a.t + bIn.t);
@@ -289,6 +304,7 @@ class CurveSampler {
   const CurveFunction& f_;
   double tolerance_;
   double scan_;
+  bool onBranch_;
 };
 
 inline bool onCut(double lon) {

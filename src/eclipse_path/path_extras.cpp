@@ -122,9 +122,10 @@ std::vector<FeatureRing> isolineParts(BesselianCore& core, const PathFrame& fram
       };
       // The second branch lasts minutes: it is sought where the first ends.
       if (branch == 0) {
-        branches[0] = CurveSampler(curve, toleranceKm, kIsolineScanHours).pieces(tA, tB);
+        branches[0] =
+            CurveSampler(curve, toleranceKm, kIsolineScanHours, EndSolving::kAsFound).pieces(tA, tB);
       } else {
-        const CurveSampler sampler(curve, toleranceKm);
+        const CurveSampler sampler(curve, toleranceKm, kScanHours, EndSolving::kAsFound);
         for (const Piece& p0 : branches[0])
           for (const double end : {p0.t0, p0.t1}) {
             Piece p1;
@@ -180,7 +181,7 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
     const ShadowEdgePoint o = shadowEdgePoint(core, shadow, theta, deltaT);
     return CurveValue{o.margin >= 0.0, 0, o.place};
   };
-  const CurveSampler edgeSampler(edge, toleranceKm, kTwoPi / 64);
+  const CurveSampler edgeSampler(edge, toleranceKm, kTwoPi / 64, EndSolving::kAsFound);
   const std::vector<Piece> pieces = edgeSampler.pieces(start, start + kTwoPi);
   if (pieces.empty()) return {};
   Polyline ring;
@@ -192,7 +193,7 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
     const CurveFunction limb = [&core, deltaT](double angle) {
       return CurveValue{true, 0, earthOutlinePoint(core, angle, deltaT)};
     };
-    const CurveSampler limbSampler(limb, toleranceKm, kTwoPi / 64);
+    const CurveSampler limbSampler(limb, toleranceKm, kTwoPi / 64, EndSolving::kAsFound);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const Piece& a = pieces[i];
       const Piece& b = pieces[(i + 1) % pieces.size()];

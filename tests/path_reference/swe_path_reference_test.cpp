@@ -257,7 +257,7 @@ const Reference kEclipses[] = {
     {-2405, 4, 3, "one limit"},       {-584, 5, 28, "Thales"},
     {-101, 11, 22, "ancient"},        {1348, 7, 26, "medieval"},
     {1824, 1, 1, "one limit"},        {1900, 5, 28, "total, ends at sunrise"},
-    {1999, 8, 11, "total"},
+    {1890, 6, 17, "annular, a limit from the limb"}, {1999, 8, 11, "total"},
     {2012, 5, 20, "antimeridian"},    {2021, 6, 10, "polar annular"},
     {2021, 12, 4, "Antarctic"},       {2023, 4, 20, "hybrid"},
     {2024, 4, 8, "total"},            {2026, 8, 12, "Spain"},
