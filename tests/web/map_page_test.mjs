@@ -81,8 +81,6 @@ function worstDistance(from, to) {
 // that WebAssembly's C library solves onto another root. Each is named here until it is
 // mended, and the test fails when it no longer appears, so that the entry goes.
 const KNOWN_APART = {
-  '2026-08-12': { penumbral_limit_south: 'its end at sunset (19:30:35.4 UT) solved onto another root',
-                  partial_zone: 'bounded by that limit' },
   '1900-05-28': { partial_zone: 'its ring closed along the sunrise/sunset loop another way (not looked into)' },
 };
 
