@@ -7,6 +7,7 @@
 #include "batch/commands.h"
 #include "batch/eclipse_dates.h"
 #include "batch/session.h"
+#include "batch/site_report.h"
 #include "batch/table_output.h"
 #include "catalogue/calendar.h"
 #include "eclipse_path/central_path.h"
@@ -56,8 +57,10 @@ const char* const kDetails =
     "           every whole --step minutes of UT while it is on the Earth, one at its last\n"
     "           instant. columns: ut ut_hours north_lat north_lon central_lat\n"
     "           central_lon south_lat south_lon sun_altitude sun_azimuth width_km\n"
-    "           duration_s (degrees; a limit that misses the Earth has no value; none\n"
-    "           for an eclipse without a central line).\n";
+    "           duration_s delta_t_model delta_t_s (degrees; a limit that misses the\n"
+    "           Earth has no value; none for an eclipse without a central line).\n"
+    "  The GeoJSON collection and the KML Document name the Delta T too (delta_t_model,\n"
+    "  delta_t_s); the .llm file has no place for it.\n";
 
 // The values of --isolines: a comma-separated list of numbers above 0 and below 1, or none.
 std::vector<double> isolineValues(const Invocation& inv) {
@@ -87,7 +90,8 @@ std::string pathTableText(Session& s, const PathFrame& frame, double stepHours,
   Table table;
   table.columns = {"ut",        "ut_hours",    "north_lat",    "north_lon",
                    "central_lat", "central_lon", "south_lat",  "south_lon",
-                   "sun_altitude", "sun_azimuth", "width_km",  "duration_s"};
+                   "sun_altitude", "sun_azimuth", "width_km",  "duration_s",
+                   "delta_t_model", "delta_t_s"};
   if (static_cast<int>(r.type) != kTypePartial) {
     const std::vector<CentralSpan> spans =
         centralSpans(core, frame.firstPenumbralContact - 0.25, frame.lastPenumbralContact + 0.25);
@@ -114,6 +118,8 @@ std::string pathTableText(Session& s, const PathFrame& frame, double stepHours,
       cells[9] = numberCell(row.centre.azimuth, 1);
       cells[10] = numberCell(row.centre.width, 1);
       cells[11] = numberCell(row.centre.duration, 1);
+      cells[12] = textCell(deltaTModelName(s.settings.deltaTModel));
+      cells[13] = numberCell(frame.deltaT, 1);
       table.rows.push_back(std::move(cells));
     }
   }
@@ -187,8 +193,9 @@ int run(Invocation& inv) {
   std::vector<PathFeature> features = convergedPathFeatures(s.work.core, frame, kPathToleranceKm);
   addPathExtras(s.work.core, frame, extras, kPathToleranceKm, features);
   const std::string shown = formatDate(day);
-  deliver(inv.format == "kml" ? pathKml(frame, features, r, title, shown, instantText)
-                              : pathGeoJson(frame, features, title, shown, instantText),
+  const std::string model = deltaTModelName(inv.deltaTModel);
+  deliver(inv.format == "kml" ? pathKml(frame, features, r, title, shown, instantText, model)
+                              : pathGeoJson(frame, features, title, shown, instantText, model),
           inv.outputPath);
   return 0;
 }

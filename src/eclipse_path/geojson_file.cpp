@@ -99,12 +99,16 @@ const char* geometryType(const PathFeature& f) {
 
 std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
                         const std::string& title, const std::string& shownDate,
-                        const InstantText& instantText) {
+                        const InstantText& instantText, const std::string& deltaTModel) {
   InstantTexts texts(instantText);
   std::string out;
   out.reserve(1 << 17);
   out += "{\"type\":\"FeatureCollection\",\"name\":\"eclipse_path\",\"title\":\"" +
-         escapeJson(title) + "\",\"features\":[\n";
+         escapeJson(title) + "\",";
+  if (!deltaTModel.empty())
+    appendf(out, "\"delta_t_model\":\"%s\",\"delta_t_s\":%.1f,", escapeJson(deltaTModel).c_str(),
+            frame.deltaT);
+  out += "\"features\":[\n";
   for (std::size_t i = 0; i < features.size(); ++i) {
     const PathFeature& f = features[i];
     out += "{\"type\":\"Feature\",\"properties\":{\"kind\":\"";

@@ -24,9 +24,12 @@ namespace saku {
 //            point (convergedPathFeatures for the exchange files); shownDate  the date as
 //            the program shows it; title  the name of the whole (the eclipse's date and
 //            type); instantText  the UT text of an instant.
+//            deltaTModel  the name of the Delta T model the instants are under ("modern",
+//                         "classic"); when given, the collection carries it and frame.deltaT
+//                         (seconds) as the members delta_t_model and delta_t_s.
 // Returned:  the whole file, UTF-8, LF line ends.
 std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
                         const std::string& title, const std::string& shownDate,
-                        const InstantText& instantText);
+                        const InstantText& instantText, const std::string& deltaTModel = "");
 
 }  // namespace saku

@@ -125,7 +125,8 @@ std::string placemarkName(const PathFeature& f) {
 
 std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
                     const EclipseRecord& record, const std::string& title,
-                    const std::string& shownDate, const InstantText& isoText) {
+                    const std::string& shownDate, const InstantText& isoText,
+                    const std::string& deltaTModel) {
   const InstantText instantText = [&isoText](double t) { return xsdDateTime(isoText(t)); };
   const CurveColours colours = curveColoursOf(0);
   std::string out;
@@ -133,6 +134,11 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>" +
          escapeXml(title) + "</name>\n";
+  if (!deltaTModel.empty())
+    appendf(out,
+            "<ExtendedData><Data name=\"delta_t_model\"><value>%s</value></Data>"
+            "<Data name=\"delta_t_s\"><value>%.1f</value></Data></ExtendedData>\n",
+            escapeXml(deltaTModel).c_str(), frame.deltaT);
   for (int k = 0; k <= static_cast<int>(PathFeatureKind::kPenumbralOutline); ++k) {
     const auto kind = static_cast<PathFeatureKind>(k);
     const int colour = featureColour(kind, colours, record.type);

@@ -21,9 +21,12 @@ namespace saku {
 //            isoInstant texts, written as xsd:dateTime; record  its eclipse (its type picks the colour of the
 //            umbral limits); title  the name of the whole; instantText  the UT text of an
 //            instant.
+//            deltaTModel  the Delta T model's name; when given, the Document's ExtendedData
+//                         holds delta_t_model and delta_t_s (frame.deltaT, seconds).
 // Returned:  the whole file, UTF-8, LF line ends.
 std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
                     const EclipseRecord& record, const std::string& title,
-                    const std::string& shownDate, const InstantText& instantText);
+                    const std::string& shownDate, const InstantText& instantText,
+                    const std::string& deltaTModel = "");
 
 }  // namespace saku

@@ -90,9 +90,4 @@ struct PathFeature {
   double instant = 0;
 };
 
-// The features of a path in the order of PathFeatureKind, each present only when it has
-// something to show (a partial eclipse has no central line, no umbral limit and no umbral
-// path).
-std::vector<PathFeature> pathFeatures(const PathCurves& curves);
-
 }  // namespace saku

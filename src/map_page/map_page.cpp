@@ -37,24 +37,8 @@ constexpr double kStepHours = 1.0 / 60.0;
 constexpr int kUmbraSamples = 180;
 constexpr int kPenumbraSamples = 720;
 
-std::string jsonText(const std::string& s) {
-  std::string q = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      q += '\\';
-      q += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      q += buf;
-    } else {
-      q += static_cast<char>(c);
-    }
-  }
-  return q + "\"";
-}
 
-std::string errorJson(const std::string& message) { return "{\"error\": " + jsonText(message) + "}"; }
+std::string errorJson(const std::string& message) { return "{\"error\": " + jsonString(message) + "}"; }
 
 // Degrees to six decimals (a tenth of a metre), as the path's GeoJSON gives its vertices.
 void appendPoint(std::string& out, const GeoPoint& p) {
@@ -86,7 +70,7 @@ std::string coloursJson(double type) {
     const PaletteEntry& c = kPalette[static_cast<std::size_t>(featureColour(kind, colours, type)) & 15];
     char css[16];
     std::snprintf(css, sizeof css, "#%02x%02x%02x", c.r * 17, c.g * 17, c.b * 17);
-    out += (k ? ", " : "") + jsonText(pathFeatureKindName(kind)) + ": " + jsonText(css);
+    out += (k ? ", " : "") + jsonString(pathFeatureKindName(kind)) + ": " + jsonString(css);
   }
   return out + "}";
 }
@@ -154,8 +138,8 @@ EclipseView::~EclipseView() = default;
 std::string EclipseView::frameJson() {
   if (!ok()) return errorJson(error_);
   const PathFrame& f = state_->frame;
-  auto instant = [&](double t) { return jsonText(batch::formatInstant(state_->day, f.utHoursAtT0 + t)); };
-  return "{\"date\": " + jsonText(batch::formatDate(state_->day)) +
+  auto instant = [&](double t) { return jsonString(batch::formatInstant(state_->day, f.utHoursAtT0 + t)); };
+  return "{\"date\": " + jsonString(batch::formatDate(state_->day)) +
          ", \"first_t\": " + exactNumber(f.firstPenumbralContact) +
          ", \"last_t\": " + exactNumber(f.lastPenumbralContact) +
          ", \"step_t\": " + exactNumber(kStepHours) +
@@ -171,7 +155,7 @@ std::string EclipseView::instantJson(double t) {
   BesselianCore& core = state_->session.work.core;
   const double deltaT = state_->frame.deltaT;
   std::string out = "{\"t\": " + exactNumber(t) + ", \"ut\": " +
-                    jsonText(batch::formatInstant(state_->day, state_->frame.utHoursAtT0 + t)) +
+                    jsonString(batch::formatInstant(state_->day, state_->frame.utHoursAtT0 + t)) +
                     ", \"umbra\": ";
   appendOutline(out, shadowOutline(core, t, deltaT, ShadowKind::kUmbra, kUmbraSamples));
   out += ", \"penumbra\": ";

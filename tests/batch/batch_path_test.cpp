@@ -162,6 +162,37 @@ TEST_F(BatchPath, GreatestEclipseFieldsAreWhatTheyMean) {
   EXPECT_NE(kml.out.find("Duration: 5m00.0s"), std::string::npos);
 }
 
+// Every exchange format names the Delta T its instants are under: the model and its value in
+// seconds, as the path map's panel shows it (2024-04-08: classic 87.8 s, modern 69.1 s).
+TEST_F(BatchPath, EveryExchangeFormatNamesItsDeltaT) {
+  const std::string d = " --data '" + dataDir() + "'";
+  struct Case {
+    const char* option;
+    const char* model;
+    const char* seconds;     // as GeoJSON and KML write it, to a tenth
+    const char* fullSeconds;  // the start of the table's exact value
+  } cases[] = {{"", "modern", "69.1", "69.07"}, {" --delta-t classic", "classic", "87.8", "87.79"}};
+  for (const Case& c : cases) {
+    const BatchRun geojson = runBatch(std::string("path 2024-04-08") + c.option + d);
+    ASSERT_EQ(geojson.status, 0) << geojson.err;
+    EXPECT_NE(geojson.out.find(std::string("\"delta_t_model\":\"") + c.model +
+                               "\",\"delta_t_s\":" + c.seconds + ","),
+              std::string::npos)
+        << geojson.out.substr(0, 200);
+    const BatchRun kml = runBatch(std::string("path 2024-04-08 --format kml") + c.option + d);
+    EXPECT_NE(kml.out.find(std::string("<Data name=\"delta_t_model\"><value>") + c.model +
+                           "</value></Data><Data name=\"delta_t_s\"><value>" + c.seconds +
+                           "</value>"),
+              std::string::npos);
+    const BatchRun table = runBatch(std::string("path 2024-04-08 --format csv") + c.option + d);
+    ASSERT_EQ(table.status, 0) << table.err;
+    const std::string header = table.out.substr(0, table.out.find('\n'));
+    EXPECT_EQ(header.substr(header.size() - 24), ",delta_t_model,delta_t_s") << header;
+    const std::string row = table.out.substr(header.size() + 1, table.out.find('\n', header.size() + 1) - header.size() - 1);
+    EXPECT_NE(row.find(std::string(",") + c.model + "," + c.fullSeconds), std::string::npos) << row;
+  }
+}
+
 TEST_F(BatchPath, LlmWithoutTheHeaderFileNamesItWithStatusOne) {
   const auto data = std::filesystem::temp_directory_path() /
                     ("saku-path-nohead-" + std::to_string(::getpid()));

@@ -236,7 +236,8 @@ TEST(PathTable, ColumnsAndRowsOfCsvAndJson) {
   EXPECT_EQ(t.header, (std::vector<std::string>{"ut", "ut_hours", "north_lat", "north_lon",
                                                  "central_lat", "central_lon", "south_lat",
                                                  "south_lon", "sun_altitude", "sun_azimuth",
-                                                 "width_km", "duration_s"}));
+                                                 "width_km", "duration_s", "delta_t_model",
+                                                 "delta_t_s"}));
   // The two ends and every whole ten minutes between.
   ASSERT_GE(t.rows.size(), 3u);
   const double first = std::atof(t.rows.front().at("ut_hours").c_str());
