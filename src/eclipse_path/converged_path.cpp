@@ -86,12 +86,17 @@ class ZoneRing {
       const double base = 2.0 * std::floor(mid / 2.0);
       const double la = a - base, lb = b - base;
       const double d = span.t1 - span.t0;
+      // The span's own ends exactly where the arc reaches them (t0 + 1 * d may round past t1,
+      // where the edge no longer exists).
+      auto along = [&](double f) {
+        return f <= 0.0 ? span.t0 : f >= 1.0 ? span.t1 : span.t0 + f * d;
+      };
       if (pm.side == 0) {
-        ta = span.t0 + std::clamp(la, 0.0, 1.0) * d;
-        tb = span.t0 + std::clamp(lb, 0.0, 1.0) * d;
+        ta = along(la);
+        tb = along(lb);
       } else {
-        ta = span.t1 - std::clamp(la - 1.0, 0.0, 1.0) * d;
-        tb = span.t1 - std::clamp(lb - 1.0, 0.0, 1.0) * d;
+        ta = along(2.0 - la);
+        tb = along(2.0 - lb);
       }
       const bool forward = tb > ta;
       const double t0 = forward ? ta : tb, t1 = forward ? tb : ta;

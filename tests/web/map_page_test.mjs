@@ -80,9 +80,7 @@ function worstDistance(from, to) {
 // again for the other build's own vertices), where they are known to: the end of a curve
 // that WebAssembly's C library solves onto another root. Each is named here until it is
 // mended, and the test fails when it no longer appears, so that the entry goes.
-const KNOWN_APART = {
-  '1900-05-28': { partial_zone: 'its ring closed along the sunrise/sunset loop another way (not looked into)' },
-};
+const KNOWN_APART = {};
 
 // The page's path against the native saku path: the same bytes where the two builds'
 // arithmetic agrees; otherwise the same features, kinds and parts, every vertex of either
