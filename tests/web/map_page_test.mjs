@@ -77,9 +77,9 @@ function worstDistance(from, to) {
 
 // Vertices of the page's path of `date` (its engine compiled to WebAssembly) that stand
 // apart from the native curves by more than the 0.1 km the curves are drawn to (with as much
-// again for the other build's own vertices), where they are known to: the end of a curve
-// that WebAssembly's C library solves onto another root. Each is named here until it is
-// mended, and the test fails when it no longer appears, so that the entry goes.
+// again for the other build's own vertices), where they are known to (none at present). Each
+// is named here until it is mended, and the test fails when it no longer stands apart, so
+// that the entry goes.
 const KNOWN_APART = {};
 
 // The page's path against the native saku path: the same bytes where the two builds'
