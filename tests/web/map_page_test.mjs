@@ -191,6 +191,8 @@ test('map.html?date=2026-08-12 draws saku path within the budgets, and its list 
   const drawn = await p.evaluate(() => JSON.stringify(window.sakuMap.state.path));
   assert.equal(drawn, JSON.stringify(JSON.parse(got.toString())));
   assertSamePath('2026-08-12', got);
+  // For this eclipse the two builds agree to the last byte: the page's data are the file.
+  assert.ok(got.equals(saku('path', '2026-08-12')), 'the path of 2026-08-12: not the bytes of saku path');
   // The curves the screens plot (the .llm file, fixed passes): the same bytes in the page's
   // engine as in the native program.
   const llm = Buffer.from(await p.evaluate(() => Array.from(
