@@ -131,7 +131,7 @@ bool makeRow(const RowRule& rule, EclipseWork& w, const RunSettings& settings,
   const CivilDate day = eclipseDay(r);
   row.clear();
   if (rule.siteColumns) {
-    const SiteSpec& site = rule.site->site;
+    const NamedSite& site = rule.site->site;
     row.push_back(textCell(site.name));
     row.push_back(numberCell(site.latitude, 4));
     row.push_back(numberCell(site.eastLongitude, 4));
@@ -317,7 +317,7 @@ int run(Invocation& inv) {
   const bool many = inv.has("--sites");
   Session s(inv);
   bool given = false;
-  const SiteSpec one = siteFromOptions(s, inv, given);
+  const NamedSite one = siteFromOptions(s, inv, given);
   if (many && given) throw badInput("give --site (or --lat/--lon) or --sites, not both");
   rule.withSite = given || many;
   if (!rule.withSite && inv.has("--min-magnitude")) throw badInput("--min-magnitude needs --site");
@@ -332,10 +332,10 @@ int run(Invocation& inv) {
   rule.siteColumns = many;
   rule.format = inv.format == "csv" || inv.format == "json" ? inv.format : "table";
 
-  std::vector<SiteSpec> sites;
+  std::vector<NamedSite> sites;
   if (many) sites = readSiteList(inv.values.at("--sites"), one.tz, one.elevation);
   else if (given) sites.push_back(one);
-  for (const SiteSpec& site : sites) rule.civil = rule.civil || !site.tz.empty();
+  for (const NamedSite& site : sites) rule.civil = rule.civil || !site.tz.empty();
   if (rule.withSite) {
     s.settings.selectionMethod = 2;
     s.settings.filterValue = least;
@@ -397,7 +397,7 @@ int run(Invocation& inv) {
   };
 
   std::vector<SiteWithZone> zoned;
-  for (const SiteSpec& site : sites) zoned.push_back(withZone(site));
+  for (const NamedSite& site : sites) zoned.push_back(withZone(site));
   const std::string model = jsonString(deltaTModelName(inv.deltaTModel));
   if (!many) {
     rule.site = given ? &zoned[0] : nullptr;

@@ -70,11 +70,11 @@ struct LocalRun {
   OutputStream out;
   long long stamp = static_cast<long long>(std::time(nullptr));
   std::size_t written = 0;  // sites written
-  std::string calendar;     // --format ics: made whole, written at the end
+  std::string calendar{};   // --format ics: made whole, written at the end
   std::size_t seen = 0;     // sites where the eclipse is seen
 };
 
-SiteCircumstances circumstancesAt(LocalRun& run, const SiteSpec& site) {
+SiteCircumstances circumstancesAt(LocalRun& run, const NamedSite& site) {
   placeObserver(run.s, site);
   const EclipseRecord& r = run.s.work.record;
   const int type = static_cast<int>(r.type);
@@ -96,9 +96,9 @@ void begin(LocalRun& run) {
   }
 }
 
-void writeSite(LocalRun& run, const SiteSpec& spec) {
-  const SiteWithZone site = withZone(spec);
-  const SiteCircumstances c = circumstancesAt(run, spec);
+void writeSite(LocalRun& run, const NamedSite& named) {
+  const SiteWithZone site = withZone(named);
+  const SiteCircumstances c = circumstancesAt(run, named);
   const std::string& f = run.inv.format;
   const auto rows = localRows(run.eclipse, site, c, run.many, run.civil);
   const auto columns = localColumns(run.many, run.civil);
@@ -110,7 +110,7 @@ void writeSite(LocalRun& run, const SiteSpec& spec) {
     // A site's own columns stand in its "site" object.
     const auto plain = localColumns(false, run.civil);
     std::string text = run.many ? (run.written ? ",\n  {" : "\n  {") : std::string(" ");
-    text += "\"site\": " + siteJson(spec) + ",\n   \"circumstances\": " + circumstancesJson(c) +
+    text += "\"site\": " + siteJson(named) + ",\n   \"circumstances\": " + circumstancesJson(c) +
             ",\n   \"rows\": [";
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const std::vector<Cell> own(rows[i].begin() + (run.many ? 5 : 0), rows[i].end());
@@ -152,17 +152,17 @@ int run(Invocation& inv) {
   const bool many = inv.has("--sites");
   Session s(inv);
   bool given = false;
-  SiteSpec one = siteFromOptions(s, inv, given);
+  NamedSite one = siteFromOptions(s, inv, given);
   if (many && given) throw badInput("give --site (or --lat/--lon) or --sites, not both");
   if (!many && !given) throw badInput("--site is needed (or --lat and --lon, or --sites)");
-  std::vector<SiteSpec> sites;
+  std::vector<NamedSite> sites;
   if (many) sites = readSiteList(inv.values.at("--sites"), one.tz, one.elevation);
   findEclipse(s, date);
   const EclipseRecord& r = s.work.record;
   const std::string greatest = formatInstant(eclipseDay(r), utHours(r, greatestAsShown(s).t));
 
   bool civil = !one.tz.empty();
-  for (const SiteSpec& site : sites) civil = civil || !site.tz.empty();
+  for (const NamedSite& site : sites) civil = civil || !site.tz.empty();
   LocalRun run{inv, s, EclipseOnRecord{r, inv.deltaTModel, greatest}, many, civil,
                OutputStream(inv.outputPath)};
   if (inv.format == "ics") {
@@ -172,7 +172,7 @@ int run(Invocation& inv) {
   }
   begin(run);
   if (many) {
-    for (const SiteSpec& site : sites) writeSite(run, site);
+    for (const NamedSite& site : sites) writeSite(run, site);
   } else {
     writeSite(run, one);
   }

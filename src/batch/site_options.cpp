@@ -122,8 +122,8 @@ bool parseCoordinates(const std::string& word, const std::string& what, double& 
   return true;
 }
 
-SiteSpec siteFromOptions(Session& session, const Invocation& inv, bool& given) {
-  SiteSpec s;
+NamedSite siteFromOptions(Session& session, const Invocation& inv, bool& given) {
+  NamedSite s;
   s.cityNumber = kTypedSite;
   given = false;
   const bool lat = inv.has("--lat"), lon = inv.has("--lon");
@@ -159,7 +159,7 @@ SiteSpec siteFromOptions(Session& session, const Invocation& inv, bool& given) {
   return s;
 }
 
-std::vector<SiteSpec> readSiteList(const std::string& path, const std::string& defaultTz,
+std::vector<NamedSite> readSiteList(const std::string& path, const std::string& defaultTz,
                                    double defaultElevation) {
   std::ifstream file;
   std::istream* in = &std::cin;
@@ -169,7 +169,7 @@ std::vector<SiteSpec> readSiteList(const std::string& path, const std::string& d
     in = &file;
   }
   const std::string where = path == "-" ? "standard input" : path;
-  std::vector<SiteSpec> sites;
+  std::vector<NamedSite> sites;
   std::vector<std::string> errors;
   std::map<std::string, int> columns;
   std::map<std::string, std::string> zonesChecked;  // name -> error ("" when known)
@@ -211,7 +211,7 @@ std::vector<SiteSpec> readSiteList(const std::string& path, const std::string& d
       bad("more fields than the header names");
       continue;
     }
-    SiteSpec s;
+    NamedSite s;
     s.cityNumber = kTypedSite;
     s.name = field("name");
     try {
@@ -251,7 +251,7 @@ std::vector<SiteSpec> readSiteList(const std::string& path, const std::string& d
   return sites;
 }
 
-void placeObserver(Session& session, const SiteSpec& site) {
+void placeObserver(Session& session, const NamedSite& site) {
   setObserverWithHeight(session.work.site, static_cast<int16_t>(site.cityNumber), site.eastLongitude,
                         site.latitude, site.elevation);
 }

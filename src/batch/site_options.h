@@ -12,7 +12,8 @@ namespace saku::batch {
 
 struct Session;
 
-struct SiteSpec {
+// A site as the command line or a line of the site list gives it.
+struct NamedSite {
   std::string name;          // the --site word, the location.jpn name or the list's name
   double eastLongitude = 0;  // degrees, east positive
   double latitude = 0;       // degrees, geodetic, north positive
@@ -33,17 +34,17 @@ bool parseCoordinates(const std::string& word, const std::string& what, double& 
 // The one site of --site S or --lat/--lon, with --elevation and --tz. A name is looked up in
 // location.jpn of the session's data directory (missing file: status 1). required: status 2
 // when no site is given; otherwise `given` tells whether one was.
-SiteSpec siteFromOptions(Session& session, const Invocation& inv, bool& given);
+NamedSite siteFromOptions(Session& session, const Invocation& inv, bool& given);
 
 // The list of --sites: CSV with a header naming the columns name, lat, lon and optionally
 // elevation and tz (in any order; blanks around fields are dropped; "#" lines and blank lines
 // are skipped). "-" is standard input. Every bad row is named by its line; any throws
 // status 2 with all of them (up to 20). Sites without a tz get `defaultTz`, without an
 // elevation `defaultElevation`.
-std::vector<SiteSpec> readSiteList(const std::string& path, const std::string& defaultTz,
+std::vector<NamedSite> readSiteList(const std::string& path, const std::string& defaultTz,
                                    double defaultElevation);
 
 // Makes a site the session's observer (with its height).
-void placeObserver(Session& session, const SiteSpec& site);
+void placeObserver(Session& session, const NamedSite& site);
 
 }  // namespace saku::batch

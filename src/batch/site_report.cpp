@@ -105,7 +105,7 @@ const char* deltaTModelName(DeltaTModel model) {
   return model == DeltaTModel::kModern ? "modern" : "classic";
 }
 
-SiteWithZone withZone(const SiteSpec& site) {
+SiteWithZone withZone(const NamedSite& site) {
   SiteWithZone s{site, TimeZone{}};
   std::string error;
   if (!site.tz.empty()) s.zone = TimeZone::find(site.tz, error);
@@ -151,7 +151,7 @@ std::vector<std::vector<Cell>> localRows(const EclipseOnRecord& eclipse, const S
                                          const SiteCircumstances& c, bool siteColumns,
                                          bool civil) {
   const EclipseRecord& r = eclipse.record;
-  const SiteSpec& site = sz.site;
+  const NamedSite& site = sz.site;
   const double west = -site.eastLongitude;
   const double zone = zoneHours(west), lmt = west / 15.0;
   auto head = [&](std::vector<Cell>& row) {
@@ -227,7 +227,7 @@ std::string deltaTJson(const EclipseOnRecord& eclipse) {
          ", \"seconds\": " + exactNumber(eclipse.record.deltaT) + "}";
 }
 
-std::string siteJson(const SiteSpec& s) {
+std::string siteJson(const NamedSite& s) {
   return "{\"name\": " + jsonString(s.name) + ", \"lat\": " + exactNumber(s.latitude) +
          ", \"lon\": " + exactNumber(s.eastLongitude) +
          ", \"elevation_m\": " + exactNumber(s.elevation) +
@@ -252,7 +252,7 @@ std::string circumstancesJson(const SiteCircumstances& c) {
 std::string siteHeadLines(const EclipseOnRecord& eclipse, const SiteWithZone& sz,
                           const SiteCircumstances& c) {
   const EclipseRecord& r = eclipse.record;
-  const SiteSpec& s = sz.site;
+  const NamedSite& s = sz.site;
   std::string t = "eclipse: " + formatDate(eclipseDay(r)) + " " + typeWord(r.type) + ", Saros " +
                   std::to_string(static_cast<long>(r.saros)) + ", greatest " +
                   eclipse.greatestUt + "\n";
@@ -286,7 +286,7 @@ std::string calendarEvents(const EclipseOnRecord& eclipse, const SiteWithZone& s
                            const SiteCircumstances& c, long long stampUnixSeconds) {
   if (!c.visible) return "";
   const EclipseRecord& r = eclipse.record;
-  const SiteSpec& s = sz.site;
+  const NamedSite& s = sz.site;
   const std::string stamp = icsInstant(2440587.5 + stampUnixSeconds / 86400.0);
   auto describe = [&](const SiteEvent& e) {
     std::string d = std::string(siteEventName(e.kind)) + " " +

@@ -26,10 +26,10 @@ struct EclipseOnRecord {
 
 // A site with its zone found (zone invalid when the site has none).
 struct SiteWithZone {
-  SiteSpec site;
+  NamedSite site;
   TimeZone zone;
 };
-SiteWithZone withZone(const SiteSpec& site);  // the zone name was checked when read
+SiteWithZone withZone(const NamedSite& site);  // the zone name was checked when read
 
 // The Julian Day (UT) of the instant t (hours TD from t0) of the record.
 double jdUT(const EclipseRecord& record, double t);
@@ -53,7 +53,7 @@ std::vector<std::vector<Cell>> localRows(const EclipseOnRecord& eclipse, const S
 // the site, and the circumstances at the site.
 std::string eclipseJson(const EclipseOnRecord& eclipse);
 std::string deltaTJson(const EclipseOnRecord& eclipse);
-std::string siteJson(const SiteSpec& site);
+std::string siteJson(const NamedSite& site);
 std::string circumstancesJson(const SiteCircumstances& c);
 // The notes on the columns that every output carries (the altitudes and the refraction).
 extern const char* const kAltitudeNote;

@@ -54,7 +54,7 @@ std::string toSecond(const std::string& ut) {
   double s = 0;
   std::sscanf(ut.c_str(), "%d-%d-%dT%d:%d:%lfZ", &y, &mo, &d, &h, &mi, &s);
   long total = std::lround(h * 3600 + mi * 60 + s);
-  char buf[32];
+  char buf[64];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02ld:%02ld:%02ld", y, mo, d, total / 3600,
                 total / 60 % 60, total % 60);
   return buf;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <map>
 #include <string>
 
 namespace saku::batch_test {
@@ -70,6 +71,30 @@ inline std::vector<std::string> csvFields(const std::string& line) {
   }
   v.push_back(f);
   return v;
+}
+
+// The rows of a CSV table by column name (a field with a comma in it is not expected).
+using Row = std::map<std::string, std::string>;
+inline std::vector<Row> readCsv(const std::string& text) {
+  const auto ls = lines(text);
+  std::vector<Row> rows;
+  if (ls.empty()) return rows;
+  const auto header = csvFields(ls[0]);
+  for (std::size_t i = 1; i < ls.size(); ++i) {
+    const auto f = csvFields(ls[i]);
+    Row row;
+    for (std::size_t c = 0; c < header.size() && c < f.size(); ++c) row[header[c]] = f[c];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The features of a GeoJSON file of saku path of one kind: the writer puts one on a line.
+inline std::vector<std::string> featureLines(const std::string& geojson, const std::string& kind) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines(geojson))
+    if (l.find("\"kind\":\"" + kind + "\"") != std::string::npos) out.push_back(l);
+  return out;
 }
 
 }  // namespace saku::batch_test

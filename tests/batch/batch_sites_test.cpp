@@ -121,7 +121,9 @@ TEST_F(BatchSites, LocalRowsOfEachSiteAreItsRowsAlone) {
       const Row& m = rows[at++];
       EXPECT_EQ(m.at("site"), s.name);
       for (const auto& [column, value] : r) EXPECT_EQ(m.at(column), value) << column;
-      if (!*s.tz) EXPECT_EQ(m.at("civil_time"), "");
+      if (!*s.tz) {
+        EXPECT_EQ(m.at("civil_time"), "");
+      }
     }
   }
   EXPECT_EQ(at, rows.size());

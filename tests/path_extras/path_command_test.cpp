@@ -19,13 +19,6 @@ namespace {
 
 std::string data() { return " --data '" + dataDir() + "'"; }
 
-// The features of a GeoJSON file of saku path: one a line.
-std::vector<std::string> featureLines(const std::string& geojson, const std::string& kind) {
-  std::vector<std::string> out;
-  for (const std::string& l : lines(geojson))
-    if (l.find("\"kind\":\"" + kind + "\"") != std::string::npos) out.push_back(l);
-  return out;
-}
 
 // The numbers of a property's (nested) array, or of the coordinates, in order.
 std::vector<double> numbersOf(const std::string& feature, const std::string& key) {

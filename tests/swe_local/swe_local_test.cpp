@@ -41,21 +41,6 @@ constexpr double kObscuration = 0.002;
 constexpr double kDurationSeconds = 0.5;
 constexpr const char* kEphemeris = "/usr/share/libswe/ephe";
 
-using Row = std::map<std::string, std::string>;
-
-std::vector<Row> readCsv(const std::string& text) {
-  const auto ls = lines(text);
-  std::vector<Row> rows;
-  if (ls.empty()) return rows;
-  const auto header = csvFields(ls[0]);
-  for (std::size_t i = 1; i < ls.size(); ++i) {
-    const auto f = csvFields(ls[i]);
-    Row row;
-    for (std::size_t c = 0; c < header.size() && c < f.size(); ++c) row[header[c]] = f[c];
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 double number(const Row& r, const std::string& column) {
   const std::string& v = r.at(column);

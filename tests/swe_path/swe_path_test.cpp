@@ -31,28 +31,8 @@ constexpr double kCentralKm = 0.05;
 
 std::string data() { return " --delta-t modern --data '" + dataDir() + "'"; }
 
-using Row = std::map<std::string, std::string>;
-std::vector<Row> readCsv(const std::string& text) {
-  const auto ls = lines(text);
-  std::vector<Row> rows;
-  if (ls.empty()) return rows;
-  const auto header = csvFields(ls[0]);
-  for (std::size_t i = 1; i < ls.size(); ++i) {
-    const auto f = csvFields(ls[i]);
-    Row row;
-    for (std::size_t c = 0; c < header.size() && c < f.size(); ++c) row[header[c]] = f[c];
-    rows.push_back(row);
-  }
-  return rows;
-}
 double number(const Row& r, const std::string& column) { return std::atof(r.at(column).c_str()); }
 
-std::vector<std::string> featureLines(const std::string& geojson, const std::string& kind) {
-  std::vector<std::string> out;
-  for (const std::string& l : lines(geojson))
-    if (l.find("\"kind\":\"" + kind + "\"") != std::string::npos) out.push_back(l);
-  return out;
-}
 std::vector<double> numbersOf(const std::string& feature, const std::string& key) {
   std::vector<double> v;
   std::size_t at = feature.find("\"" + key + "\":");
