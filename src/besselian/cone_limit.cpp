@@ -30,6 +30,90 @@ double limitHeight(const BesselianState& s, const ShadowCone& cone, double side,
 
 }  // namespace
 
+namespace {
+
+void limitPlace(const BesselianState& s, const LimitAtHeight& p, double& phi1, double& hourAngle) {
+  hourAngle = std::atan2(p.xi, -p.eta1 * s.sinD1 + p.zeta1 * s.cosD1) * kDegPerRad;
+  phi1 = std::asin(p.eta1 * s.cosD1 + p.zeta1 * s.sinD1);
+}
+
+}  // namespace
+
+bool coneLimitInnerPoint(const BesselianState& s, const ShadowCone& cone, double side,
+                         const Refinement& refine, double& phi1, double& hourAngle,
+                         double& radius) {
+  LimitAtHeight p{};
+  auto marginAt = [&](double zeta) {
+    coneLimitAtHeight(s, cone, side, zeta, p);
+    return p.B;
+  };
+  auto g = [&](double zeta) { return coneLimitAtHeight(s, cone, side, zeta, p) - zeta; };
+  // The height at which the point reaches the limb, between the bounds of coneLimitPoint.
+  double lo = -0.05, hi = 1.0;
+  const double bLo = marginAt(lo), bHi = marginAt(hi);
+  if ((bLo > 0.0) == (bHi > 0.0)) return false;
+  // Where the margin falls with the height, height(zeta) - zeta falls all along the Earth's
+  // side (both of its terms do): one root only.
+  if (bHi <= 0.0) return false;
+  for (int i = 0; i < 200 && hi - lo > refine.tolerance; ++i) {
+    const double m = 0.5 * (lo + hi);
+    if (marginAt(m) > 0.0)
+      hi = m;
+    else
+      lo = m;
+  }
+  const double limb = hi;  // the margin is >= 0 there
+  // Above that height, height(zeta) - zeta rises from the limb like a square root and then
+  // falls: its greatest value by golden section.
+  double a = limb, b = 1.0;
+  constexpr double kGolden = 0.6180339887498949;
+  double c = b - kGolden * (b - a), d = a + kGolden * (b - a);
+  double gc = g(c), gd = g(d);
+  for (int i = 0; i < 200 && b - a > refine.tolerance; ++i) {
+    if (gc > gd) {
+      b = d;
+      d = c;
+      gd = gc;
+      c = b - kGolden * (b - a);
+      gc = g(c);
+    } else {
+      a = c;
+      c = d;
+      gc = gd;
+      d = a + kGolden * (b - a);
+      gd = g(d);
+    }
+  }
+  const double top = 0.5 * (a + b);
+  const double gTop = g(top), gLimb = g(limb);
+  if (!(gLimb < 0.0 && gTop > 0.0)) return false;
+  // The root between the limb and the greatest value: Illinois.
+  double x0 = limb, x1 = top, g0 = gLimb, g1 = gTop;
+  double zeta = x0;
+  int kept = 0;
+  for (int pass = 0; pass < refine.passes && std::fabs(x1 - x0) > refine.tolerance; ++pass) {
+    zeta = (g0 * x1 - g1 * x0) / (g0 - g1);
+    const double gz = g(zeta);
+    if (gz == 0.0) break;
+    if (gz < 0.0) {
+      x0 = zeta;
+      g0 = gz;
+      if (kept == 1) g1 /= 2.0;
+      kept = 1;
+    } else {
+      x1 = zeta;
+      g1 = gz;
+      if (kept == -1) g0 /= 2.0;
+      kept = -1;
+    }
+  }
+  coneLimitAtHeight(s, cone, side, zeta, p);
+  if (p.B < 0.0) return false;
+  limitPlace(s, p, phi1, hourAngle);
+  radius = p.L;
+  return true;
+}
+
 bool coneLimitPoint(const BesselianState& s, const ShadowCone& cone, double side,
                     const Refinement& refine, double& phi1, double& hourAngle, double& radius,
                     double* margin) {

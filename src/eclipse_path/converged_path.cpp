@@ -49,6 +49,48 @@ double loopPosition(const Piece& span, int side, double t) {
   return side == 0 ? f : 2.0 - f;
 }
 
+// A limit that ends at a cusp short of the limb (where the shadow grazes the Earth, its two
+// roots meet and neither goes on) runs back from the cusp on its other root to the limb: that
+// stretch is joined to the piece, which then ends on the shadow's edge on the outline like
+// any other limit. The other root exists on the piece's side of the cusp, from it to the
+// instant where it reaches the limb; on that stretch the instants run back (the line turns
+// at the cusp).
+void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm) {
+  constexpr double kIntoThePiece = 1e-8;  // hours: well within the other root's stretch
+  constexpr double kSameInstant = 1e-6;   // hours
+  constexpr double kSamePlaceKm = 5.0;    // the roots meet at the cusp
+  for (const bool atStart : {true, false}) {
+    const double t = atStart ? p.t0 + kIntoThePiece : p.t1 - kIntoThePiece;
+    if (p.t1 - p.t0 <= 2.0 * kIntoThePiece) return;
+    Piece back;
+    if (!inner.pieceAround(t, back) || back.key != p.key || back.line.size() < 2) continue;
+    const double cusp = atStart ? back.t0 : back.t1;
+    const CurveValue& atCusp = atStart ? back.v0 : back.v1;
+    const CurveValue& own = atStart ? p.v0 : p.v1;
+    if (std::fabs(cusp - (atStart ? p.t0 : p.t1)) > kSameInstant ||
+        distanceKm(atCusp.point, own.point) > kSamePlaceKm)
+      continue;
+    // Most limits turn within metres of the limb: the piece's own end is the end then.
+    if (distanceKm(back.v0.point, back.v1.point) <= toleranceKm) continue;
+    // From the limb back to the cusp, then the piece (or the piece, then back to the limb).
+    Polyline joined;
+    if (atStart) {
+      appendContinued(joined, back.line, true);
+      joined.pop_back();  // the cusp is the piece's own first vertex
+      appendContinued(joined, p.line, false);
+      p.t0 = back.t1;
+      p.v0 = back.v1;
+    } else {
+      appendContinued(joined, p.line, false);
+      Polyline rest(back.line.begin(), back.line.end() - 1);  // the cusp is the piece's last
+      appendContinued(joined, rest, true);
+      p.t1 = back.t0;
+      p.v1 = back.v0;
+    }
+    p.line = std::move(joined);
+  }
+}
+
 class ZoneRing {
  public:
   ZoneRing(const Zone& z, const CurveSampler* samplers[2]) : z_(z), samplers_(samplers) {}
@@ -238,6 +280,17 @@ std::vector<PathFeature> convergedPathFeatures(BesselianCore& core, const PathFr
       return v;
     };
   };
+  auto umbralLimitInner = [&](int16_t side) -> CurveFunction {
+    return [&core, deltaT, side](double t) {
+      CurveValue v;
+      evaluateElements(core, t);
+      double L = 0;
+      v.found =
+          umbralLimitInnerPoint(core, side, deltaT, kConverged, v.point, L) == kPointFound;
+      v.key = -L * side > 0.0 ? 1 : 0;
+      return v;
+    };
+  };
   auto penumbralLimit = [&](int16_t side) -> CurveFunction {
     return [&core, deltaT, side](double t) {
       CurveValue v;
@@ -304,8 +357,12 @@ std::vector<PathFeature> convergedPathFeatures(BesselianCore& core, const PathFr
     appendPieces(pointersTo(centralPieces), 0, centralFeature);
     for (int16_t side : {int16_t{+1}, int16_t{-1}}) {
       const CurveFunction f = umbralLimit(side);
-      for (Piece& p : CurveSampler(f, toleranceKm).pieces(tU0, tU1))
+      const CurveFunction inner = umbralLimitInner(side);
+      const CurveSampler innerSampler(inner, toleranceKm);
+      for (Piece& p : CurveSampler(f, toleranceKm).pieces(tU0, tU1)) {
+        continuedToTheLimb(p, innerSampler, toleranceKm);
         umbra.limits.push_back(std::move(p));
+      }
     }
     appendPieces(pointersTo(umbra.limits), 1, umbralNorth);
     appendPieces(pointersTo(umbra.limits), 0, umbralSouth);
