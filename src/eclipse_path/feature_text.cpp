@@ -119,6 +119,36 @@ std::string escapeJson(const std::string& s) {
 }
 
 void appendFixed(std::string& out, double v, int decimals) {
+  // The exact value of v * 10^decimals rounded to a whole number, to even where it lies half
+  // way, as printf rounds: the product is hi + lo exactly (lo the rounding error of hi, from a
+  // fused multiply-add), and hi's fraction (exact below 2^52) decides with lo's sign at a half.
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  static constexpr long long kWhole[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                         100000000};
+  if (decimals >= 0 && decimals <= 8 && std::fabs(v) < 1e15 / kScale[decimals]) {
+    const double scale = kScale[decimals];
+    double n = 0;
+    if (std::fabs(v) * scale >= 0.25) {  // else it rounds to zero, and lo might underflow
+      const double hi = v * scale;
+      const double lo = std::fma(v, scale, -hi);
+      n = std::nearbyint(hi);
+      const double f = hi - n;
+      if (f == 0.5 || f == -0.5) {
+        if (lo != 0.0) n = (lo > 0.0) == (f > 0.0) ? n + 2.0 * f : n;
+      }
+    }
+    const long long whole = static_cast<long long>(std::fabs(n));
+    char buffer[40];
+    char* p = buffer;
+    if (std::signbit(v)) *p++ = '-';
+    p = putDigits(p, whole / kWhole[decimals], 1);
+    if (decimals > 0) {
+      *p++ = '.';
+      p = putDigits(p, whole % kWhole[decimals], decimals);
+    }
+    out.append(buffer, p);
+    return;
+  }
   char buffer[32];
 #if defined(__cpp_lib_to_chars)
   // The same digits as printf's %.*f: both round the exact value of v correctly (to even
@@ -130,8 +160,13 @@ void appendFixed(std::string& out, double v, int decimals) {
   }
 #endif
   // A C++ library without to_chars for doubles (the web build's), or a number too long for
-  // the buffer: printf itself.
-  appendf(out, "%.*f", decimals, v);
+  // the buffer: printf itself, however long.
+  const int n = std::snprintf(nullptr, 0, "%.*f", decimals, v);
+  if (n <= 0) return;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(n) + 1);
+  std::snprintf(&out[at], static_cast<std::size_t>(n) + 1, "%.*f", decimals, v);
+  out.resize(at + static_cast<std::size_t>(n));
 }
 
 void appendDegrees(std::string& out, double v) { appendFixed(out, v, 6); }
