@@ -1,10 +1,12 @@
 #include "batch/batch.h"
 
 #include <cstdio>
-#include <malloc.h>
 #include <exception>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "batch/commands.h"
 
