@@ -49,6 +49,32 @@ double loopPosition(const Piece& span, int side, double t) {
   return side == 0 ? f : 2.0 - f;
 }
 
+// The curves of a ring meet at points solved once on each curve (a limit's end on the outline
+// and the edge's point at that instant, the two sides of the edge where they meet), which agree
+// to some 1e-8 degrees: closer than this (degrees of latitude, or of longitude times the
+// cosine of the latitude), they are one vertex.
+constexpr double kJoinDegrees = 1e-6;
+
+bool sameVertex(const Vertex& a, const Vertex& b) {
+  const double k = std::cos(0.5 * (a.lat + b.lat) * kRadPerDeg);
+  return std::fabs(a.lat - b.lat) < kJoinDegrees &&
+         std::fabs(std::remainder(a.lon - b.lon, 360.0)) * k < kJoinDegrees;
+}
+
+// A curve appended to a ring (as appendContinued) from where it leaves the ring's last vertex.
+void appendJoined(Polyline& ring, const Polyline& line, bool reversed) {
+  Polyline l = reversed ? reversedLine(line) : line;
+  std::size_t skip = 0;
+  while (!ring.empty() && skip < l.size() && sameVertex(ring.back(), l[skip])) ++skip;
+  l.erase(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(skip));
+  appendContinued(ring, l, false);
+}
+
+// The ring's last vertices that are its first again go (a ring's closing is implied).
+void closeRing(Polyline& ring) {
+  while (ring.size() > 1 && sameVertex(ring.back(), ring.front())) ring.pop_back();
+}
+
 class ZoneRing {
  public:
   ZoneRing(const Zone& z, const CurveSampler* samplers[2]) : z_(z), samplers_(samplers) {}
@@ -102,7 +128,7 @@ class ZoneRing {
       const double t0 = forward ? ta : tb, t1 = forward ? tb : ta;
       const CurveValue v0 = z_.edge[pm.side](t0), v1 = z_.edge[pm.side](t1);
       if (v0.found && v1.found && t1 > t0)
-        appendContinued(ring, samplers_[pm.side]->line(t0, v0, t1, v1, v0.key), !forward);
+        appendJoined(ring, samplers_[pm.side]->line(t0, v0, t1, v1, v0.key), !forward);
       a = b;
     }
   }
@@ -124,6 +150,7 @@ class ZoneRing {
       for (const Piece& span : z_.edgeSpans) {
         Polyline ring;
         appendArc(ring, span, 0.0, 2.0, +1);
+        closeRing(ring);
         for (FeatureRing& r : polygonsOfRing(ring)) out.push_back(std::move(r));
       }
       return out;
@@ -141,8 +168,9 @@ class ZoneRing {
     const double aEnd = loopPosition(*span, sideNear(a->t1, a->v1.point), a->t1);
     const double aStart = loopPosition(*span, sideNear(a->t0, a->v0.point), a->t0);
     Polyline ring;
-    appendContinued(ring, a->line, false);
+    appendJoined(ring, a->line, false);
     appendArc(ring, *span, aEnd, aStart, boundingDirection(*span, aEnd, aStart));
+    closeRing(ring);
     return polygonsOfRing(ring);
   }
 
@@ -182,7 +210,7 @@ class ZoneRing {
         snap(northLine.back(), pinch[i]);
       }
       Polyline ring;
-      appendContinued(ring, northLine, false);
+      appendJoined(ring, northLine, false);
       if (i + 1 == n) {
         const double aEnd =
             loopPosition(*endSpan, sideNear(north[i]->t1, north[i]->v1.point), north[i]->t1);
@@ -190,7 +218,7 @@ class ZoneRing {
             loopPosition(*endSpan, sideNear(south[i]->t1, south[i]->v1.point), south[i]->t1);
         appendArc(ring, *endSpan, aEnd, bEnd, boundingDirection(*endSpan, aEnd, bEnd));
       }
-      appendContinued(ring, southLine, true);
+      appendJoined(ring, southLine, true);
       if (i == 0) {
         const double aStart =
             loopPosition(*startSpan, sideNear(north[0]->t0, north[0]->v0.point), north[0]->t0);
@@ -200,9 +228,7 @@ class ZoneRing {
                   boundingDirection(*startSpan, bStart, aStart));
       }
       // The closing vertex is the first one again where a pinch closes the ring.
-      if (ring.size() > 1 && ring.back().lon == ring.front().lon &&
-          ring.back().lat == ring.front().lat)
-        ring.pop_back();
+      closeRing(ring);
       for (FeatureRing& r : polygonsOfRing(ring)) out.push_back(std::move(r));
     }
     return out;
