@@ -1,9 +1,11 @@
 #include "eclipse_path/path_extras.h"
 
+#include <array>
 #include <cmath>
 
 #include "besselian/elements.h"
 #include "eclipse_path/central_path.h"
+#include "eclipse_path/converged_path.h"
 #include "eclipse_path/curve_sampler.h"
 #include "eclipse_path/magnitude_isoline.h"
 #include "besselian/shadow_outline.h"
@@ -80,14 +82,16 @@ double magnitudeOfArea(double area, double ratio) {
 
 }  // namespace
 
-std::vector<FeatureRing> isolineParts(BesselianCore& core, const PathFrame& frame,
-                                      IsolineQuantity quantity, double value,
-                                      double toleranceKm) {
+namespace {
+
+// The isoline of one value on one side of the axis, as line parts appended to `parts`.
+void isolineSideParts(BesselianCore& core, const PathFrame& frame, IsolineQuantity quantity,
+                      double value, int16_t side, double toleranceKm,
+                      std::vector<FeatureRing>& parts) {
   const double deltaT = frame.deltaT;
   const double tA = frame.firstPenumbralContact - kSearchMarginHours;
   const double tB = frame.lastPenumbralContact + kSearchMarginHours;
-  PathFeature f;
-  for (const int16_t side : {int16_t{+1}, int16_t{-1}}) {
+  {
     std::vector<Piece> branches[2];
     for (int branch = 0; branch < 2; ++branch) {
       const CurveFunction curve = [&core, deltaT, side, branch, quantity, value](double t) {
@@ -162,10 +166,20 @@ std::vector<FeatureRing> isolineParts(BesselianCore& core, const PathFrame& fram
         }
         if (atStart) appendContinued(line, p0.line, false);
       }
-      if (line.size() >= 2) appendLineParts(line, f.parts);
+      if (line.size() >= 2) appendLineParts(line, parts);
     }
   }
-  return f.parts;
+}
+
+}  // namespace
+
+std::vector<FeatureRing> isolineParts(BesselianCore& core, const PathFrame& frame,
+                                      IsolineQuantity quantity, double value,
+                                      double toleranceKm) {
+  std::vector<FeatureRing> parts;
+  for (const int16_t side : {int16_t{+1}, int16_t{-1}})
+    isolineSideParts(core, frame, quantity, value, side, toleranceKm, parts);
+  return parts;
 }
 
 std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, double t,
@@ -221,58 +235,143 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
   return polygons;
 }
 
-void addPathExtras(BesselianCore& core, const PathFrame& frame, const PathExtras& extras,
-                   double toleranceKm, std::vector<PathFeature>& features) {
-  QuietSolvers quiet(core);
-  const double deltaT = frame.deltaT;
-  for (PathFeature& f : features)
-    if (f.kind == PathFeatureKind::kCentralLine) detailCentralLine(core, frame, f);
+namespace {
 
-  const std::vector<CentralSpan> spans =
-      centralSpans(core, frame.firstPenumbralContact - kSearchMarginHours,
-                   frame.lastPenumbralContact + kSearchMarginHours);
-  CentralInstant longest;
-  if (greatestDuration(core, spans, deltaT, longest)) {
-    PathFeature point;
-    point.kind = PathFeatureKind::kGreatestDuration;
-    point.parts.push_back({FeatureVertex{longest.place.longitude, longest.place.latitude,
-                                         longest.t}});
-    point.details.push_back({detailsOf(longest)});
-    features.push_back(std::move(point));
+// What addPathExtras solves, as tasks each with a place of its own for its result.
+class ExtrasWork {
+ public:
+  ExtrasWork(const BesselianCore& core, const PathFrame& frame, const PathExtras& extras,
+             double toleranceKm)
+      : frame_(frame), extras_(extras), toleranceKm_(toleranceKm),
+        central_(static_cast<int>(core.record->type) != kTypePartial) {
+    isolines_.resize(extras.isolines.size());
+    if (extras.outlineStepHours > 0.0) {
+      const double step = extras.outlineStepHours;
+      const double u0 = frame.utHoursAtT0 + frame.firstPenumbralContact;
+      const double u1 = frame.utHoursAtT0 + frame.lastPenumbralContact;
+      for (double k = std::ceil(u0 / step - 1e-12); k * step <= u1 + 1e-12; ++k)
+        outlineInstants_.push_back(k * step - frame.utHoursAtT0);
+    }
+    umbralOutlines_.resize(outlineInstants_.size());
+    penumbralOutlines_.resize(outlineInstants_.size());
   }
 
-  for (const double value : extras.isolines) {
-    PathFeature line;
-    line.kind = PathFeatureKind::kMagnitudeIsoline;
-    line.quantity = extras.quantity;
-    line.level = value;
-    line.parts = isolineParts(core, frame, extras.quantity, value, toleranceKm);
-    if (!line.parts.empty()) features.push_back(std::move(line));
+  // Greatest duration, the isolines (each side apart) and the outlines: independent of the
+  // curves and of one another.
+  std::vector<PathTask> tasks() {
+    std::vector<PathTask> v;
+    for (std::size_t i = 0; i < extras_.isolines.size(); ++i)
+      for (int side = 0; side < 2; ++side)
+        v.push_back([this, i, side](BesselianCore& core) {
+          isolineSideParts(core, frame_, extras_.quantity, extras_.isolines[i],
+                           side == 0 ? int16_t{+1} : int16_t{-1}, toleranceKm_,
+                           isolines_[i][side]);
+        });
+    v.push_back([this](BesselianCore& core) {
+      const std::vector<CentralSpan> spans =
+          centralSpans(core, frame_.firstPenumbralContact - kSearchMarginHours,
+                       frame_.lastPenumbralContact + kSearchMarginHours);
+      hasLongest_ = greatestDuration(core, spans, frame_.deltaT, longest_);
+    });
+    for (std::size_t k = 0; k < outlineInstants_.size(); ++k) {
+      if (central_)
+        v.push_back([this, k](BesselianCore& core) {
+          umbralOutlines_[k] = shadowOutlinePolygons(core, true, outlineInstants_[k],
+                                                     frame_.deltaT, kOutlineToleranceKm);
+        });
+      v.push_back([this, k](BesselianCore& core) {
+        penumbralOutlines_[k] = shadowOutlinePolygons(core, false, outlineInstants_[k],
+                                                      frame_.deltaT, kOutlineToleranceKm);
+      });
+    }
+    return v;
   }
 
-  if (extras.outlineStepHours > 0.0) {
+  // The central line's details and whole-minute vertices, on `line` (none when null).
+  PathTask detailTask(PathFeature* line) const {
+    const PathFrame& frame = frame_;
+    return [&frame, line](BesselianCore& core) {
+      if (line != nullptr) detailCentralLine(core, frame, *line);
+    };
+  }
+
+  // After every task: the features, appended in their order.
+  void append(std::vector<PathFeature>& features) {
+    if (hasLongest_) {
+      PathFeature point;
+      point.kind = PathFeatureKind::kGreatestDuration;
+      point.parts.push_back({FeatureVertex{longest_.place.longitude, longest_.place.latitude,
+                                           longest_.t}});
+      point.details.push_back({detailsOf(longest_)});
+      features.push_back(std::move(point));
+    }
+    for (std::size_t i = 0; i < extras_.isolines.size(); ++i) {
+      PathFeature line;
+      line.kind = PathFeatureKind::kMagnitudeIsoline;
+      line.quantity = extras_.quantity;
+      line.level = extras_.isolines[i];
+      line.parts = std::move(isolines_[i][0]);
+      for (FeatureRing& r : isolines_[i][1]) line.parts.push_back(std::move(r));
+      if (!line.parts.empty()) features.push_back(std::move(line));
+    }
     std::vector<PathFeature> penumbral;
-    const double step = extras.outlineStepHours;
-    const double u0 = frame.utHoursAtT0 + frame.firstPenumbralContact;
-    const double u1 = frame.utHoursAtT0 + frame.lastPenumbralContact;
-    const bool central = static_cast<int>(core.record->type) != kTypePartial;
-    for (double k = std::ceil(u0 / step - 1e-12); k * step <= u1 + 1e-12; ++k) {
-      const double t = k * step - frame.utHoursAtT0;
-      if (central) {
+    for (std::size_t k = 0; k < outlineInstants_.size(); ++k) {
+      const double t = outlineInstants_[k];
+      if (central_) {
         PathFeature u;
         u.kind = PathFeatureKind::kUmbralOutline;
         u.instant = t;
-        u.parts = shadowOutlinePolygons(core, true, t, deltaT, kOutlineToleranceKm);
+        u.parts = std::move(umbralOutlines_[k]);
         if (!u.parts.empty()) features.push_back(std::move(u));
       }
       PathFeature p;
       p.kind = PathFeatureKind::kPenumbralOutline;
       p.instant = t;
-      p.parts = shadowOutlinePolygons(core, false, t, deltaT, kOutlineToleranceKm);
+      p.parts = std::move(penumbralOutlines_[k]);
       if (!p.parts.empty()) penumbral.push_back(std::move(p));
     }
     for (PathFeature& p : penumbral) features.push_back(std::move(p));
   }
+
+ private:
+  const PathFrame& frame_;
+  const PathExtras& extras_;
+  double toleranceKm_;
+  bool central_;
+  std::vector<std::array<std::vector<FeatureRing>, 2>> isolines_;  // value, side +1 / -1
+  bool hasLongest_ = false;
+  CentralInstant longest_;
+  std::vector<double> outlineInstants_;  // hours TD from t0
+  std::vector<std::vector<FeatureRing>> umbralOutlines_, penumbralOutlines_;
+};
+
+}  // namespace
+
+void addPathExtras(BesselianCore& core, const PathFrame& frame, const PathExtras& extras,
+                   double toleranceKm, std::vector<PathFeature>& features, std::size_t threads) {
+  ExtrasWork work(core, frame, extras, toleranceKm);
+  std::vector<PathTask> tasks = work.tasks();
+  for (PathFeature& f : features)
+    if (f.kind == PathFeatureKind::kCentralLine) tasks.push_back(work.detailTask(&f));
+  runPathTasks(core, tasks, threads);
+  work.append(features);
+}
+
+std::vector<PathFeature> exchangePathFeatures(BesselianCore& core, const PathFrame& frame,
+                                              const PathExtras& extras, double toleranceKm,
+                                              std::size_t threads) {
+  ConvergedPathWork curves(core, frame, toleranceKm);
+  ExtrasWork work(core, frame, extras, toleranceKm);
+  // The curves first: the second stage waits for them, the extras' tasks fill the threads.
+  std::vector<PathTask> first = curves.firstTasks();
+  for (PathTask& t : work.tasks()) first.push_back(std::move(t));
+  runPathTasks(core, first, threads);
+  std::vector<PathTask> second = curves.secondTasks();
+  second.push_back(work.detailTask(curves.centralLine()));
+  runPathTasks(core, second, threads);
+  std::vector<PathFeature> features = curves.features();
+  work.append(features);
+  return features;
 }
 
 }  // namespace saku
