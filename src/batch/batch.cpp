@@ -4,6 +4,9 @@
 #include <exception>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "batch/commands.h"
 
@@ -42,6 +45,12 @@ std::string subcommandList() {
 }
 
 int runSubcommand(int count, char** args) {
+#if defined(__GLIBC__)
+  // A subcommand lives for milliseconds and frees what its threads made (the element files'
+  // texts and entries, the rows): blocks of its arenas are freed at once, where each mapping
+  // of its own would be unmapped (and the other CPUs told) one by one.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+#endif
   const CommandSpec* command = findCommand(args[0]);
   if (command == nullptr) {
     std::fprintf(stderr, "saku: unknown subcommand \"%s\"\n", args[0]);

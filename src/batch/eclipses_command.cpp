@@ -1,13 +1,10 @@
 // saku eclipses: one row per eclipse of the catalogue over a span of years, chosen by type,
 // Saros series, or as the selection by magnitude at a site chooses them.
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +15,7 @@
 #include "batch/site_options.h"
 #include "batch/site_report.h"
 #include "batch/table_output.h"
+#include "common/worker_pool.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "local/site_circumstances.h"
 
@@ -201,29 +199,32 @@ std::vector<std::string> columnsOf(const RowRule& rule) {
   return c;
 }
 
-// One element file worked out ahead of the scan: its entries, and for each entry of the
-// span the magnitude at the site and the row's text, where the scan may ask for them.
+// One element file worked out ahead of the scan: for each entry of the span the magnitude
+// at the site and the row's text, where the scan may ask for them (its entries themselves
+// stand in the scan's PreparedElementFile of the same index).
 struct FileAhead {
   explicit FileAhead(const std::string& format) : texts(format) {}
-  PreparedElementFile file;
   std::vector<SiteMagnitude> site;  // by entry (with a site)
+  std::vector<double> deltaT;       // by entry, where site is known: the record's Delta T
   std::vector<char> siteKnown;      // 1 where site[k] is computed
   RowTexts texts;                   // the rows made
   std::vector<std::size_t> rowAt;   // by entry: its row in `texts`
   std::vector<char> rowKnown;       // by entry: 0 not computed, 1 a row, 2 no row (--visible)
 };
 
-// Reads one file and computes, for every entry of the span that the scan may list, what
-// the scan will ask: the same functions on a workspace of its own, in the same order.
+// Reads one file into `file` and computes, for every entry of the span that the scan may
+// list, what the scan will ask: the same functions on a workspace of its own, in the same
+// order.
 void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& ahead,
-               std::string& buffer) {
-  ahead.file = prepareElementFile(s.work.reader.directory, s.work.reader.source, fileIndex, buffer);
-  if (!ahead.file.ready) return;
-  const std::size_t n = ahead.file.records.size();
+               PreparedElementFile& file, std::string& buffer) {
+  file = prepareElementFile(s.work.reader.directory, s.work.reader.source, fileIndex, buffer);
+  if (!file.ready) return;
+  const std::size_t n = file.records.size();
   ahead.rowAt.assign(n, 0);
   ahead.rowKnown.assign(n, 0);
   if (rule.withSite) {
     ahead.site.resize(n);
+    ahead.deltaT.resize(n);
     ahead.siteKnown.assign(n, 0);
   }
   // A workspace of its own, wired as the session's, with the session's observer.
@@ -235,12 +236,13 @@ void workAhead(const RowRule& rule, const Session& s, int fileIndex, FileAhead& 
   EclipseRecord& record = w.record;
   std::vector<Cell> row;
   for (std::size_t k = 0; k < n; ++k) {
-    record = ahead.file.records[k];
+    record = file.records[k];
     if (record.year < rule.from || record.year > rule.to) continue;
     if (rule.withSite) {
       record.deltaT = eclipseDeltaT(record, settings);
       const SiteMagnitude m = observerMagnitude(w.site, w.local, record.deltaT);
       ahead.site[k] = m;
+      ahead.deltaT[k] = record.deltaT;
       ahead.siteKnown[k] = 1;
       // Rows only where the selection's tests can pass (the first test takes M itself).
       if (!m.valid || rule.least > m.magnitude || m.altitude < -15.0) continue;
@@ -264,40 +266,70 @@ std::vector<int> filesOfSpan(int from, int to) {
   return v;
 }
 
-// As many threads as the process may run at once (its CPU affinity), at most one a file and
-// kMostThreads in all: beyond eight the threads' own cost (their start, their memory faults)
-// outweighed what they took over, on a 15-CPU machine.
+// At most this many threads scan at once: beyond eight the threads' own cost (their start,
+// their memory faults) outweighed what they took over, on a 15-CPU machine.
 constexpr std::size_t kMostThreads = 8;
-std::size_t scanThreads(std::size_t files) {
-  std::size_t cpus = 1;
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = static_cast<std::size_t>(CPU_COUNT(&set));
-#endif
-  return std::max<std::size_t>(1, std::min({files, cpus, kMostThreads}));
-}
 
-// Works the files ahead on several threads, each taking the next file not yet taken.
-void workFilesAhead(const RowRule& rule, const Session& s, const std::vector<int>& files,
-                    std::vector<FileAhead>& ahead) {
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    std::string buffer;  // the text of each file this thread reads, in one allocation
-    for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
-      workAhead(rule, s, files[i], ahead[static_cast<std::size_t>(files[i])], buffer);
-  };
-  std::size_t threads = scanThreads(files.size());
-  std::vector<std::thread> pool;
-  for (std::size_t i = 1; i < threads; ++i) {
+// Works files ahead on the pool's threads and the caller's, each taking the next file not yet
+// taken. The caller takes files too until none is left; then it may walk through the files in
+// order, waiting for each (awaitFile) that another thread still works.
+class FilesAhead {
+ public:
+  FilesAhead(WorkerPool& pool, const RowRule& rule, const Session& s, std::vector<int> files,
+             std::vector<FileAhead>& ahead, std::vector<PreparedElementFile>& prepared)
+      : pool_(pool), rule_(rule), s_(s), files_(std::move(files)), ahead_(ahead),
+        prepared_(prepared), done_(new std::atomic<int>[prepared.size()]) {
+    // A file not worked ahead is final from the start (the reader reads it itself).
+    for (std::size_t i = 0; i < prepared.size(); ++i) done_[i].store(1);
+    for (int f : files_) done_[static_cast<std::size_t>(f)].store(0);
+    pool_.start([this] { work(); });
+    work();
+  }
+  ~FilesAhead() {
     try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads: those started and this one do the rest
+      join();
+    } catch (...) {
+      // the scan is left by its own failure
     }
   }
-  work();
-  for (std::thread& t : pool) t.join();
-}
+  FilesAhead(const FilesAhead&) = delete;
+  FilesAhead& operator=(const FilesAhead&) = delete;
+
+  // Returns once file `index` (of kElementFiles) is worked out.
+  void awaitFile(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= prepared_.size()) return;
+    std::atomic<int>& d = done_[static_cast<std::size_t>(index)];
+    while (d.load(std::memory_order_acquire) == 0) d.wait(0, std::memory_order_acquire);
+  }
+
+  // Returns once every thread has done its files.
+  void join() {
+    if (joined_) return;
+    joined_ = true;
+    pool_.wait();
+  }
+
+ private:
+  void work() {
+    std::string buffer;  // the text of each file this thread reads, in one allocation
+    for (std::size_t i; (i = next_.fetch_add(1)) < files_.size();) {
+      const std::size_t f = static_cast<std::size_t>(files_[i]);
+      workAhead(rule_, s_, files_[i], ahead_[f], prepared_[f], buffer);
+      done_[f].store(1, std::memory_order_release);
+      done_[f].notify_all();
+    }
+  }
+
+  WorkerPool& pool_;
+  const RowRule& rule_;
+  const Session& s_;
+  const std::vector<int> files_;
+  std::vector<FileAhead>& ahead_;
+  std::vector<PreparedElementFile>& prepared_;
+  std::unique_ptr<std::atomic<int>[]> done_;
+  std::atomic<std::size_t> next_{0};
+  bool joined_ = false;
+};
 
 int run(Invocation& inv) {
   int from = static_cast<int>(inv.wholeNumber("--from", kFirstYear, -1000000, 1000000));
@@ -308,6 +340,8 @@ int run(Invocation& inv) {
   if (from > to)
     throw badInput("empty span: the catalogue spans the years " + std::to_string(kFirstYear) +
                    " to " + std::to_string(kLastYear));
+  // The scan's threads, started now so that they are running when the files are read.
+  WorkerPool pool(std::max<std::size_t>(1, std::min(usableThreads(kMostThreads), filesOfSpan(from, to).size())) - 1);
   RowRule rule;
   rule.from = from;
   rule.to = to;
@@ -347,12 +381,13 @@ int run(Invocation& inv) {
   auto scan = [&]() {
     if (rule.site) placeObserver(s, rule.site->site);
     // The files are read and their eclipses computed ahead, on several threads; the scan
-    // then walks through them in order as the selection does, taking what was computed.
+    // then walks through them in order as the selection does, taking what was computed
+    // (waiting for a file that is still being worked).
     std::vector<FileAhead> ahead(kElementFileCount, FileAhead(rule.format));
-    workFilesAhead(rule, s, filesOfSpan(from, to), ahead);
     std::vector<PreparedElementFile> prepared(kElementFileCount);
-    for (int i = 0; i < kElementFileCount; ++i) prepared[i] = std::move(ahead[i].file);
+    FilesAhead work(pool, rule, s, filesOfSpan(from, to), ahead, prepared);
     s.work.reader.preparedFiles = &prepared;
+    s.work.reader.awaitPrepared = [&work](int index) { work.awaitFile(index); };
     // The entry of the open file that the reader has just given, when it was worked ahead.
     auto aheadOf = [&]() -> std::pair<FileAhead*, std::size_t> {
       if (s.work.reader.prepared == nullptr || s.work.reader.eclipsesRead <= 0) return {nullptr, 0};
@@ -365,6 +400,11 @@ int run(Invocation& inv) {
       if (const auto [a, k] = aheadOf(); a != nullptr && !a->siteKnown.empty() && a->siteKnown[k])
         return a->site[k];
       return observerMagnitude(s.work.site, s.work.local, r.deltaT);
+    };
+    s.work.selection.deltaTOf = [&](const EclipseRecord& r) {
+      if (const auto [a, k] = aheadOf(); a != nullptr && !a->siteKnown.empty() && a->siteKnown[k])
+        return a->deltaT[k];
+      return eclipseDeltaT(r, s.settings);
     };
     // The rows in the order of the scan: rows made ahead, and those made here.
     std::vector<RowPick> picks;
@@ -386,8 +426,11 @@ int run(Invocation& inv) {
     s.work.selection.siteMagnitude = [&s](const EclipseRecord& r) {
       return observerMagnitude(s.work.site, s.work.local, r.deltaT);
     };
+    s.work.selection.deltaTOf = nullptr;
+    s.work.reader.awaitPrepared = nullptr;
     s.work.reader.preparedFiles = nullptr;
     closeElementFile(s.work.reader);
+    work.join();
     return joinRows(rule.columns, rule.format, picks);
   };
   // A JSON array of rows as the value of a key: without its line end.

@@ -190,8 +190,8 @@ int run(Invocation& inv) {
   const InstantText instantText = [&](double t) {
     return isoInstant(midnightJd + (utAtT0 + t) / 24.0);
   };
-  std::vector<PathFeature> features = convergedPathFeatures(s.work.core, frame, kPathToleranceKm);
-  addPathExtras(s.work.core, frame, extras, kPathToleranceKm, features);
+  const std::vector<PathFeature> features =
+      exchangePathFeatures(s.work.core, frame, extras, kPathToleranceKm);
   const std::string shown = formatDate(day);
   const std::string model = deltaTModelName(inv.deltaTModel);
   deliver(inv.format == "kml" ? pathKml(frame, features, r, title, shown, instantText, model)

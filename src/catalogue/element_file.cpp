@@ -393,6 +393,7 @@ int16_t findFirstEclipse(ElementReader& reader, EclipseRecord& record, double st
   closeElementFile(reader);
   const int index = elementFileIndex(startYear);
   if (index < 0) return -1;
+  if (reader.preparedFiles != nullptr && reader.awaitPrepared) reader.awaitPrepared(index);
   if (reader.preparedFiles != nullptr &&
       static_cast<std::size_t>(index) < reader.preparedFiles->size() &&
       (*reader.preparedFiles)[static_cast<std::size_t>(index)].ready) {

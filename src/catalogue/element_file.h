@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ struct ElementReader {
   // Files read ahead, indexed like kElementFiles (empty, or an entry not ready: the file is
   // read from the directory). The owner keeps them unchanged while the reader uses them.
   const std::vector<PreparedElementFile>* preparedFiles = nullptr;
+  // Called with a file's index before its entry of preparedFiles is looked at, where files
+  // are still being read ahead (on other threads): it returns once that entry is final.
+  // Empty: every entry is final.
+  std::function<void(int)> awaitPrepared;
   const PreparedElementFile* prepared = nullptr;  // the open file's, when it was read ahead
 };
 

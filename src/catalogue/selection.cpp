@@ -15,7 +15,8 @@ bool typeMatchesFilter(double filterValue, double type) {
 namespace {
 
 SiteMagnitude magnitudeAtSite(SelectionContext& ctx) {
-  ctx.record.deltaT = eclipseDeltaT(ctx.record, ctx.settings);
+  ctx.record.deltaT =
+      ctx.deltaTOf ? ctx.deltaTOf(ctx.record) : eclipseDeltaT(ctx.record, ctx.settings);
   ctx.lastSite = ctx.siteMagnitude ? ctx.siteMagnitude(ctx.record) : SiteMagnitude{};
   return ctx.lastSite;
 }

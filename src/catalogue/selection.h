@@ -38,6 +38,9 @@ struct SelectionContext {
   RunState& run;                // searchYear/searchMonth, selectionStartYear, targetSaros
   SiteMagnitudeFunction siteMagnitude;  // used by method 2 only (empty: no eclipse passes)
   SiteMagnitude lastSite;               // of the last eclipse tested by method 2
+  // The current record's Delta T for method 2's tests, as eclipseDeltaT gives it (empty:
+  // eclipseDeltaT itself); a caller that has it already hands it over here.
+  std::function<double(const EclipseRecord&)> deltaTOf;
 };
 
 // Given:    filterValue  the type filter, an EclipseType code 1-7;

@@ -49,6 +49,32 @@ double loopPosition(const Piece& span, int side, double t) {
   return side == 0 ? f : 2.0 - f;
 }
 
+// The curves of a ring meet at points solved once on each curve (a limit's end on the outline
+// and the edge's point at that instant, the two sides of the edge where they meet), which agree
+// to some 1e-8 degrees: closer than this (degrees of latitude, or of longitude times the
+// cosine of the latitude), they are one vertex.
+constexpr double kJoinDegrees = 1e-6;
+
+bool sameVertex(const Vertex& a, const Vertex& b) {
+  const double k = std::cos(0.5 * (a.lat + b.lat) * kRadPerDeg);
+  return std::fabs(a.lat - b.lat) < kJoinDegrees &&
+         std::fabs(std::remainder(a.lon - b.lon, 360.0)) * k < kJoinDegrees;
+}
+
+// A curve appended to a ring (as appendContinued) from where it leaves the ring's last vertex.
+void appendJoined(Polyline& ring, const Polyline& line, bool reversed) {
+  Polyline l = reversed ? reversedLine(line) : line;
+  std::size_t skip = 0;
+  while (!ring.empty() && skip < l.size() && sameVertex(ring.back(), l[skip])) ++skip;
+  l.erase(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(skip));
+  appendContinued(ring, l, false);
+}
+
+// The ring's last vertices that are its first again go (a ring's closing is implied).
+void closeRing(Polyline& ring) {
+  while (ring.size() > 1 && sameVertex(ring.back(), ring.front())) ring.pop_back();
+}
+
 // A limit that ends at a cusp short of the limb (where the shadow grazes the Earth, its two
 // roots meet and neither goes on) runs back from the cusp on its other root to the limb: that
 // stretch is joined to the piece, which then ends on the shadow's edge on the outline like
@@ -144,7 +170,7 @@ class ZoneRing {
       const double t0 = forward ? ta : tb, t1 = forward ? tb : ta;
       const CurveValue v0 = z_.edge[pm.side](t0), v1 = z_.edge[pm.side](t1);
       if (v0.found && v1.found && t1 > t0)
-        appendContinued(ring, samplers_[pm.side]->line(t0, v0, t1, v1, v0.key), !forward);
+        appendJoined(ring, samplers_[pm.side]->line(t0, v0, t1, v1, v0.key), !forward);
       a = b;
     }
   }
@@ -166,6 +192,7 @@ class ZoneRing {
       for (const Piece& span : z_.edgeSpans) {
         Polyline ring;
         appendArc(ring, span, 0.0, 2.0, +1);
+        closeRing(ring);
         for (FeatureRing& r : polygonsOfRing(ring)) out.push_back(std::move(r));
       }
       return out;
@@ -183,8 +210,9 @@ class ZoneRing {
     const double aEnd = loopPosition(*span, sideNear(a->t1, a->v1.point), a->t1);
     const double aStart = loopPosition(*span, sideNear(a->t0, a->v0.point), a->t0);
     Polyline ring;
-    appendContinued(ring, a->line, false);
+    appendJoined(ring, a->line, false);
     appendArc(ring, *span, aEnd, aStart, boundingDirection(*span, aEnd, aStart));
+    closeRing(ring);
     return polygonsOfRing(ring);
   }
 
@@ -224,7 +252,7 @@ class ZoneRing {
         snap(northLine.back(), pinch[i]);
       }
       Polyline ring;
-      appendContinued(ring, northLine, false);
+      appendJoined(ring, northLine, false);
       if (i + 1 == n) {
         const double aEnd =
             loopPosition(*endSpan, sideNear(north[i]->t1, north[i]->v1.point), north[i]->t1);
@@ -232,7 +260,7 @@ class ZoneRing {
             loopPosition(*endSpan, sideNear(south[i]->t1, south[i]->v1.point), south[i]->t1);
         appendArc(ring, *endSpan, aEnd, bEnd, boundingDirection(*endSpan, aEnd, bEnd));
       }
-      appendContinued(ring, southLine, true);
+      appendJoined(ring, southLine, true);
       if (i == 0) {
         const double aStart =
             loopPosition(*startSpan, sideNear(north[0]->t0, north[0]->v0.point), north[0]->t0);
@@ -242,9 +270,7 @@ class ZoneRing {
                   boundingDirection(*startSpan, bStart, aStart));
       }
       // The closing vertex is the first one again where a pinch closes the ring.
-      if (ring.size() > 1 && ring.back().lon == ring.front().lon &&
-          ring.back().lat == ring.front().lat)
-        ring.pop_back();
+      closeRing(ring);
       for (FeatureRing& r : polygonsOfRing(ring)) out.push_back(std::move(r));
     }
     return out;
@@ -255,193 +281,312 @@ class ZoneRing {
   const CurveSampler** samplers_;
 };
 
+// The curves of one eclipse bound to one core: each task makes its own, on its thread's core.
+// Arrays of two are indexed by the solvers' side: [0] side +1, [1] side -1.
+struct PathCurveFunctions {
+  PathCurveFunctions(BesselianCore& core, double deltaT) {
+    centralLine = [&core, deltaT](double t) {
+      CurveValue v;
+      v.found = centralLinePoint(core, t, deltaT, v.point) == kPointFound;
+      return v;
+    };
+    auto umbralLimitOf = [&core, deltaT](int16_t side) -> CurveFunction {
+      return [&core, deltaT, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        double L = 0;
+        v.found = umbralLimitPoint(core, side, deltaT, kConverged, v.point, L) == kPointFound;
+        v.key = -L * side > 0.0 ? 1 : 0;
+        return v;
+      };
+    };
+    auto umbralLimitInnerOf = [&core, deltaT](int16_t side) -> CurveFunction {
+      return [&core, deltaT, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        double L = 0;
+        v.found =
+            umbralLimitInnerPoint(core, side, deltaT, kConverged, v.point, L) == kPointFound;
+        v.key = -L * side > 0.0 ? 1 : 0;
+        return v;
+      };
+    };
+    auto penumbralLimitOf = [&core, deltaT](int16_t side) -> CurveFunction {
+      return [&core, deltaT, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        v.found = penumbralLimitPoint(core, side, deltaT, kConverged, v.point) == kPointFound;
+        v.key = side < 0 ? 1 : 0;
+        return v;
+      };
+    };
+    auto edge = [&core, deltaT](Shadow shadow, int16_t side) -> CurveFunction {
+      return [&core, deltaT, shadow, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        v.found = shadowEdgeOnOutline(core, shadow, side, deltaT, kConverged.tolerance,
+                                      v.point) == kPointFound;
+        return v;
+      };
+    };
+    auto bounds = [&core, deltaT](Shadow shadow) {
+      return [&core, deltaT, shadow](int side, double t) {
+        evaluateElements(core, t);
+        GeoPoint p;
+        double rate = 0;
+        if (shadowEdgeOnOutline(core, shadow, side == 0 ? +1 : -1, deltaT, kConverged.tolerance,
+                                p, nullptr, &rate) != kPointFound)
+          return false;
+        const bool sunset = localHourAngle(core.state, p, deltaT) > 0.0;
+        return (rate < 0.0) == sunset;
+      };
+    };
+    auto maxAtOf = [&core, deltaT](int16_t side) -> CurveFunction {
+      return [&core, deltaT, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        v.found = maxAtSunriseSunsetPoint(core, side, deltaT, kConverged, v.point) == kPointFound;
+        v.key = v.found && localHourAngle(core.state, v.point, deltaT) < 0.0 ? 1 : 0;
+        return v;
+      };
+    };
+    for (int i = 0; i < 2; ++i) {
+      const int16_t side = i == 0 ? +1 : -1;
+      umbralLimit[i] = umbralLimitOf(side);
+      umbralLimitInner[i] = umbralLimitInnerOf(side);
+      penumbralLimit[i] = penumbralLimitOf(side);
+      umbralEdge[i] = edge(Shadow::kUmbra, side);
+      penumbralEdge[i] = edge(Shadow::kPenumbra, side);
+      maxAt[i] = maxAtOf(side);
+    }
+    umbraBounds = bounds(Shadow::kUmbra);
+    penumbraBounds = bounds(Shadow::kPenumbra);
+  }
+  PathCurveFunctions(const PathCurveFunctions&) = delete;
+  PathCurveFunctions& operator=(const PathCurveFunctions&) = delete;
+
+  CurveFunction centralLine;
+  CurveFunction umbralLimit[2], penumbralLimit[2];
+  CurveFunction umbralLimitInner[2];  // the limits' other root, by a cusp (coneLimitInnerPoint)
+  CurveFunction umbralEdge[2], penumbralEdge[2];  // where the shadow's edge meets the outline
+  CurveFunction maxAt[2];
+  std::function<bool(int side, double t)> umbraBounds, penumbraBounds;
+};
+
 }  // namespace
 
-std::vector<PathFeature> convergedPathFeatures(BesselianCore& core, const PathFrame& frame,
-                                               double toleranceKm) {
-  QuietSolvers quiet(core);
-  const double deltaT = frame.deltaT;
-  const double tA = frame.firstPenumbralContact - kSearchMarginHours;
-  const double tB = frame.lastPenumbralContact + kSearchMarginHours;
-  const bool central = static_cast<int>(core.record->type) != kTypePartial;
+// What the tasks solve, each into a place of its own.
+struct ConvergedPathWork::Parts {
+  PathFrame frame;
+  double toleranceKm = 0;
+  double tA = 0, tB = 0;  // the search, hours from t0
+  bool central = false;
+  // The first stage: the curves along time.
+  std::vector<Piece> centralPieces;
+  std::vector<Piece> umbralLimits[2], penumbralLimits[2];
+  std::vector<Piece> umbralSpans, penumbralSpans;  // where the edge cuts the outline (side +1)
+  std::vector<Piece> maxAt[2];
+  // The second stage: what is made of them.
+  std::vector<FeatureRing> riseSet, umbralPath, partialZone;
+  // The lines of the features, gathered between the stages.
+  std::vector<PathFeature> lines;
+};
 
-  const CurveFunction centralLine = [&](double t) {
-    CurveValue v;
-    v.found = centralLinePoint(core, t, deltaT, v.point) == kPointFound;
-    return v;
-  };
-  auto umbralLimit = [&](int16_t side) -> CurveFunction {
-    return [&core, deltaT, side](double t) {
-      CurveValue v;
-      evaluateElements(core, t);
-      double L = 0;
-      v.found = umbralLimitPoint(core, side, deltaT, kConverged, v.point, L) == kPointFound;
-      v.key = -L * side > 0.0 ? 1 : 0;
-      return v;
-    };
-  };
-  auto umbralLimitInner = [&](int16_t side) -> CurveFunction {
-    return [&core, deltaT, side](double t) {
-      CurveValue v;
-      evaluateElements(core, t);
-      double L = 0;
-      v.found =
-          umbralLimitInnerPoint(core, side, deltaT, kConverged, v.point, L) == kPointFound;
-      v.key = -L * side > 0.0 ? 1 : 0;
-      return v;
-    };
-  };
-  auto penumbralLimit = [&](int16_t side) -> CurveFunction {
-    return [&core, deltaT, side](double t) {
-      CurveValue v;
-      evaluateElements(core, t);
-      v.found = penumbralLimitPoint(core, side, deltaT, kConverged, v.point) == kPointFound;
-      v.key = side < 0 ? 1 : 0;
-      return v;
-    };
-  };
-  auto edge = [&](Shadow shadow, int16_t side) -> CurveFunction {
-    return [&core, deltaT, shadow, side](double t) {
-      CurveValue v;
-      evaluateElements(core, t);
-      v.found = shadowEdgeOnOutline(core, shadow, side, deltaT, kConverged.tolerance, v.point) ==
-                kPointFound;
-      return v;
-    };
-  };
-  auto bounds = [&](Shadow shadow) {
-    return [&core, deltaT, shadow](int side, double t) {
-      evaluateElements(core, t);
-      GeoPoint p;
-      double rate = 0;
-      if (shadowEdgeOnOutline(core, shadow, side == 0 ? +1 : -1, deltaT, kConverged.tolerance, p,
-                              nullptr, &rate) != kPointFound)
-        return false;
-      const bool sunset = localHourAngle(core.state, p, deltaT) > 0.0;
-      return (rate < 0.0) == sunset;
-    };
-  };
-  auto maxAt = [&](int16_t side) -> CurveFunction {
-    return [&core, deltaT, side](double t) {
-      CurveValue v;
-      evaluateElements(core, t);
-      v.found = maxAtSunriseSunsetPoint(core, side, deltaT, kConverged, v.point) == kPointFound;
-      v.key = v.found && localHourAngle(core.state, v.point, deltaT) < 0.0 ? 1 : 0;
-      return v;
-    };
-  };
+ConvergedPathWork::ConvergedPathWork(const BesselianCore& core, const PathFrame& frame,
+                                     double toleranceKm)
+    : parts_(std::make_unique<Parts>()) {
+  Parts& w = *parts_;
+  w.frame = frame;
+  w.toleranceKm = toleranceKm;
+  w.tA = frame.firstPenumbralContact - kSearchMarginHours;
+  w.tB = frame.lastPenumbralContact + kSearchMarginHours;
+  w.central = static_cast<int>(core.record->type) != kTypePartial;
+}
 
-  std::vector<PathFeature> all;
-  all.reserve(16);  // the references below stay valid
+ConvergedPathWork::~ConvergedPathWork() = default;
+
+std::vector<PathTask> ConvergedPathWork::firstTasks() {
+  Parts& w = *parts_;
+  const double deltaT = w.frame.deltaT, tol = w.toleranceKm, tA = w.tA, tB = w.tB;
+  std::vector<PathTask> tasks;
+  // Each task traces one curve, with the curves made on its own core.
+  if (w.central) {
+    tasks.push_back([deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.centralPieces = CurveSampler(f.centralLine, tol).pieces(tA, tB);
+    });
+    for (int i = 0; i < 2; ++i)
+      tasks.push_back([i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+        const PathCurveFunctions f(core, deltaT);
+        w.umbralLimits[i] = CurveSampler(f.umbralLimit[i], tol).pieces(tA, tB);
+        const CurveSampler inner(f.umbralLimitInner[i], tol);
+        for (Piece& p : w.umbralLimits[i]) continuedToTheLimb(p, inner, tol);
+      });
+    tasks.push_back([deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.umbralSpans = CurveSampler(f.umbralEdge[0], tol).pieces(tA, tB);
+    });
+  }
+  for (int i = 0; i < 2; ++i)
+    tasks.push_back([i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.penumbralLimits[i] = CurveSampler(f.penumbralLimit[i], tol).pieces(tA, tB);
+    });
+  tasks.push_back([deltaT, tol, tA, tB, &w](BesselianCore& core) {
+    const PathCurveFunctions f(core, deltaT);
+    w.penumbralSpans = CurveSampler(f.penumbralEdge[0], tol).pieces(tA, tB);
+  });
+  for (int i = 0; i < 2; ++i)
+    tasks.push_back([i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).pieces(tA, tB);
+    });
+  return tasks;
+}
+
+std::vector<PathTask> ConvergedPathWork::secondTasks() {
+  Parts& w = *parts_;
+  const double deltaT = w.frame.deltaT, tol = w.toleranceKm;
+  std::vector<PathTask> tasks;
+  // The lines, from the pieces of the first stage.
+  w.lines.clear();
+  w.lines.reserve(8);
   auto feature = [&](PathFeatureKind kind) -> PathFeature& {
-    all.emplace_back();
-    all.back().kind = kind;
-    return all.back();
+    w.lines.emplace_back();
+    w.lines.back().kind = kind;
+    return w.lines.back();
   };
-
-  Zone umbra, penumbra;
-  const CurveFunction umbralEdge[2] = {edge(Shadow::kUmbra, +1), edge(Shadow::kUmbra, -1)};
-  const CurveFunction penumbralEdge[2] = {edge(Shadow::kPenumbra, +1),
-                                          edge(Shadow::kPenumbra, -1)};
-  const CurveSampler umbralEdgeSampler[2] = {{umbralEdge[0], toleranceKm},
-                                             {umbralEdge[1], toleranceKm}};
-  const CurveSampler penumbralEdgeSampler[2] = {{penumbralEdge[0], toleranceKm},
-                                                {penumbralEdge[1], toleranceKm}};
-
   PathFeature& centralFeature = feature(PathFeatureKind::kCentralLine);
   PathFeature& umbralNorth = feature(PathFeatureKind::kUmbralLimitNorth);
   PathFeature& umbralSouth = feature(PathFeatureKind::kUmbralLimitSouth);
-  if (central) {
-    const double tU0 = tA, tU1 = tB;
-    const std::vector<Piece> centralPieces = CurveSampler(centralLine, toleranceKm).pieces(tU0, tU1);
-    appendPieces(pointersTo(centralPieces), 0, centralFeature);
-    for (int16_t side : {int16_t{+1}, int16_t{-1}}) {
-      const CurveFunction f = umbralLimit(side);
-      const CurveFunction inner = umbralLimitInner(side);
-      const CurveSampler innerSampler(inner, toleranceKm);
-      for (Piece& p : CurveSampler(f, toleranceKm).pieces(tU0, tU1)) {
-        continuedToTheLimb(p, innerSampler, toleranceKm);
-        umbra.limits.push_back(std::move(p));
-      }
-    }
-    appendPieces(pointersTo(umbra.limits), 1, umbralNorth);
-    appendPieces(pointersTo(umbra.limits), 0, umbralSouth);
-    umbra.edge[0] = umbralEdge[0];
-    umbra.edge[1] = umbralEdge[1];
-    umbra.bounds = bounds(Shadow::kUmbra);
-    umbra.edgeSpans = umbralEdgeSampler[0].pieces(tU0, tU1);
-    // The umbra of a nearly hybrid eclipse crosses the outline within seconds: its spans are
-    // also sought where the central line begins and ends, which lie on them.
-    for (const Piece& c : centralPieces)
-      for (double t : {c.t0, c.t1}) {
-        bool held = false;
-        for (const Piece& span : umbra.edgeSpans) held = held || (t >= span.t0 && t <= span.t1);
-        Piece span;
-        if (!held && umbralEdgeSampler[0].pieceAround(t, span)) umbra.edgeSpans.push_back(span);
-      }
-    std::sort(umbra.edgeSpans.begin(), umbra.edgeSpans.end(),
-              [](const Piece& a, const Piece& b) { return a.t0 < b.t0; });
+  std::vector<Piece> umbralLimits;  // side +1, then side -1
+  for (const std::vector<Piece>& side : w.umbralLimits)
+    umbralLimits.insert(umbralLimits.end(), side.begin(), side.end());
+  if (w.central) {
+    appendPieces(pointersTo(w.centralPieces), 0, centralFeature);
+    appendPieces(pointersTo(umbralLimits), 1, umbralNorth);
+    appendPieces(pointersTo(umbralLimits), 0, umbralSouth);
   }
   PathFeature& penumbralNorth = feature(PathFeatureKind::kPenumbralLimitNorth);
   PathFeature& penumbralSouth = feature(PathFeatureKind::kPenumbralLimitSouth);
-  for (int16_t side : {int16_t{+1}, int16_t{-1}}) {
-    const CurveFunction f = penumbralLimit(side);
-    for (Piece& p : CurveSampler(f, toleranceKm).pieces(tA, tB))
-      penumbra.limits.push_back(std::move(p));
-  }
-  appendPieces(pointersTo(penumbra.limits), 1, penumbralNorth);
-  appendPieces(pointersTo(penumbra.limits), 0, penumbralSouth);
-  penumbra.edge[0] = penumbralEdge[0];
-  penumbra.edge[1] = penumbralEdge[1];
-  penumbra.bounds = bounds(Shadow::kPenumbra);
-  penumbra.edgeSpans = penumbralEdgeSampler[0].pieces(tA, tB);
-
-  // The sunrise/sunset curve: each span where the penumbra's edge cuts the outline is a loop,
-  // side +1 forward and side -1 back, closed at the contacts where the two sides meet.
-  PathFeature& riseSet = feature(PathFeatureKind::kRiseSetCurve);
-  for (const Piece& s : penumbra.edgeSpans) {
-    const CurveValue back0 = penumbralEdge[1](s.t0), back1 = penumbralEdge[1](s.t1);
-    Polyline loop = s.line;
-    if (back0.found && back1.found)
-      appendContinued(loop, penumbralEdgeSampler[1].line(s.t0, back0, s.t1, back1, 0), true);
-    // The two sides meet where the edge touches the outline: the loop closes on its start.
-    if (loop.size() >= 3) {
-      loop.back().lat = loop.front().lat;
-      loop.back().lon = continued(loop.front().lon, loop.back().lon);
-      appendLineParts(loop, riseSet.parts);
-    }
-  }
-
+  std::vector<Piece> penumbralLimits;
+  for (const std::vector<Piece>& side : w.penumbralLimits)
+    penumbralLimits.insert(penumbralLimits.end(), side.begin(), side.end());
+  appendPieces(pointersTo(penumbralLimits), 1, penumbralNorth);
+  appendPieces(pointersTo(penumbralLimits), 0, penumbralSouth);
   PathFeature& maxSunrise = feature(PathFeatureKind::kMaxAtSunrise);
   PathFeature& maxSunset = feature(PathFeatureKind::kMaxAtSunset);
-  for (int16_t side : {int16_t{+1}, int16_t{-1}}) {
-    const CurveFunction f = maxAt(side);
-    const std::vector<Piece> pieces = CurveSampler(f, toleranceKm).pieces(tA, tB);
+  for (const std::vector<Piece>& pieces : w.maxAt) {
     appendPieces(pointersTo(pieces), 1, maxSunrise);
     appendPieces(pointersTo(pieces), 0, maxSunset);
   }
 
-  if (central) {
-    const CurveSampler* samplers[2] = {&umbralEdgeSampler[0], &umbralEdgeSampler[1]};
-    feature(PathFeatureKind::kUmbralPath).parts = ZoneRing(umbra, samplers).polygons();
-  }
-  {
-    const CurveSampler* samplers[2] = {&penumbralEdgeSampler[0], &penumbralEdgeSampler[1]};
-    feature(PathFeatureKind::kPartialZone).parts = ZoneRing(penumbra, samplers).polygons();
-  }
+  if (w.central)
+    tasks.push_back([deltaT, tol, umbralLimits, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      const CurveSampler umbralEdgeSampler[2] = {{f.umbralEdge[0], tol}, {f.umbralEdge[1], tol}};
+      Zone umbra;
+      umbra.limits = umbralLimits;
+      umbra.edge[0] = f.umbralEdge[0];
+      umbra.edge[1] = f.umbralEdge[1];
+      umbra.bounds = f.umbraBounds;
+      umbra.edgeSpans = w.umbralSpans;
+      // The umbra of a nearly hybrid eclipse crosses the outline within seconds: its spans are
+      // also sought where the central line begins and ends, which lie on them.
+      for (const Piece& c : w.centralPieces)
+        for (double t : {c.t0, c.t1}) {
+          bool held = false;
+          for (const Piece& span : umbra.edgeSpans) held = held || (t >= span.t0 && t <= span.t1);
+          Piece span;
+          if (!held && umbralEdgeSampler[0].pieceAround(t, span)) umbra.edgeSpans.push_back(span);
+        }
+      std::sort(umbra.edgeSpans.begin(), umbra.edgeSpans.end(),
+                [](const Piece& a, const Piece& b) { return a.t0 < b.t0; });
+      const CurveSampler* samplers[2] = {&umbralEdgeSampler[0], &umbralEdgeSampler[1]};
+      w.umbralPath = ZoneRing(umbra, samplers).polygons();
+    });
 
-  const GreatestEclipse& g = frame.greatest;
+  // The sunrise/sunset curve: each span where the penumbra's edge cuts the outline is a loop,
+  // side +1 forward and side -1 back, closed at the contacts where the two sides meet.
+  tasks.push_back([deltaT, tol, &w](BesselianCore& core) {
+    const PathCurveFunctions f(core, deltaT);
+    const CurveSampler back(f.penumbralEdge[1], tol);
+    w.riseSet.clear();
+    for (const Piece& s : w.penumbralSpans) {
+      const CurveValue back0 = f.penumbralEdge[1](s.t0), back1 = f.penumbralEdge[1](s.t1);
+      Polyline loop = s.line;
+      if (back0.found && back1.found)
+        appendContinued(loop, back.line(s.t0, back0, s.t1, back1, 0), true);
+      // The two sides meet where the edge touches the outline: the loop closes on its start.
+      if (loop.size() >= 3) {
+        loop.back().lat = loop.front().lat;
+        loop.back().lon = continued(loop.front().lon, loop.back().lon);
+        appendLineParts(loop, w.riseSet);
+      }
+    }
+  });
+
+  tasks.push_back([deltaT, tol, penumbralLimits, &w](BesselianCore& core) {
+    const PathCurveFunctions f(core, deltaT);
+    const CurveSampler penumbralEdgeSampler[2] = {{f.penumbralEdge[0], tol},
+                                                  {f.penumbralEdge[1], tol}};
+    Zone penumbra;
+    penumbra.limits = penumbralLimits;
+    penumbra.edge[0] = f.penumbralEdge[0];
+    penumbra.edge[1] = f.penumbralEdge[1];
+    penumbra.bounds = f.penumbraBounds;
+    penumbra.edgeSpans = w.penumbralSpans;
+    const CurveSampler* samplers[2] = {&penumbralEdgeSampler[0], &penumbralEdgeSampler[1]};
+    w.partialZone = ZoneRing(penumbra, samplers).polygons();
+  });
+  return tasks;
+}
+
+PathFeature* ConvergedPathWork::centralLine() {
+  for (PathFeature& f : parts_->lines)
+    if (f.kind == PathFeatureKind::kCentralLine) return &f;
+  return nullptr;
+}
+
+std::vector<PathFeature> ConvergedPathWork::features() {
+  Parts& w = *parts_;
+  std::vector<PathFeature> all;
+  auto take = [&](PathFeatureKind kind) {
+    for (PathFeature& f : w.lines)
+      if (f.kind == kind) all.push_back(std::move(f));
+  };
+  take(PathFeatureKind::kCentralLine);
+  take(PathFeatureKind::kUmbralLimitNorth);
+  take(PathFeatureKind::kUmbralLimitSouth);
+  take(PathFeatureKind::kPenumbralLimitNorth);
+  take(PathFeatureKind::kPenumbralLimitSouth);
+  all.emplace_back(PathFeatureKind::kRiseSetCurve, std::move(w.riseSet));
+  take(PathFeatureKind::kMaxAtSunrise);
+  take(PathFeatureKind::kMaxAtSunset);
+  if (w.central) all.emplace_back(PathFeatureKind::kUmbralPath, std::move(w.umbralPath));
+  all.emplace_back(PathFeatureKind::kPartialZone, std::move(w.partialZone));
+
+  const GreatestEclipse& g = w.frame.greatest;
   if (std::isfinite(g.place.longitude) && std::isfinite(g.place.latitude) &&
-      std::fabs(g.place.latitude) <= 90.0) {
-    PathFeature& point = feature(PathFeatureKind::kGreatestEclipse);
-    point.parts.push_back({FeatureVertex{std::remainder(g.place.longitude, 360.0),
-                                         g.place.latitude, g.t}});
+      std::fabs(g.place.latitude) <= 90.0)
+  {
+    const FeatureRing point{FeatureVertex{std::remainder(g.place.longitude, 360.0),
+                                          g.place.latitude, g.t}};
+    all.emplace_back(PathFeatureKind::kGreatestEclipse, std::vector<FeatureRing>{point});
   }
 
   std::vector<PathFeature> shown;
   for (PathFeature& f : all)
     if (!f.parts.empty()) shown.push_back(std::move(f));
   return shown;
+}
+
+std::vector<PathFeature> convergedPathFeatures(BesselianCore& core, const PathFrame& frame,
+                                               double toleranceKm, std::size_t threads) {
+  ConvergedPathWork work(core, frame, toleranceKm);
+  runPathTasks(core, work.firstTasks(), threads);
+  runPathTasks(core, work.secondTasks(), threads);
+  return work.features();
 }
 
 }  // namespace saku

@@ -30,6 +30,11 @@ void appendf(std::string& out, const char* format, ...) __attribute__((format(pr
 // nothing may break the file.
 std::string escapeXml(const std::string& s);
 std::string escapeJson(const std::string& s);
+// escapeJson(s) appended to out.
+void appendEscapedJson(std::string& out, const std::string& s);
+
+// v with `decimals` decimals, as printf's %.*f writes it.
+void appendFixed(std::string& out, double v, int decimals);
 
 // Degrees with six decimals (a tenth of a metre), as printf's %.6f writes them.
 void appendDegrees(std::string& out, double v);

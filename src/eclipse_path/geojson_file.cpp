@@ -26,7 +26,7 @@ void jsonTimes(std::string& out, const FeatureRing& ring, InstantTexts& text) {
   for (std::size_t i = 0; i < ring.size(); ++i) {
     if (i) out += ',';
     out += '"';
-    out += escapeJson(text(ring[i].t));
+    appendEscapedJson(out, text(ring[i].t));
     out += '"';
   }
   out += ']';
@@ -40,7 +40,7 @@ void jsonNumber(std::string& out, double v) {
     return;
   }
   if (std::fabs(v) < 0.005) v = 0.0;
-  appendf(out, "%.2f", v);
+  appendFixed(out, v, 2);
 }
 
 // One of the central line's details at every vertex, nested as the coordinates are.

@@ -295,25 +295,46 @@ std::string joinRows(const std::vector<std::string>& columns, const std::string&
         width[i] = std::max<std::size_t>(width[i], p.columns);
         if (p.isText) right[i] = false;
       }
-    std::size_t lineSize = 0;
+    std::size_t lineSize = 1;
     for (std::size_t i = 0; i < n; ++i) lineSize += width[i] + 2;
-    out.reserve((rows.size() + 2) * lineSize);
     // Each line straight into the output: the cells padded to their column, two blanks
-    // between columns, none at the end of the line.
+    // between columns, none at the end of the line. The output is made as large as every
+    // line at its widest may need, written through a pointer, and cut to what was written.
+    // A cell is never wider than its column, but may hold more bytes than it takes columns
+    // (Shift_JIS text): its bytes are counted on top.
+    std::size_t most = 2 * lineSize;
+    for (const RowPick& r : rows) {
+      const std::size_t first = r.row * n;
+      const std::size_t start = first ? r.texts->pieces[first - 1].end : 0;
+      most += lineSize + (r.texts->pieces[first + n - 1].end - start);
+    }
+    for (const std::string& c : columns) most += c.size();
+    out.resize(most);
+    char* at = out.data();
     auto line = [&](auto cellText) {
-      const std::size_t start = out.size();
+      char* const start = at;
       for (std::size_t i = 0; i < n; ++i) {
-        if (i) out.append(2, ' ');
+        if (i) {
+          *at++ = ' ';
+          *at++ = ' ';
+        }
         const char* from = nullptr;
         std::size_t cells = 0;
         const std::size_t length = cellText(i, from, cells);
         const std::size_t pad = cells < width[i] ? width[i] - cells : 0;
-        if (right[i]) out.append(pad, ' ');
-        out.append(from, length);
-        if (!right[i]) out.append(pad, ' ');
+        if (right[i]) {
+          std::memset(at, ' ', pad);
+          at += pad;
+        }
+        std::memcpy(at, from, length);
+        at += length;
+        if (!right[i]) {
+          std::memset(at, ' ', pad);
+          at += pad;
+        }
       }
-      while (out.size() > start && out.back() == ' ') out.pop_back();
-      out += '\n';
+      while (at > start && at[-1] == ' ') --at;
+      *at++ = '\n';
     };
     std::vector<std::string> rules(n);
     for (std::size_t i = 0; i < n; ++i) rules[i].assign(width[i], '-');
@@ -333,6 +354,7 @@ std::string joinRows(const std::vector<std::string>& columns, const std::string&
         cells = r.texts->pieces[k].columns;
         return piece(*r.texts, k, from);
       });
+    out.resize(static_cast<std::size_t>(at - out.data()));
   }
   return out;
 }

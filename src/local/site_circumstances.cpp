@@ -57,16 +57,58 @@ CentralNearest centralAt(LocalContext& local, double t, double deltaT, const Vec
   return c;
 }
 
-// The point of the central line nearest the site within an hour of tMax: samples every two
-// minutes, then golden-section steps around the best sample.
+// The point of the central line nearest the site within an hour of tMax: the best of the
+// samples every two minutes, then golden-section steps around it.
+//
+// The best sample is found without taking every one: first every fifth (ten minutes
+// apart), then those within ten minutes of the best of them, then on from the best to a
+// sample that is no farther than both its neighbours. The site's distance from a line has
+// one dip, and then this is the best of all the samples, the same the whole run finds
+// (the instants are the run's, summed step by step as it sums them).
 CentralNearest nearestCentralPoint(LocalContext& local, double tMax, double deltaT,
                                    const Vec3& site) {
   constexpr double kSpan = 1.0, kStep = 2.0 / 60.0;
-  CentralNearest best;
-  for (double t = tMax - kSpan; t <= tMax + kSpan + 1e-9; t += kStep) {
-    const CentralNearest c = centralAt(local, t, deltaT, site);
-    if (c.found && (!best.found || c.distance < best.distance)) best = c;
+  constexpr int kMostSamples = 64, kCoarse = 5;
+  double instants[kMostSamples];
+  int count = 0;
+  for (double t = tMax - kSpan; t <= tMax + kSpan + 1e-9 && count < kMostSamples; t += kStep)
+    instants[count++] = t;
+  CentralNearest samples[kMostSamples];
+  bool taken[kMostSamples] = {};
+  auto take = [&](int k) {
+    if (!taken[k]) samples[k] = centralAt(local, instants[k], deltaT, site);
+    taken[k] = true;
+  };
+  // The best of the samples taken, the earliest of equals (as a run in order keeps it).
+  auto bestTaken = [&]() {
+    int best = -1;
+    for (int k = 0; k < count; ++k)
+      if (taken[k] && samples[k].found &&
+          (best < 0 || samples[k].distance < samples[best].distance))
+        best = k;
+    return best;
+  };
+  for (int k = 0; k < count; k += kCoarse) take(k);
+  int coarse = bestTaken();
+  if (coarse < 0) {
+    // No coarse sample meets the Earth: a short central line may lie between them.
+    for (int k = 0; k < count; ++k) take(k);
+  } else {
+    for (int k = std::max(0, coarse - kCoarse); k <= std::min(count - 1, coarse + kCoarse); ++k)
+      take(k);
+    // Down from there to a sample both of whose neighbours are taken and no nearer.
+    for (bool more = true; more;) {
+      const int k = bestTaken();
+      more = false;
+      for (int j : {k - 1, k + 1})
+        if (j >= 0 && j < count && !taken[j]) {
+          take(j);
+          more = true;
+        }
+    }
   }
+  CentralNearest best;
+  if (const int k = bestTaken(); k >= 0) best = samples[k];
   if (!best.found) return best;
   const double g = (std::sqrt(5.0) - 1.0) / 2.0;
   double lo = best.t - kStep, hi = best.t + kStep;

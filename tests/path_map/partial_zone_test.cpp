@@ -1,0 +1,223 @@
+// The zone of the partial eclipse as the exchange files write it, for eclipses whose zone is
+// hard to close: every ring closed, counterclockwise, with at least three corners, and no two
+// of its edges (nor edges of two rings of the zone) crossing or touching except neighbours at
+// their shared corner; and, where gdal-bin is installed, valid by GDAL (ST_IsValid).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "besselian/plotter.h"
+#include "catalogue/eclipse_delta_t.h"
+#include "catalogue/element_file.h"
+#include "eclipse_path/converged_path.h"
+#include "eclipse_path/path_curves.h"
+#include "eclipse_path/path_features.h"
+#include "temp_dir.h"
+
+namespace saku {
+namespace {
+
+// The partial zone of the eclipse of that date (empty when the catalogue has none then).
+bool partialZoneOf(int year, int month, int day, PathFeature& zone) {
+  ElementReader reader;
+  reader.directory = std::string(SAKU_SOURCE_DIR) + "/data";
+  EclipseRecord record;
+  bool found = findFirstEclipse(reader, record, year, month) == 1;
+  while (found && record.day != day && record.year == year && record.month == month)
+    found = readNextEclipse(reader, record) == 1;
+  closeElementFile(reader);
+  if (!found || record.year != year || record.month != month || record.day != day) return false;
+  record.deltaT = eclipseDeltaT(record, RunSettings{});
+  BesselianCore core;
+  NullPlotter null;
+  core.record = &record;
+  core.plotter = &null;
+  const PathFrame frame = solvePathFrame(core, record, 0.0);
+  zone = PathFeature(PathFeatureKind::kPartialZone);
+  for (PathFeature& f : convergedPathFeatures(core, frame, kPathToleranceKm))
+    if (f.kind == PathFeatureKind::kPartialZone) zone = std::move(f);
+  return true;
+}
+
+double cross(const FeatureVertex& o, const FeatureVertex& a, const FeatureVertex& b) {
+  return (a.longitude - o.longitude) * (b.latitude - o.latitude) -
+         (a.latitude - o.latitude) * (b.longitude - o.longitude);
+}
+
+bool onSegment(const FeatureVertex& a, const FeatureVertex& b, const FeatureVertex& p) {
+  return std::fmin(a.longitude, b.longitude) <= p.longitude &&
+         p.longitude <= std::fmax(a.longitude, b.longitude) &&
+         std::fmin(a.latitude, b.latitude) <= p.latitude &&
+         p.latitude <= std::fmax(a.latitude, b.latitude);
+}
+
+// Whether the closed segments a-b and c-d have a point in common (exact orientation tests).
+bool segmentsMeet(const FeatureVertex& a, const FeatureVertex& b, const FeatureVertex& c,
+                  const FeatureVertex& d) {
+  const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+    return true;
+  return (d1 == 0 && onSegment(c, d, a)) || (d2 == 0 && onSegment(c, d, b)) ||
+         (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
+}
+
+struct Edge {
+  std::size_t ring, index;
+  FeatureVertex a, b;
+};
+
+// The first meeting of two edges that should not meet, as text; empty when there is none.
+// Neighbours on a ring share their corner and must have nothing else in common (no edge
+// turning back along the one before).
+std::string firstBadMeeting(const std::vector<FeatureRing>& rings) {
+  std::vector<Edge> edges;
+  for (std::size_t r = 0; r < rings.size(); ++r)
+    for (std::size_t i = 0; i + 1 < rings[r].size(); ++i)
+      edges.push_back(Edge{r, i, rings[r][i], rings[r][i + 1]});
+  std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) {
+    return std::fmin(x.a.longitude, x.b.longitude) < std::fmin(y.a.longitude, y.b.longitude);
+  });
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const Edge& e = edges[i];
+    const double eEast = std::fmax(e.a.longitude, e.b.longitude);
+    for (std::size_t j = i + 1; j < edges.size(); ++j) {
+      const Edge& f = edges[j];
+      if (std::fmin(f.a.longitude, f.b.longitude) > eEast) break;
+      if (!segmentsMeet(e.a, e.b, f.a, f.b)) continue;
+      if (e.ring == f.ring) {
+        const std::size_t n = rings[e.ring].size() - 1;  // edges of the ring
+        const std::size_t lo = std::min(e.index, f.index), hi = std::max(e.index, f.index);
+        const bool neighbours = hi == lo + 1 || (lo == 0 && hi == n - 1);
+        if (neighbours) {
+          // Only the shared corner: neither far end lies on the other edge.
+          const bool wraps = !(hi == lo + 1);
+          const Edge& before = (e.index == lo) != wraps ? e : f;
+          const Edge& after = &before == &e ? f : e;
+          const bool turnsBack =
+              (cross(before.a, before.b, after.b) == 0.0 && onSegment(before.a, before.b, after.b)) ||
+              (cross(after.a, after.b, before.a) == 0.0 && onSegment(after.a, after.b, before.a));
+          if (!turnsBack) continue;
+        }
+      }
+      char text[256];
+      std::snprintf(text, sizeof text,
+                    "ring %zu edge %zu (%.9f %.9f)-(%.9f %.9f) meets ring %zu edge %zu "
+                    "(%.9f %.9f)-(%.9f %.9f)",
+                    e.ring, e.index, e.a.longitude, e.a.latitude, e.b.longitude, e.b.latitude,
+                    f.ring, f.index, f.a.longitude, f.a.latitude, f.b.longitude, f.b.latitude);
+      return text;
+    }
+  }
+  return "";
+}
+
+double signedAreaOf(const FeatureRing& r) {
+  double a = 0;
+  for (std::size_t i = 0; i + 1 < r.size(); ++i)
+    a += r[i].longitude * r[i + 1].latitude - r[i + 1].longitude * r[i].latitude;
+  return a / 2.0;
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
+  return out;
+}
+
+// GDAL's reason for the zone as one MultiPolygon: "Valid Geometry" when it is valid.
+std::string gdalValidity(const PathFeature& zone) {
+  TempDir dir;
+  const std::string path = dir.file("zone.geojson");
+  {
+    std::ofstream out(path);
+    out << "{\"type\":\"FeatureCollection\",\"name\":\"zone\",\"features\":[{\"type\":\"Feature\","
+           "\"properties\":{},\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[";
+    for (std::size_t i = 0; i < zone.parts.size(); ++i) {
+      out << (i ? ",[[" : "[[");
+      for (std::size_t k = 0; k < zone.parts[i].size(); ++k) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s[%.9f,%.9f]", k ? "," : "",
+                      zone.parts[i][k].longitude, zone.parts[i][k].latitude);
+        out << text;
+      }
+      out << "]]";
+    }
+    out << "]}}]}\n";
+  }
+  const std::string text =
+      run("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT "
+          "ST_IsValidReason(geometry) AS reason FROM zone\" 2>&1");
+  const std::string field = "reason (String) = ";
+  const std::size_t at = text.find(field);
+  if (at == std::string::npos) return "no answer: " + text.substr(0, 400);
+  const std::size_t end = text.find('\n', at);
+  return text.substr(at + field.size(), end == std::string::npos ? end : end - at - field.size());
+}
+
+struct ZoneCase {
+  const char* what;
+  int year, month, day;
+};
+
+// Eclipses whose zone once failed to close cleanly, each for its own reason.
+const ZoneCase kZoneCases[] = {
+    // One penumbral limit, closed by the loop of the sunrise/sunset curve, which is passed
+    // through the contact where its two sides meet, each solved there.
+    {"one limit, the loop through a contact", 2015, 3, 20},
+    // The limit ends on the sunrise/sunset curve, tangent to it: the end of the limit and the
+    // curve's point there are one corner.
+    {"one limit meeting the loop at a cusp", 2026, 2, 17},
+    {"one limit meeting the loop at a cusp, southern", 1974, 6, 20},
+    {"one limit, across the equator", 1970, 8, 31},
+};
+
+class PartialZone : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(PartialZone, RingsClosedCounterclockwiseAndSimple) {
+  const ZoneCase& c = GetParam();
+  PathFeature zone;
+  if (!partialZoneOf(c.year, c.month, c.day, zone)) GTEST_SKIP() << "no element files in data/";
+  ASSERT_FALSE(zone.parts.empty()) << c.what;
+  std::size_t vertices = 0;
+  for (const FeatureRing& r : zone.parts) {
+    ASSERT_GE(r.size(), 4u) << c.what;
+    EXPECT_EQ(r.front().longitude, r.back().longitude) << c.what;
+    EXPECT_EQ(r.front().latitude, r.back().latitude) << c.what;
+    EXPECT_GT(signedAreaOf(r), 0.0) << c.what;
+    for (const FeatureVertex& v : r) {
+      EXPECT_GE(v.longitude, -180.0);
+      EXPECT_LE(v.longitude, 180.0);
+      EXPECT_LE(std::fabs(v.latitude), 90.0);
+    }
+    vertices += r.size();
+  }
+  EXPECT_EQ(firstBadMeeting(zone.parts), "") << c.what;
+  if (std::system("ogrinfo --version > /dev/null 2>&1") == 0) {
+    EXPECT_EQ(gdalValidity(zone), "Valid Geometry") << c.what;
+  }
+  std::printf("%04d-%02d-%02d %s: %zu rings, %zu vertices\n", c.year, c.month, c.day, c.what,
+              zone.parts.size(), vertices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, PartialZone, ::testing::ValuesIn(kZoneCases),
+                         [](const ::testing::TestParamInfo<ZoneCase>& info) {
+                           char name[32];
+                           std::snprintf(name, sizeof name, "Of%04d_%02d_%02d", info.param.year,
+                                         info.param.month, info.param.day);
+                           return std::string(name);
+                         });
+
+}  // namespace
+}  // namespace saku
