@@ -66,19 +66,6 @@ void detailCentralLine(BesselianCore& core, const PathFrame& frame, PathFeature&
   }
 }
 
-// The magnitude whose covered area is `area` for this ratio (the area grows with the
-// magnitude).
-double magnitudeOfArea(double area, double ratio) {
-  double lo = 0.0, hi = std::fmin(1.0, ratio) + 1e-12;
-  for (int i = 0; i < 60; ++i) {
-    const double m = 0.5 * (lo + hi);
-    if (obscuration(m, ratio) < area)
-      lo = m;
-    else
-      hi = m;
-  }
-  return 0.5 * (lo + hi);
-}
 
 }  // namespace
 
@@ -97,31 +84,13 @@ void isolineSideParts(BesselianCore& core, const PathFrame& frame, IsolineQuanti
       const CurveFunction curve = [&core, deltaT, side, branch, quantity, value](double t) {
         CurveValue v;
         evaluateElements(core, t);
-        double magnitude = value;
         if (quantity == IsolineQuantity::kObscuration) {
-          // The ratio of the diameters changes little from place to place: the magnitude
-          // of that area at the ratio of the place found (first at equal diameters), until
-          // it settles; on the first branch, then from there on the second (which exists
-          // only beside the first, where a small change of the magnitude can take it away).
-          magnitude = magnitudeOfArea(value, 1.0);
-          for (int b = 0; b <= branch; ++b) {
-            double ratio = 0;
-            v.found = magnitudeIsolinePoint(core, magnitude, side, b, deltaT, v.point,
-                                            &ratio) == kPointFound;
-            for (int pass = 0; pass < 8 && v.found; ++pass) {
-              const double next = magnitudeOfArea(value, ratio);
-              const bool settled = std::fabs(next - magnitude) < 1e-12;
-              magnitude = next;
-              v.found = magnitudeIsolinePoint(core, magnitude, side, b, deltaT, v.point,
-                                              &ratio) == kPointFound;
-              if (settled) break;
-            }
-            if (!v.found) break;
-          }
+          v.found = magnitudeIsolinePoint(core, IsolineLevel{value, true}, side, branch,
+                                          deltaT, v.point) == kPointFound;
           return v;
         }
-        v.found = magnitudeIsolinePoint(core, magnitude, side, branch, deltaT, v.point) ==
-                  kPointFound;
+        v.found = magnitudeIsolinePoint(core, IsolineLevel{value, false}, side, branch, deltaT,
+                                        v.point) == kPointFound;
         return v;
       };
       // The second branch lasts minutes: it is sought where the first ends.

@@ -72,7 +72,9 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
     for (const Line line : {Line{IsolineQuantity::kMagnitude, 0.2}, {IsolineQuantity::kMagnitude, 0.4},
                             {IsolineQuantity::kMagnitude, 0.6}, {IsolineQuantity::kMagnitude, 0.8},
                             {IsolineQuantity::kMagnitude, 0.95},
-                            {IsolineQuantity::kObscuration, 0.5}}) {
+                            {IsolineQuantity::kObscuration, 0.2},
+                            {IsolineQuantity::kObscuration, 0.5},
+                            {IsolineQuantity::kObscuration, 0.8}}) {
       const auto parts = isolineParts(e.core, e.frame, line.quantity, line.value, 0.1);
       if (line.value <= 0.4) EXPECT_FALSE(parts.empty()) << c.what << " " << line.value;
       for (const FeatureRing& part : parts) {
@@ -100,13 +102,8 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
           // A line ends where its maximum is at sunrise or sunset (or on the antimeridian).
           const bool lineEnd = i == 0 || i + 1 == part.size();
           if (lineEnd && std::fabs(std::fabs(v.longitude) - 180.0) > 1e-9) {
-            if (line.quantity == IsolineQuantity::kMagnitude) {
-              end.see(m.altitude, at);
-              EXPECT_NEAR(m.altitude, 0.0, 0.25) << at;
-            } else {
-              // Not yet joined through every fold: some end a few degrees above the horizon.
-              obscuredEnd.see(m.altitude, at);
-            }
+            (line.quantity == IsolineQuantity::kMagnitude ? end : obscuredEnd).see(m.altitude, at);
+            EXPECT_NEAR(m.altitude, 0.0, 0.25) << at;
           }
         }
       }
@@ -121,7 +118,7 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
               std::fabs(instant.value), instant.where.c_str());
   std::printf("  the Sun at the maximum at the lines' ends:   worst %.4f deg (tolerance 0.25) at %s\n",
               std::fabs(end.value), end.where.c_str());
-  std::printf("  the same for the obscuration lines (no tolerance yet): worst %.4f deg at %s\n",
+  std::printf("  the same for the obscuration lines:          worst %.4f deg (tolerance 0.25) at %s\n",
               std::fabs(obscuredEnd.value), obscuredEnd.where.c_str());
 }
 
