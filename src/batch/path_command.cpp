@@ -199,9 +199,12 @@ int run(Invocation& inv) {
       exchangePathFeatures(*workers, s.work.core, frame, extras, kPathToleranceKm);
   const std::string shown = formatDate(day);
   const std::string model = deltaTModelName(inv.deltaTModel);
-  deliver(inv.format == "kml" ? pathKml(frame, features, r, title, shown, instantText, model)
-                              : pathGeoJson(frame, features, title, shown, instantText, model),
-          inv.outputPath);
+  std::string text =
+      inv.format == "kml"
+          ? pathKml(frame, features, r, title, shown, instantText, model, workers.get())
+          : pathGeoJson(frame, features, title, shown, instantText, model, workers.get());
+  workers.reset();  // nothing more for the threads
+  deliver(text, inv.outputPath);
   return 0;
 }
 
