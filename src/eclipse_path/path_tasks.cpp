@@ -71,10 +71,10 @@ void PathWorkers::serve(std::size_t worker) {
 
 void PathWorkers::work(std::size_t worker) {
   std::unique_lock<std::mutex> hold(lock_);
-  if (tasks_ == nullptr) return;  // came up after the list had ended
-  ++active_;
-  const std::vector<WorkerTask>& tasks = *tasks_;
-  while (remaining_ > 0) {
+  // The list is looked up again after every wait: a thread that comes late may find it ended
+  // (null), or the next one in its place.
+  while (tasks_ != nullptr && remaining_ > 0) {
+    const std::vector<WorkerTask>& tasks = *tasks_;
     // The first task not taken whose tasks before it have ended.
     std::size_t next = tasks.size();
     for (std::size_t i = 0; i < tasks.size() && next == tasks.size(); ++i) {
@@ -99,10 +99,9 @@ void PathWorkers::work(std::size_t worker) {
       if (!failure_) failure_ = std::current_exception();
     }
     hold.lock();
-    ended_[next] = 1;
+    ended_[next] = 1;  // the list cannot have changed: its caller waits for this
     --remaining_;
   }
-  --active_;
 }
 
 void PathWorkers::run(const std::vector<WorkerTask>& tasks) {
@@ -118,10 +117,12 @@ void PathWorkers::run(const std::vector<WorkerTask>& tasks) {
   }
   wake_.notify_all();
   work(0);
+  // Every task taken by another thread ends there; threads that find no more to take leave on
+  // their own, after the list.
   std::exception_ptr failure;
   for (;;) {
     std::unique_lock<std::mutex> hold(lock_);
-    if (remaining_ == 0 && active_ == 0) {
+    if (remaining_ == 0) {
       tasks_ = nullptr;
       failure = failure_;
       failure_ = nullptr;

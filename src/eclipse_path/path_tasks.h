@@ -74,7 +74,6 @@ class PathWorkers {
   const std::vector<WorkerTask>* tasks_ = nullptr;
   std::vector<char> taken_, ended_;
   std::size_t remaining_ = 0;
-  std::size_t active_ = 0;  // threads inside work()
   std::exception_ptr failure_;
 };
 
