@@ -149,10 +149,10 @@ void appendFixed(std::string& out, double v, int decimals) {
     out.append(buffer, p);
     return;
   }
-  char buffer[32];
 #if defined(__cpp_lib_to_chars)
   // The same digits as printf's %.*f: both round the exact value of v correctly (to even
   // where it lies half way).
+  char buffer[32];
   const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   if (r.ec == std::errc()) {
     out.append(buffer, r.ptr);
