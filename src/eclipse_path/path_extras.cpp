@@ -66,19 +66,6 @@ void detailCentralLine(BesselianCore& core, const PathFrame& frame, PathFeature&
   }
 }
 
-// The magnitude whose covered area is `area` for this ratio (the area grows with the
-// magnitude).
-double magnitudeOfArea(double area, double ratio) {
-  double lo = 0.0, hi = std::fmin(1.0, ratio) + 1e-12;
-  for (int i = 0; i < 60; ++i) {
-    const double m = 0.5 * (lo + hi);
-    if (obscuration(m, ratio) < area)
-      lo = m;
-    else
-      hi = m;
-  }
-  return 0.5 * (lo + hi);
-}
 
 }  // namespace
 
@@ -97,31 +84,13 @@ void isolineSideParts(BesselianCore& core, const PathFrame& frame, IsolineQuanti
       const CurveFunction curve = [&core, deltaT, side, branch, quantity, value](double t) {
         CurveValue v;
         evaluateElements(core, t);
-        double magnitude = value;
         if (quantity == IsolineQuantity::kObscuration) {
-          // The ratio of the diameters changes little from place to place: the magnitude
-          // of that area at the ratio of the place found (first at equal diameters), until
-          // it settles; on the first branch, then from there on the second (which exists
-          // only beside the first, where a small change of the magnitude can take it away).
-          magnitude = magnitudeOfArea(value, 1.0);
-          for (int b = 0; b <= branch; ++b) {
-            double ratio = 0;
-            v.found = magnitudeIsolinePoint(core, magnitude, side, b, deltaT, v.point,
-                                            &ratio) == kPointFound;
-            for (int pass = 0; pass < 8 && v.found; ++pass) {
-              const double next = magnitudeOfArea(value, ratio);
-              const bool settled = std::fabs(next - magnitude) < 1e-12;
-              magnitude = next;
-              v.found = magnitudeIsolinePoint(core, magnitude, side, b, deltaT, v.point,
-                                              &ratio) == kPointFound;
-              if (settled) break;
-            }
-            if (!v.found) break;
-          }
+          v.found = magnitudeIsolinePoint(core, IsolineLevel{value, true}, side, branch,
+                                          deltaT, v.point) == kPointFound;
           return v;
         }
-        v.found = magnitudeIsolinePoint(core, magnitude, side, branch, deltaT, v.point) ==
-                  kPointFound;
+        v.found = magnitudeIsolinePoint(core, IsolineLevel{value, false}, side, branch, deltaT,
+                                        v.point) == kPointFound;
         return v;
       };
       // The second branch lasts minutes: it is sought where the first ends.
@@ -182,6 +151,23 @@ std::vector<FeatureRing> isolineParts(BesselianCore& core, const PathFrame& fram
   return parts;
 }
 
+namespace {
+
+// Appends line to ring, where the ring goes over from one curve to another (the shadow's edge
+// to the Earth's outline, or back): the two meet there, solved each to the last bits, and a
+// vertex of the one within a metre of the other's first is left for it (two such vertices
+// make a spike that folds back on itself).
+void appendJoined(Polyline& ring, const Polyline& line, bool reversed) {
+  if (!ring.empty() && !line.empty()) {
+    const Vertex& first = reversed ? line.back() : line.front();
+    const GeoPoint a{ring.back().lon, ring.back().lat}, b{first.lon, first.lat};
+    if (distanceKm(a, b) < 1e-3) ring.pop_back();
+  }
+  appendContinued(ring, line, reversed);
+}
+
+}  // namespace
+
 std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, double t,
                                                double deltaT, double toleranceKm) {
   const ShadowKind shadow = umbra ? ShadowKind::kUmbra : ShadowKind::kPenumbra;
@@ -190,30 +176,74 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
   double start = 0;  // a direction where the edge is off the Earth: no piece runs through it
   if (!shadowTouchesEarth(core, shadow, deltaT, &start)) return {};
   // The edge where it is on the Earth, as a curve of theta; where it leaves the Earth the
-  // pieces end, solved.
-  const CurveFunction edge = [&core, shadow, deltaT](double theta) {
-    const ShadowEdgePoint o = shadowEdgePoint(core, shadow, theta, deltaT);
-    return CurveValue{o.margin >= 0.0, 0, o.place};
+  // pieces end, solved. Its second crossing (the edge folded back near the Earth's outline)
+  // is a curve of its own.
+  auto edgeCurve = [&core, shadow, deltaT](bool second) {
+    return [&core, shadow, deltaT, second](double theta) {
+      const ShadowEdgePoint o = shadowEdgePoint(core, shadow, theta, deltaT, second);
+      return CurveValue{o.margin >= 0.0, 0, o.place};
+    };
   };
-  const CurveSampler edgeSampler(edge, toleranceKm, kTwoPi / 64, EndSolving::kAsFound);
+  const CurveFunction edge = edgeCurve(false), folded = edgeCurve(true);
+  const CurveSampler edgeSampler(edge, toleranceKm, kTwoPi / 64);
   const std::vector<Piece> pieces = edgeSampler.pieces(start, start + kTwoPi);
   if (pieces.empty()) return {};
-  Polyline ring;
+  std::vector<Polyline> rings;
   const bool whole = pieces.size() == 1 && edge(start).found;
   if (whole) {
-    ring = pieces[0].line;
+    rings.push_back(pieces[0].line);
   } else {
-    // Each piece, then the Earth's outline inside the shadow on to the next piece.
+    // Each piece, then the Earth's outline inside the shadow on to the next piece. A piece
+    // that ends where the edge folds back (its second crossing on the day side there too)
+    // goes on along the second crossing to the Earth's outline; where the second crossing
+    // runs back to the piece's start, folding there too, the two close a ring of their own
+    // (a shadow grazing the Earth's edge).
+    const CurveSampler foldSampler(folded, toleranceKm, kTwoPi / 64);
+    auto foldAt = [&](double theta, bool atEnd, Piece& fold) {
+      if (!folded(theta).found) return false;
+      const double inside = atEnd ? theta - 1e-9 : theta + 1e-9;
+      return foldSampler.pieceAround(inside, fold) &&
+             std::fabs((atEnd ? fold.t1 : fold.t0) - theta) < 1e-6;
+    };
     const CurveFunction limb = [&core, deltaT](double angle) {
       return CurveValue{true, 0, earthOutlinePoint(core, angle, deltaT)};
     };
-    const CurveSampler limbSampler(limb, toleranceKm, kTwoPi / 64, EndSolving::kAsFound);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      const Piece& a = pieces[i];
-      const Piece& b = pieces[(i + 1) % pieces.size()];
-      appendContinued(ring, a.line, false);
-      const ShadowEdgePoint out = shadowEdgePoint(core, shadow, a.t1, deltaT);
-      const ShadowEdgePoint in = shadowEdgePoint(core, shadow, b.t0, deltaT);
+    const CurveSampler limbSampler(limb, toleranceKm, kTwoPi / 64);
+    std::vector<const Piece*> open;
+    std::vector<Piece> foldsOut, foldsIn;
+    std::vector<bool> outFolds, inFolds;
+    for (const Piece& a : pieces) {
+      Piece out, in;
+      const bool o = foldAt(a.t1, true, out);
+      if (o && std::fabs(out.t0 - a.t0) < 1e-6) {
+        Polyline loop;
+        appendJoined(loop, a.line, false);
+        appendJoined(loop, out.line, true);
+        rings.push_back(std::move(loop));
+        continue;
+      }
+      const bool i = foldAt(a.t0, false, in);
+      open.push_back(&a);
+      foldsOut.push_back(std::move(out));
+      foldsIn.push_back(std::move(in));
+      outFolds.push_back(o);
+      inFolds.push_back(i);
+    }
+    Polyline ring;
+    for (std::size_t k = 0; k < open.size(); ++k) {
+      const std::size_t next = (k + 1) % open.size();
+      const Piece& a = *open[k];
+      const Piece& b = *open[next];
+      const Piece& foldOut = foldsOut[k];
+      const Piece& foldIn = foldsIn[next];
+      appendJoined(ring, a.line, false);
+      if (outFolds[k]) appendJoined(ring, foldOut.line, true);
+      const ShadowEdgePoint out = outFolds[k]
+                                      ? shadowEdgePoint(core, shadow, foldOut.t0, deltaT, true)
+                                      : shadowEdgePoint(core, shadow, a.t1, deltaT);
+      const ShadowEdgePoint in = inFolds[next]
+                                     ? shadowEdgePoint(core, shadow, foldIn.t1, deltaT, true)
+                                     : shadowEdgePoint(core, shadow, b.t0, deltaT);
       const double p0 = std::atan2(out.xi, out.eta1);
       double p1 = std::atan2(in.xi, in.eta1);
       // The edge runs clockwise round the axis (theta from +eta towards +xi) and bounds the
@@ -221,17 +251,23 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
       // too, P growing from where the edge leaves to where it comes back.
       while (p1 <= p0) p1 += kTwoPi;
       const Polyline arc = limbSampler.line(p0, limb(p0), p1, limb(p1), 0);
-      appendContinued(ring, arc, false);
+      appendJoined(ring, arc, false);
+      if (inFolds[next]) appendJoined(ring, foldIn.line, true);
+    }
+    if (!ring.empty()) rings.push_back(std::move(ring));
+  }
+  std::vector<FeatureRing> polygons;
+  for (Polyline& ring : rings) {
+    // The last vertex is the first again (or within a metre of it, where the ring closed
+    // from one curve on to another).
+    while (ring.size() > 1 && distanceKm(GeoPoint{ring.back().lon, ring.back().lat},
+                                         GeoPoint{ring.front().lon, ring.front().lat}) < 1e-3)
+      ring.pop_back();
+    for (FeatureRing& r : polygonsOfRing(ring)) {
+      for (FeatureVertex& v : r) v.t = t;
+      polygons.push_back(std::move(r));
     }
   }
-  // The last vertex is the first again.
-  while (ring.size() > 1 &&
-         std::fabs(std::remainder(ring.back().lon - ring.front().lon, 360.0)) < 1e-9 &&
-         std::fabs(ring.back().lat - ring.front().lat) < 1e-9)
-    ring.pop_back();
-  std::vector<FeatureRing> polygons = polygonsOfRing(ring);
-  for (FeatureRing& r : polygons)
-    for (FeatureVertex& v : r) v.t = t;
   return polygons;
 }
 
