@@ -82,14 +82,18 @@ void closeRing(Polyline& ring) {
 // instant where it reaches the limb; on that stretch the instants run back (the line turns
 // at the cusp).
 void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm) {
-  constexpr double kIntoThePiece = 1e-8;  // hours: well within the other root's stretch
   constexpr double kSameInstant = 1e-6;   // hours
   constexpr double kSamePlaceKm = 5.0;    // the roots meet at the cusp
   for (const bool atStart : {true, false}) {
-    const double t = atStart ? p.t0 + kIntoThePiece : p.t1 - kIntoThePiece;
-    if (p.t1 - p.t0 <= 2.0 * kIntoThePiece) return;
+    // The other root lasts from under a microsecond (its place running as the square root of
+    // the time from the cusp) to seconds: sought ever nearer the end.
     Piece back;
-    if (!inner.pieceAround(t, back) || back.key != p.key || back.line.size() < 2) continue;
+    bool found = false;
+    for (double into = 1e-8; into >= 1e-13 && !found; into *= 0.01) {
+      if (p.t1 - p.t0 <= 2.0 * into) continue;
+      found = inner.pieceAround(atStart ? p.t0 + into : p.t1 - into, back);
+    }
+    if (!found || back.key != p.key || back.line.size() < 2) continue;
     const double cusp = atStart ? back.t0 : back.t1;
     const CurveValue& atCusp = atStart ? back.v0 : back.v1;
     const CurveValue& own = atStart ? p.v0 : p.v1;
