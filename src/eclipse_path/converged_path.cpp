@@ -326,15 +326,16 @@ struct ConvergedPathWork::Parts {
   double toleranceKm = 0;
   double tA = 0, tB = 0;  // the search, hours from t0
   bool central = false;
-  // The first stage: the curves along time.
+  // The curves along time.
   std::vector<Piece> centralPieces;
   std::vector<Piece> umbralLimits[2], penumbralLimits[2];
   std::vector<Piece> umbralSpans, penumbralSpans;  // where the edge cuts the outline (side +1)
   std::vector<Piece> maxAt[2];
-  // The second stage: what is made of them.
+  // What is made of them.
   std::vector<FeatureRing> riseSet, umbralPath, partialZone;
-  // The lines of the features, gathered between the stages.
+  // The lines of the features, and the task that gathers them.
   std::vector<PathFeature> lines;
+  std::size_t linesTask = 0;
 };
 
 ConvergedPathWork::ConvergedPathWork(const BesselianCore& core, const PathFrame& frame,
@@ -350,86 +351,67 @@ ConvergedPathWork::ConvergedPathWork(const BesselianCore& core, const PathFrame&
 
 ConvergedPathWork::~ConvergedPathWork() = default;
 
-std::vector<PathTask> ConvergedPathWork::firstTasks() {
+namespace {
+
+// The pieces of both sides in one list: side +1's, then side -1's.
+std::vector<Piece> bothSides(const std::vector<Piece> (&sides)[2]) {
+  std::vector<Piece> v = sides[0];
+  v.insert(v.end(), sides[1].begin(), sides[1].end());
+  return v;
+}
+
+}  // namespace
+
+std::vector<PathTask> ConvergedPathWork::tasks() {
   Parts& w = *parts_;
   const double deltaT = w.frame.deltaT, tol = w.toleranceKm, tA = w.tA, tB = w.tB;
   std::vector<PathTask> tasks;
-  // Each task traces one curve, with the curves made on its own core.
-  if (w.central) {
-    tasks.push_back([deltaT, tol, tA, tB, &w](BesselianCore& core) {
-      const PathCurveFunctions f(core, deltaT);
-      w.centralPieces = CurveSampler(f.centralLine, tol).pieces(tA, tB);
-    });
-    for (int i = 0; i < 2; ++i)
-      tasks.push_back([i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
-        const PathCurveFunctions f(core, deltaT);
-        w.umbralLimits[i] = CurveSampler(f.umbralLimit[i], tol).pieces(tA, tB);
-      });
-    tasks.push_back([deltaT, tol, tA, tB, &w](BesselianCore& core) {
-      const PathCurveFunctions f(core, deltaT);
-      w.umbralSpans = CurveSampler(f.umbralEdge[0], tol).pieces(tA, tB);
-    });
-  }
+  // Each task solves with the curves made on its own core.
+  auto add = [&](std::vector<std::size_t> after, std::function<void(BesselianCore&)> run) {
+    tasks.push_back(PathTask{std::move(run), std::move(after)});
+    return tasks.size() - 1;
+  };
+  // The curves along time, the longest first.
+  std::vector<std::size_t> maxAt, umbral, penumbral, central, umbralSpans;
   for (int i = 0; i < 2; ++i)
-    tasks.push_back([i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+    maxAt.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).pieces(tA, tB);
+    }));
+  for (int i = 0; i < 2; ++i)
+    penumbral.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
       w.penumbralLimits[i] = CurveSampler(f.penumbralLimit[i], tol).pieces(tA, tB);
-    });
-  tasks.push_back([deltaT, tol, tA, tB, &w](BesselianCore& core) {
+    }));
+  const std::size_t penumbralSpans = add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
     const PathCurveFunctions f(core, deltaT);
     w.penumbralSpans = CurveSampler(f.penumbralEdge[0], tol).pieces(tA, tB);
   });
-  for (int i = 0; i < 2; ++i)
-    tasks.push_back([i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
-      const PathCurveFunctions f(core, deltaT);
-      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).pieces(tA, tB);
-    });
-  return tasks;
-}
-
-std::vector<PathTask> ConvergedPathWork::secondTasks() {
-  Parts& w = *parts_;
-  const double deltaT = w.frame.deltaT, tol = w.toleranceKm;
-  std::vector<PathTask> tasks;
-  // The lines, from the pieces of the first stage.
-  w.lines.clear();
-  w.lines.reserve(8);
-  auto feature = [&](PathFeatureKind kind) -> PathFeature& {
-    w.lines.emplace_back();
-    w.lines.back().kind = kind;
-    return w.lines.back();
-  };
-  PathFeature& centralFeature = feature(PathFeatureKind::kCentralLine);
-  PathFeature& umbralNorth = feature(PathFeatureKind::kUmbralLimitNorth);
-  PathFeature& umbralSouth = feature(PathFeatureKind::kUmbralLimitSouth);
-  std::vector<Piece> umbralLimits;  // side +1, then side -1
-  for (const std::vector<Piece>& side : w.umbralLimits)
-    umbralLimits.insert(umbralLimits.end(), side.begin(), side.end());
   if (w.central) {
-    appendPieces(pointersTo(w.centralPieces), 0, centralFeature);
-    appendPieces(pointersTo(umbralLimits), 1, umbralNorth);
-    appendPieces(pointersTo(umbralLimits), 0, umbralSouth);
-  }
-  PathFeature& penumbralNorth = feature(PathFeatureKind::kPenumbralLimitNorth);
-  PathFeature& penumbralSouth = feature(PathFeatureKind::kPenumbralLimitSouth);
-  std::vector<Piece> penumbralLimits;
-  for (const std::vector<Piece>& side : w.penumbralLimits)
-    penumbralLimits.insert(penumbralLimits.end(), side.begin(), side.end());
-  appendPieces(pointersTo(penumbralLimits), 1, penumbralNorth);
-  appendPieces(pointersTo(penumbralLimits), 0, penumbralSouth);
-  PathFeature& maxSunrise = feature(PathFeatureKind::kMaxAtSunrise);
-  PathFeature& maxSunset = feature(PathFeatureKind::kMaxAtSunset);
-  for (const std::vector<Piece>& pieces : w.maxAt) {
-    appendPieces(pointersTo(pieces), 1, maxSunrise);
-    appendPieces(pointersTo(pieces), 0, maxSunset);
+    for (int i = 0; i < 2; ++i)
+      umbral.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+        const PathCurveFunctions f(core, deltaT);
+        w.umbralLimits[i] = CurveSampler(f.umbralLimit[i], tol).pieces(tA, tB);
+      }));
+    central.push_back(add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.centralPieces = CurveSampler(f.centralLine, tol).pieces(tA, tB);
+    }));
+    umbralSpans.push_back(add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.umbralSpans = CurveSampler(f.umbralEdge[0], tol).pieces(tA, tB);
+    }));
   }
 
-  if (w.central)
-    tasks.push_back([deltaT, tol, umbralLimits, &w](BesselianCore& core) {
+  // The polygons, each when its curves are there.
+  if (w.central) {
+    std::vector<std::size_t> after = umbral;
+    after.insert(after.end(), {central[0], umbralSpans[0]});
+    add(after, [deltaT, tol, &w](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
       const CurveSampler umbralEdgeSampler[2] = {{f.umbralEdge[0], tol}, {f.umbralEdge[1], tol}};
       Zone umbra;
-      umbra.limits = umbralLimits;
+      umbra.limits = bothSides(w.umbralLimits);
       umbra.edge[0] = f.umbralEdge[0];
       umbra.edge[1] = f.umbralEdge[1];
       umbra.bounds = f.umbraBounds;
@@ -448,10 +430,28 @@ std::vector<PathTask> ConvergedPathWork::secondTasks() {
       const CurveSampler* samplers[2] = {&umbralEdgeSampler[0], &umbralEdgeSampler[1]};
       w.umbralPath = ZoneRing(umbra, samplers).polygons();
     });
+  }
+  {
+    std::vector<std::size_t> after = penumbral;
+    after.push_back(penumbralSpans);
+    add(after, [deltaT, tol, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      const CurveSampler penumbralEdgeSampler[2] = {{f.penumbralEdge[0], tol},
+                                                    {f.penumbralEdge[1], tol}};
+      Zone penumbra;
+      penumbra.limits = bothSides(w.penumbralLimits);
+      penumbra.edge[0] = f.penumbralEdge[0];
+      penumbra.edge[1] = f.penumbralEdge[1];
+      penumbra.bounds = f.penumbraBounds;
+      penumbra.edgeSpans = w.penumbralSpans;
+      const CurveSampler* samplers[2] = {&penumbralEdgeSampler[0], &penumbralEdgeSampler[1]};
+      w.partialZone = ZoneRing(penumbra, samplers).polygons();
+    });
+  }
 
   // The sunrise/sunset curve: each span where the penumbra's edge cuts the outline is a loop,
   // side +1 forward and side -1 back, closed at the contacts where the two sides meet.
-  tasks.push_back([deltaT, tol, &w](BesselianCore& core) {
+  add({penumbralSpans}, [deltaT, tol, &w](BesselianCore& core) {
     const PathCurveFunctions f(core, deltaT);
     const CurveSampler back(f.penumbralEdge[1], tol);
     w.riseSet.clear();
@@ -469,21 +469,38 @@ std::vector<PathTask> ConvergedPathWork::secondTasks() {
     }
   });
 
-  tasks.push_back([deltaT, tol, penumbralLimits, &w](BesselianCore& core) {
-    const PathCurveFunctions f(core, deltaT);
-    const CurveSampler penumbralEdgeSampler[2] = {{f.penumbralEdge[0], tol},
-                                                  {f.penumbralEdge[1], tol}};
-    Zone penumbra;
-    penumbra.limits = penumbralLimits;
-    penumbra.edge[0] = f.penumbralEdge[0];
-    penumbra.edge[1] = f.penumbralEdge[1];
-    penumbra.bounds = f.penumbraBounds;
-    penumbra.edgeSpans = w.penumbralSpans;
-    const CurveSampler* samplers[2] = {&penumbralEdgeSampler[0], &penumbralEdgeSampler[1]};
-    w.partialZone = ZoneRing(penumbra, samplers).polygons();
+  // The lines, from the pieces.
+  w.lines.clear();
+  w.lines.reserve(8);
+  for (PathFeatureKind kind :
+       {PathFeatureKind::kCentralLine, PathFeatureKind::kUmbralLimitNorth,
+        PathFeatureKind::kUmbralLimitSouth, PathFeatureKind::kPenumbralLimitNorth,
+        PathFeatureKind::kPenumbralLimitSouth, PathFeatureKind::kMaxAtSunrise,
+        PathFeatureKind::kMaxAtSunset})
+    w.lines.emplace_back(kind);
+  std::vector<std::size_t> after = maxAt;
+  for (const std::vector<std::size_t>* v : {&umbral, &penumbral, &central})
+    after.insert(after.end(), v->begin(), v->end());
+  w.linesTask = add(after, [&w](BesselianCore&) {
+    PathFeature* line = w.lines.data();
+    if (w.central) {
+      const std::vector<Piece> umbralLimits = bothSides(w.umbralLimits);
+      appendPieces(pointersTo(w.centralPieces), 0, line[0]);
+      appendPieces(pointersTo(umbralLimits), 1, line[1]);
+      appendPieces(pointersTo(umbralLimits), 0, line[2]);
+    }
+    const std::vector<Piece> penumbralLimits = bothSides(w.penumbralLimits);
+    appendPieces(pointersTo(penumbralLimits), 1, line[3]);
+    appendPieces(pointersTo(penumbralLimits), 0, line[4]);
+    for (const std::vector<Piece>& pieces : w.maxAt) {
+      appendPieces(pointersTo(pieces), 1, line[5]);
+      appendPieces(pointersTo(pieces), 0, line[6]);
+    }
   });
   return tasks;
 }
+
+std::size_t ConvergedPathWork::linesTask() const { return parts_->linesTask; }
 
 PathFeature* ConvergedPathWork::centralLine() {
   for (PathFeature& f : parts_->lines)
@@ -526,9 +543,14 @@ std::vector<PathFeature> ConvergedPathWork::features() {
 
 std::vector<PathFeature> convergedPathFeatures(BesselianCore& core, const PathFrame& frame,
                                                double toleranceKm, std::size_t threads) {
+  PathWorkers workers(threads);
+  return convergedPathFeatures(workers, core, frame, toleranceKm);
+}
+
+std::vector<PathFeature> convergedPathFeatures(PathWorkers& workers, const BesselianCore& core,
+                                               const PathFrame& frame, double toleranceKm) {
   ConvergedPathWork work(core, frame, toleranceKm);
-  runPathTasks(core, work.firstTasks(), threads);
-  runPathTasks(core, work.secondTasks(), threads);
+  runPathTasks(workers, core, work.tasks());
   return work.features();
 }
 

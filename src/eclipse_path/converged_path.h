@@ -46,9 +46,12 @@ std::vector<PathFeature> convergedPathFeatures(BesselianCore& core, const PathFr
                                                double toleranceKm,
                                                std::size_t threads = pathThreads());
 
-// The work of convergedPathFeatures as two stages of tasks, for a caller that runs other
-// tasks beside them (path_extras.h): run every first task, then every second task
-// (runPathTasks), then take the features.
+// The same on workers already started.
+std::vector<PathFeature> convergedPathFeatures(PathWorkers& workers, const BesselianCore& core,
+                                               const PathFrame& frame, double toleranceKm);
+
+// The work of convergedPathFeatures as tasks, for a caller that runs other tasks beside them
+// (path_extras.h): run the tasks (runPathTasks), then take the features.
 class ConvergedPathWork {
  public:
   ConvergedPathWork(const BesselianCore& core, const PathFrame& frame, double toleranceKm);
@@ -56,15 +59,14 @@ class ConvergedPathWork {
   ConvergedPathWork(const ConvergedPathWork&) = delete;
   ConvergedPathWork& operator=(const ConvergedPathWork&) = delete;
 
-  // The curves along time, independent of one another. The tasks refer to this object.
-  std::vector<PathTask> firstTasks();
-  // After the first stage: gathers the lines, and gives the tasks that make the sunrise/sunset
-  // curve and the polygons of those curves.
-  std::vector<PathTask> secondTasks();
-  // After secondTasks() was called: the central line as it will be given (null when there is
-  // none), for a second-stage task of the caller to add to. Nothing else touches it then.
+  // The tasks, which refer to this object; their `after` count from the first of them.
+  std::vector<PathTask> tasks();
+  // After tasks() was called: the task that gathers the lines, and the central line as it will
+  // be given (null when there is none), for a task of the caller's after that one to add to;
+  // nothing else touches the line then.
+  std::size_t linesTask() const;
   PathFeature* centralLine();
-  // After the second stage: the features, as convergedPathFeatures gives them.
+  // After every task has ended: the features, as convergedPathFeatures gives them.
   std::vector<PathFeature> features();
 
  private:

@@ -149,10 +149,10 @@ void appendFixed(std::string& out, double v, int decimals) {
     out.append(buffer, p);
     return;
   }
-  char buffer[32];
 #if defined(__cpp_lib_to_chars)
   // The same digits as printf's %.*f: both round the exact value of v correctly (to even
   // where it lies half way).
+  char buffer[32];
   const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   if (r.ec == std::errc()) {
     out.append(buffer, r.ptr);
@@ -170,6 +170,22 @@ void appendFixed(std::string& out, double v, int decimals) {
 }
 
 void appendDegrees(std::string& out, double v) { appendFixed(out, v, 6); }
+
+std::vector<std::string> featureTexts(std::size_t count,
+                                      const std::function<void(std::size_t i, std::string& out)>& write,
+                                      PathWorkers* workers) {
+  std::vector<std::string> texts(count);
+  if (workers == nullptr || workers->size() < 2) {
+    for (std::size_t i = 0; i < count; ++i) write(i, texts[i]);
+    return texts;
+  }
+  std::vector<WorkerTask> tasks;
+  tasks.reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    tasks.push_back(WorkerTask{[&write, &texts, i](std::size_t) { write(i, texts[i]); }, {}});
+  workers->run(tasks);
+  return texts;
+}
 
 void appendPosition(std::string& out, const FeatureVertex& v, char separator) {
   appendDegrees(out, v.longitude);

@@ -2,11 +2,14 @@
 // strings and XML character data, positions in degrees, and the UT texts of the instants.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "eclipse_path/path_features.h"
+#include "eclipse_path/path_tasks.h"
 
 namespace saku {
 
@@ -40,6 +43,13 @@ void appendFixed(std::string& out, double v, int decimals);
 void appendDegrees(std::string& out, double v);
 // longitude, separator, latitude
 void appendPosition(std::string& out, const FeatureVertex& v, char separator);
+
+// The texts of `count` features: write(i, out) appends the text of feature i to out, an empty
+// string of its own; on the workers' threads when they are given (write must then be safe to
+// call from several threads at once), else here. In the order of i whatever thread wrote them.
+std::vector<std::string> featureTexts(std::size_t count,
+                                      const std::function<void(std::size_t i, std::string& out)>& write,
+                                      PathWorkers* workers);
 
 // The curves share their instants: each is turned into text once.
 class InstantTexts {

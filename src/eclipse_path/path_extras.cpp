@@ -298,37 +298,39 @@ class ExtrasWork {
     std::vector<PathTask> v;
     for (std::size_t i = 0; i < extras_.isolines.size(); ++i)
       for (int side = 0; side < 2; ++side)
-        v.push_back([this, i, side](BesselianCore& core) {
+        v.push_back({[this, i, side](BesselianCore& core) {
           isolineSideParts(core, frame_, extras_.quantity, extras_.isolines[i],
                            side == 0 ? int16_t{+1} : int16_t{-1}, toleranceKm_,
                            isolines_[i][side]);
-        });
-    v.push_back([this](BesselianCore& core) {
+        }, {}});
+    v.push_back({[this](BesselianCore& core) {
       const std::vector<CentralSpan> spans =
           centralSpans(core, frame_.firstPenumbralContact - kSearchMarginHours,
                        frame_.lastPenumbralContact + kSearchMarginHours);
       hasLongest_ = greatestDuration(core, spans, frame_.deltaT, longest_);
-    });
+    }, {}});
     for (std::size_t k = 0; k < outlineInstants_.size(); ++k) {
       if (central_)
-        v.push_back([this, k](BesselianCore& core) {
+        v.push_back({[this, k](BesselianCore& core) {
           umbralOutlines_[k] = shadowOutlinePolygons(core, true, outlineInstants_[k],
                                                      frame_.deltaT, kOutlineToleranceKm);
-        });
-      v.push_back([this, k](BesselianCore& core) {
+        }, {}});
+      v.push_back({[this, k](BesselianCore& core) {
         penumbralOutlines_[k] = shadowOutlinePolygons(core, false, outlineInstants_[k],
                                                       frame_.deltaT, kOutlineToleranceKm);
-      });
+      }, {}});
     }
     return v;
   }
 
-  // The central line's details and whole-minute vertices, on `line` (none when null).
-  PathTask detailTask(PathFeature* line) const {
+  // The central line's details and whole-minute vertices, on `line` (none when null), after
+  // the tasks `after`.
+  PathTask detailTask(PathFeature* line, std::vector<std::size_t> after) const {
     const PathFrame& frame = frame_;
-    return [&frame, line](BesselianCore& core) {
-      if (line != nullptr) detailCentralLine(core, frame, *line);
-    };
+    return {[&frame, line](BesselianCore& core) {
+              if (line != nullptr) detailCentralLine(core, frame, *line);
+            },
+            std::move(after)};
   }
 
   // After every task: the features, appended in their order.
@@ -388,26 +390,33 @@ void addPathExtras(BesselianCore& core, const PathFrame& frame, const PathExtras
   ExtrasWork work(core, frame, extras, toleranceKm);
   std::vector<PathTask> tasks = work.tasks();
   for (PathFeature& f : features)
-    if (f.kind == PathFeatureKind::kCentralLine) tasks.push_back(work.detailTask(&f));
-  runPathTasks(core, tasks, threads);
+    if (f.kind == PathFeatureKind::kCentralLine) tasks.push_back(work.detailTask(&f, {}));
+  PathWorkers workers(threads);
+  runPathTasks(workers, core, tasks);
   work.append(features);
+}
+
+std::vector<PathFeature> exchangePathFeatures(PathWorkers& workers, const BesselianCore& core,
+                                              const PathFrame& frame, const PathExtras& extras,
+                                              double toleranceKm) {
+  ConvergedPathWork curves(core, frame, toleranceKm);
+  ExtrasWork work(core, frame, extras, toleranceKm);
+  // The curves first (what is made of them waits for them), then the extras' tasks, which
+  // need nothing before them; the offset of their `after` is none.
+  std::vector<PathTask> tasks = curves.tasks();
+  for (PathTask& t : work.tasks()) tasks.push_back(std::move(t));
+  tasks.push_back(work.detailTask(curves.centralLine(), {curves.linesTask()}));
+  runPathTasks(workers, core, tasks);
+  std::vector<PathFeature> features = curves.features();
+  work.append(features);
+  return features;
 }
 
 std::vector<PathFeature> exchangePathFeatures(BesselianCore& core, const PathFrame& frame,
                                               const PathExtras& extras, double toleranceKm,
                                               std::size_t threads) {
-  ConvergedPathWork curves(core, frame, toleranceKm);
-  ExtrasWork work(core, frame, extras, toleranceKm);
-  // The curves first: the second stage waits for them, the extras' tasks fill the threads.
-  std::vector<PathTask> first = curves.firstTasks();
-  for (PathTask& t : work.tasks()) first.push_back(std::move(t));
-  runPathTasks(core, first, threads);
-  std::vector<PathTask> second = curves.secondTasks();
-  second.push_back(work.detailTask(curves.centralLine()));
-  runPathTasks(core, second, threads);
-  std::vector<PathFeature> features = curves.features();
-  work.append(features);
-  return features;
+  PathWorkers workers(threads);
+  return exchangePathFeatures(workers, core, frame, extras, toleranceKm);
 }
 
 }  // namespace saku

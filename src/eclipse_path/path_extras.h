@@ -47,6 +47,10 @@ void addPathExtras(BesselianCore& core, const PathFrame& frame, const PathExtras
 std::vector<PathFeature> exchangePathFeatures(BesselianCore& core, const PathFrame& frame,
                                               const PathExtras& extras, double toleranceKm,
                                               std::size_t threads = pathThreads());
+// The same on workers already started.
+std::vector<PathFeature> exchangePathFeatures(PathWorkers& workers, const BesselianCore& core,
+                                              const PathFrame& frame, const PathExtras& extras,
+                                              double toleranceKm);
 
 // The outline of a shadow at instant t (hours TD from t0) as polygons on the map: cut at the
 // antimeridian, closed through a pole it holds; every vertex has t. Empty when the shadow does
