@@ -56,17 +56,21 @@ namespace {
 // integer.
 constexpr double kLargestIdentityValue = 1.0e7;
 
-// ' ', '\t', '\n', '\v', '\f', '\r' (the blank first: the files' usual separator). Never
-// true of the NUL that ends a std::string's text, so that the loops below need no test of
-// the end besides it.
-bool isSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
+// ' ', '\t', '\n', '\v', '\f', '\r'. Never true of the NUL that ends a std::string's text,
+// so that the loops below need no test of the end besides it.
+constexpr uint64_t kSpaces = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\v') |
+                             (1ull << '\f') | (1ull << '\r');
+bool isSpace(char c) {
+  const unsigned u = static_cast<unsigned char>(c);
+  return u <= ' ' && ((kSpaces >> u) & 1) != 0;
+}
 
 // The digit c stands for, or a number above 9 when c is no digit.
 unsigned digitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
 
 // Eight digits from q on, when the eight characters there are all digits (q + 8 <= end), as
 // the whole number they write; else false. The same as eight steps of digits * 10 + digit.
-bool eightDigits(const char* q, const char* end, uint64_t& value) {
+[[gnu::always_inline]] inline bool eightDigits(const char* q, const char* end, uint64_t& value) {
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
   (void)q, (void)end, (void)value;
   return false;  // the byte arithmetic below reads the first character as the lowest byte
@@ -108,28 +112,39 @@ constexpr double kPowersOfTen[2][20] = {
 //           reader is to read.
 // Notes:    a NUL inside the text ends the number as the end of the text does. The files'
 //           fractions have up to nine digits: eight are taken at once, the rest one by one.
-inline const char* quickNumber(const char* q, const char* end, double& value) {
+[[gnu::always_inline]] inline const char* quickNumber(const char* q, const char* end,
+                                                      double& value) {
   const bool negative = *q == '-';
   if (negative || *q == '+') ++q;
-  const char* const start = q;
-  uint64_t digits = 0, eight = 0;
-  for (unsigned d; (d = digitOf(*q)) <= 9; ++q) digits = digits * 10 + d;
-  std::ptrdiff_t count = q - start, fraction = 0;
-  if (*q == '.') {
-    const char* const point = ++q;
+  uint64_t digits = digitOf(*q), eight = 0;
+  std::ptrdiff_t count = 1, fraction = 0;
+  bool point = true;
+  if (digits <= 9 && q[1] == '.') {
+    q += 2;  // one digit and the point, as most numbers of the files start
+  } else {
+    const char* const start = q;
+    digits = 0;
+    for (unsigned d; (d = digitOf(*q)) <= 9; ++q) digits = digits * 10 + d;
+    count = q - start;
+    point = *q == '.';
+    q += point;
+  }
+  if (point) {
+    const char* const first = q;
     if (eightDigits(q, end, eight)) {
       digits = digits * 100000000 + eight;
       q += 8;
     }
     for (unsigned d; (d = digitOf(*q)) <= 9; ++q) digits = digits * 10 + d;
-    fraction = q - point;
+    fraction = q - first;
     count += fraction;
   }
-  // 1 to 19 digits (past 19 the sum may have wrapped around; it is not used then), no
-  // exponent.
-  if (static_cast<std::size_t>(count - 1) > 18 || digits > (uint64_t{1} << 53) ||
-      (*q | 0x20) == 'e')
+  // 1 to 19 digits (past 19 the sum may have wrapped around; it is not used then; up to 15
+  // it stays below 2^53), no exponent.
+  if (static_cast<std::size_t>(count - 1) > 14 &&
+      (count == 0 || count > 19 || digits > (uint64_t{1} << 53)))
     return nullptr;
+  if ((*q | 0x20) == 'e') return nullptr;
   value = static_cast<double>(static_cast<int64_t>(digits)) / kPowersOfTen[negative][fraction];
   return q;
 }
@@ -223,16 +238,16 @@ constexpr SoundBounds soundBounds() {
 }
 constexpr SoundBounds kSoundBounds = soundBounds();
 
-// The numbers of one entry: 31 numbers from offset; where each starts (white space skipped);
-// `outOfRange` the first field outside its range (kElementFieldRanges), or -1. On failure,
-// -1 or 0 as parseEclipse says and `failedAt` where the number that could not be read was
-// looked for.
-int parseNumbers(const std::string& text, std::size_t offset, double (&v)[31],
-                 std::size_t (&starts)[31], std::size_t& end, std::size_t& failedAt,
-                 int& outOfRange) {
+// The numbers of one entry: 31 numbers from offset into v. Returns 1 with `end` after the
+// last and `outOfRange` the first field outside its range (kElementFieldRanges; `failedAt`
+// then where it starts), or -1. On failure, -1 or 0 as parseEclipse says and `failedAt` where
+// the number that could not be read was looked for, or where the value no eclipse has starts.
+int parseNumbers(const std::string& text, std::size_t offset, double (&v)[31], std::size_t& end,
+                 std::size_t& failedAt, int& outOfRange) {
   const char* const base = text.c_str();
   const char* const last = base + text.size();
   const char* q = base + offset;
+  std::size_t starts[31];
   bool sound = true;
   for (int i = 0; i < 31; ++i) {
     const char* const before = q;
@@ -263,8 +278,10 @@ int parseNumbers(const std::string& text, std::size_t offset, double (&v)[31],
         return -1;
       }
     for (int i = 0; i < 31 && outOfRange < 0; ++i)
-      if (!(v[i] >= kElementFieldRanges[i].low && v[i] <= kElementFieldRanges[i].high))
+      if (!(v[i] >= kElementFieldRanges[i].low && v[i] <= kElementFieldRanges[i].high)) {
         outOfRange = i;
+        failedAt = starts[i];
+      }
   }
   end = static_cast<std::size_t>(q - base);
   return 1;
@@ -337,10 +354,9 @@ int elementFieldOutOfRange(const EclipseRecord& record) {
 
 int parseEclipse(const std::string& text, std::size_t& offset, EclipseRecord& record) {
   double v[31];
-  std::size_t starts[31];
   std::size_t end = offset, failedAt = offset;
   int outOfRange = -1;
-  const int r = parseNumbers(text, offset, v, starts, end, failedAt, outOfRange);
+  const int r = parseNumbers(text, offset, v, end, failedAt, outOfRange);
   if (r != 1) return r;
   setFields(record, v);
   offset = end;
@@ -358,10 +374,9 @@ int16_t readNextEclipse(ElementReader& reader, EclipseRecord& record) {
     return 1;
   }
   double v[31];
-  std::size_t starts[31];
   std::size_t end = reader.offset, failedAt = reader.offset;
   int bad = -1;
-  int r = parseNumbers(reader.text, reader.offset, v, starts, end, failedAt, bad);
+  int r = parseNumbers(reader.text, reader.offset, v, end, failedAt, bad);
   if (r == 1 && bad < 0) {
     setFields(record, v);  // deltaT, not part of the entry, stays
     reader.offset = end;
@@ -374,7 +389,6 @@ int16_t readNextEclipse(ElementReader& reader, EclipseRecord& record) {
     fault = "holds " + std::string(range.name) + " = " + shortestText(v[bad]) +
             ", which no eclipse has (" + shortestText(range.low) + " to " +
             shortestText(range.high) + ")";
-    failedAt = starts[bad];
     r = -1;
   }
   if (r < 0 && reader.damage.empty()) {
