@@ -78,12 +78,12 @@ unsigned digitOf(char c) { return static_cast<unsigned>(static_cast<unsigned cha
   if (end - q < 8) return false;
   uint64_t chunk;
   std::memcpy(&chunk, q, 8);
-  // Every byte 0x30-0x39: its high half 3, and adding 6 leaves it so.
-  if (((chunk & 0xF0F0F0F0F0F0F0F0ull) |
-       (((chunk + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) != 0x3333333333333333ull)
-    return false;
-  chunk -= 0x3030303030303030ull;  // the digit in each byte, the first in the lowest
-  chunk = chunk * 10 + (chunk >> 8);  // in bytes 0, 2, 4, 6: the pairs (above 255 elsewhere)
+  // Each byte less '0' (0-9 for a digit; the high bit set below it) and plus 0x46 (the high
+  // bit set above '9', up to 0xB9; beyond, less '0' has it): no high bit set in either means
+  // eight digits. Below the first other byte nothing is carried or borrowed.
+  const uint64_t less = chunk - 0x3030303030303030ull;
+  if (((chunk + 0x4646464646464646ull) | less) & 0x8080808080808080ull) return false;
+  chunk = less * 10 + (less >> 8);  // in bytes 0, 2, 4, 6: the pairs (first in the lowest)
   // Pairs 0 and 2 times 100 and 1 (to bits 0-31), times 10^6 and 10^4 (to bits 32-63), and
   // pairs 1 and 3 likewise: bits 32-63 of the sum are the eight digits.
   value = ((chunk & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
@@ -251,7 +251,10 @@ int parseNumbers(const std::string& text, std::size_t offset, double (&v)[31], s
   bool sound = true;
   for (int i = 0; i < 31; ++i) {
     const char* const before = q;
-    while (isSpace(*q)) ++q;  // stops at the NUL that ends the text
+    if (q[0] == ' ' && static_cast<unsigned char>(q[1]) > ' ')
+      ++q;  // one blank, as the files mostly have
+    else
+      while (isSpace(*q)) ++q;  // stops at the NUL that ends the text
     starts[i] = static_cast<std::size_t>(q - base);
     if (const char* next = quickNumber(q, last, v[i])) {
       q = next;
