@@ -78,9 +78,10 @@ unsigned digitOf(char c) { return static_cast<unsigned>(static_cast<unsigned cha
   if (end - q < 8) return false;
   uint64_t chunk;
   std::memcpy(&chunk, q, 8);
-  // Each byte less '0' (0-9 for a digit; the high bit set below it) and plus 0x46 (the high
-  // bit set above '9', up to 0xB9; beyond, less '0' has it): no high bit set in either means
-  // eight digits. Below the first other byte nothing is carried or borrowed.
+  // Less '0', a digit's byte is 0-9 and a byte below '0' has its high bit set; plus 0x46, a
+  // byte above '9' (up to 0xB9) has it, and one above that has it less '0'. No high bit in
+  // either is eight digits (nothing is carried or borrowed into the bytes before the first
+  // that is no digit).
   const uint64_t less = chunk - 0x3030303030303030ull;
   if (((chunk + 0x4646464646464646ull) | less) & 0x8080808080808080ull) return false;
   chunk = less * 10 + (less >> 8);  // in bytes 0, 2, 4, 6: the pairs (first in the lowest)
