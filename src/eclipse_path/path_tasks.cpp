@@ -44,13 +44,18 @@ PathWorkers::PathWorkers(std::size_t threads) {
 }
 
 PathWorkers::~PathWorkers() {
+  release();
+  for (std::thread& t : threads_) t.join();
+}
+
+void PathWorkers::release() {
   {
     const std::lock_guard<std::mutex> hold(lock_);
+    if (stop_) return;
     stop_ = true;
     generation_.fetch_add(1);
   }
   wake_.notify_all();
-  for (std::thread& t : threads_) t.join();
 }
 
 void PathWorkers::serve(std::size_t worker) {

@@ -56,6 +56,10 @@ class PathWorkers {
   // The threads that run tasks, the caller's included.
   std::size_t size() const { return threads_.size() + 1; }
 
+  // No more lists: the threads end (on their own; the destructor waits for them), and run()
+  // does every task on the caller's thread from now on.
+  void release();
+
   // Runs every task once (each `after` naming earlier tasks of the list only), on the
   // threads and on the caller's; returns when all have ended. An exception thrown by a task
   // is thrown here again (the first one, once every task has ended or been left).
