@@ -378,7 +378,7 @@ int run(Invocation& inv) {
 
   // The rows of the span for the rule's site (or none), as the text of the rule's format
   // (csv and table with their header).
-  auto scan = [&]() {
+  auto scan = [&](bool last) {
     if (rule.site) placeObserver(s, rule.site->site);
     // The files are read and their eclipses computed ahead, on several threads; the scan
     // then walks through them in order as the selection does, taking what was computed
@@ -431,6 +431,7 @@ int run(Invocation& inv) {
     s.work.reader.preparedFiles = nullptr;
     closeElementFile(s.work.reader);
     work.join();
+    if (last) pool.stop();  // its threads end while the rows are joined
     return joinRows(rule.columns, rule.format, picks);
   };
   // A JSON array of rows as the value of a key: without its line end.
@@ -445,7 +446,7 @@ int run(Invocation& inv) {
   if (!many) {
     rule.site = given ? &zoned[0] : nullptr;
     rule.columns = columnsOf(rule);
-    std::string text = scan();
+    std::string text = scan(true);
     if (inv.format == "json")
       text = "{\"delta_t_model\": " + model +
              (given ? ",\n \"site\": " + siteJson(sites[0]) : std::string()) +
@@ -461,7 +462,7 @@ int run(Invocation& inv) {
   if (inv.format == "json") out.write("{\"delta_t_model\": " + model + ",\n \"sites\": [");
   for (std::size_t i = 0; i < zoned.size(); ++i) {
     rule.site = &zoned[i];
-    std::string text = scan();
+    std::string text = scan(i + 1 == zoned.size());
     if (inv.format == "csv") {
       if (i) text.erase(0, text.find('\n') + 1);  // the header once
       out.write(text);

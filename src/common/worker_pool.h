@@ -75,17 +75,23 @@ class WorkerPool {
   }
 
   ~WorkerPool() {
+    stop();
+    if (first_.joinable()) first_.join();
+    for (std::thread& t : others_) t.join();
+  }
+
+  // No more runs: the workers end as soon as the run in progress is done (this waits for it),
+  // so that they are gone, or going, while the caller finishes what it does without them.
+  void stop() {
     awaitStarted();
     try {
       wait();
     } catch (...) {
       // a failure nobody waited for: the pool is going anyway
     }
-    stopping_.store(true, std::memory_order_release);
+    if (stopping_.exchange(true, std::memory_order_acq_rel)) return;
     generation_.fetch_add(1, std::memory_order_acq_rel);
     generation_.notify_all();
-    if (first_.joinable()) first_.join();
-    for (std::thread& t : others_) t.join();
   }
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -101,6 +107,10 @@ class WorkerPool {
   void start(std::function<void()> job) {
     awaitStarted();
     wait();
+    if (stopping_.load(std::memory_order_acquire)) {
+      job_ = nullptr;  // stopped: the caller does the whole run
+      return;
+    }
     job_ = std::move(job);
     busy_.store(static_cast<int>(started_), std::memory_order_release);
     generation_.fetch_add(1, std::memory_order_acq_rel);

@@ -72,6 +72,25 @@ TEST(WorkerPool, AWorkersFailureIsThrownByWaitAndThePoolGoesOn) {
   EXPECT_EQ(calls.load(), 4);
 }
 
+// After stop() a run is the caller's alone, and still done whole.
+TEST(WorkerPool, AStoppedPoolLeavesTheRunToTheCaller) {
+  WorkerPool pool(3);
+  std::atomic<int> calls{0};
+  pool.run([&] { calls.fetch_add(1); });
+  EXPECT_EQ(calls.load(), 4);
+  pool.stop();
+  pool.stop();  // a second stop is no fault
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> others{0};
+  calls = 0;
+  pool.run([&] {
+    calls.fetch_add(1);
+    if (std::this_thread::get_id() != caller) others.fetch_add(1);
+  });
+  EXPECT_EQ(calls.load(), 1);
+  EXPECT_EQ(others.load(), 0);
+}
+
 TEST(WorkerPool, ThreadsAreAtLeastOneAndAtMostAsked) {
   for (std::size_t most : {1u, 2u, 8u, 1000u}) {
     const std::size_t n = usableThreads(most);

@@ -3,6 +3,7 @@
 // of the catalogue's central eclipses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,60 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
               std::fabs(end.value), end.where.c_str());
   std::printf("  the same for the obscuration lines:          worst %.4f deg (tolerance 0.25) at %s\n",
               std::fabs(obscuredEnd.value), obscuredEnd.where.c_str());
+}
+
+// Ground distance (km) of p from the polyline's nearest segment, in the plane tangent at p.
+double distanceToLine(const FeatureRing& line, double lon, double lat) {
+  const double k = std::cos(lat * M_PI / 180.0), km = 111.19492664455873;
+  double best = 1e18;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const double ax = std::remainder(line[i].longitude - lon, 360.0) * k * km;
+    const double ay = (line[i].latitude - lat) * km;
+    const double bx = std::remainder(line[i + 1].longitude - lon, 360.0) * k * km;
+    const double by = (line[i + 1].latitude - lat) * km;
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    const double f = len2 > 0 ? std::clamp(-(ax * dx + ay * dy) / len2, 0.0, 1.0) : 0.0;
+    best = std::fmin(best, std::hypot(ax + f * dx, ay + f * dy));
+  }
+  return best;
+}
+
+// Each end of an isoline (but where it is cut at the antimeridian) lies on the curve of the
+// maximum at sunrise or at sunset, as the exchange files carry those curves.
+TEST(MagnitudeIsolines, EndOnTheCurvesOfMaximumAtSunriseOrSunset) {
+  // As the Sun at the maximum there within 0.25 degrees of the horizon (some 28 km of ground).
+  constexpr double kEndKm = 30.0;
+  Worst worst;
+  int ends = 0;
+  for (const Case& c : kCases) {
+    LoadedEclipse e(c.year, c.month);
+    if (!e.ok) GTEST_SKIP() << "no element catalogue in data/";
+    const std::vector<PathFeature> curves = convergedPathFeatures(e.core, e.frame, 0.1);
+    std::vector<const FeatureRing*> horizon;
+    for (const PathFeature& f : curves)
+      if (f.kind == PathFeatureKind::kMaxAtSunrise || f.kind == PathFeatureKind::kMaxAtSunset)
+        for (const FeatureRing& part : f.parts) horizon.push_back(&part);
+    for (const IsolineQuantity quantity : {IsolineQuantity::kMagnitude, IsolineQuantity::kObscuration})
+      for (const double value : {0.2, 0.5, 0.8}) {
+        for (const FeatureRing& part : isolineParts(e.core, e.frame, quantity, value, 0.1))
+          for (const FeatureVertex* v : {&part.front(), &part.back()}) {
+            if (std::fabs(std::fabs(v->longitude) - 180.0) < 1e-9) continue;
+            double d = 1e18;
+            for (const FeatureRing* h : horizon) d = std::fmin(d, distanceToLine(*h, v->longitude, v->latitude));
+            const std::string at = std::string(c.what) +
+                                   (quantity == IsolineQuantity::kMagnitude ? " magnitude " : " obscuration ") +
+                                   std::to_string(value) + " at " + std::to_string(v->longitude) + "," +
+                                   std::to_string(v->latitude);
+            ++ends;
+            worst.see(d, at);
+            EXPECT_LT(d, kEndKm) << at;
+          }
+      }
+  }
+  std::printf("  %d ends of isolines from the curves of maximum at sunrise/sunset: worst %.4f km "
+              "(tolerance %.1f) at %s\n",
+              ends, worst.value, kEndKm, worst.where.c_str());
+  EXPECT_GT(ends, 50);
 }
 
 // The centre of the circles through the outline's points on the fundamental plane, each of
