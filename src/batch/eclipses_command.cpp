@@ -1,14 +1,10 @@
 // saku eclipses: one row per eclipse of the catalogue over a span of years, chosen by type,
 // Saros series, or as the selection by magnitude at a site chooses them.
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <cmath>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +15,7 @@
 #include "batch/site_options.h"
 #include "batch/site_report.h"
 #include "batch/table_output.h"
+#include "common/worker_pool.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "local/site_circumstances.h"
 
@@ -269,42 +266,32 @@ std::vector<int> filesOfSpan(int from, int to) {
   return v;
 }
 
-// As many threads as the process may run at once (its CPU affinity), at most one a file and
-// kMostThreads in all: beyond eight the threads' own cost (their start, their memory faults)
-// outweighed what they took over, on a 15-CPU machine.
+// At most this many threads scan at once: beyond eight the threads' own cost (their start,
+// their memory faults) outweighed what they took over, on a 15-CPU machine.
 constexpr std::size_t kMostThreads = 8;
-std::size_t scanThreads(std::size_t files) {
-  std::size_t cpus = 1;
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = static_cast<std::size_t>(CPU_COUNT(&set));
-#endif
-  return std::max<std::size_t>(1, std::min({files, cpus, kMostThreads}));
-}
 
-// Works files ahead on several threads, each taking the next file not yet taken. The
-// thread that starts the work takes files too until none is left; then it may walk
-// through the files in order, waiting for each (awaitFile) that another thread still works.
+// Works files ahead on the pool's threads and the caller's, each taking the next file not yet
+// taken. The caller takes files too until none is left; then it may walk through the files in
+// order, waiting for each (awaitFile) that another thread still works.
 class FilesAhead {
  public:
-  FilesAhead(const RowRule& rule, const Session& s, std::vector<int> files,
+  FilesAhead(WorkerPool& pool, const RowRule& rule, const Session& s, std::vector<int> files,
              std::vector<FileAhead>& ahead, std::vector<PreparedElementFile>& prepared)
-      : rule_(rule), s_(s), files_(std::move(files)), ahead_(ahead), prepared_(prepared),
-        done_(new std::atomic<int>[prepared.size()]) {
+      : pool_(pool), rule_(rule), s_(s), files_(std::move(files)), ahead_(ahead),
+        prepared_(prepared), done_(new std::atomic<int>[prepared.size()]) {
     // A file not worked ahead is final from the start (the reader reads it itself).
     for (std::size_t i = 0; i < prepared.size(); ++i) done_[i].store(1);
     for (int f : files_) done_[static_cast<std::size_t>(f)].store(0);
-    const std::size_t threads = scanThreads(files_.size());
-    for (std::size_t i = 1; i < threads; ++i) {
-      try {
-        pool_.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
-        break;  // no more threads: those started and this one do the rest
-      }
-    }
+    pool_.start([this] { work(); });
     work();
   }
-  ~FilesAhead() { join(); }
+  ~FilesAhead() {
+    try {
+      join();
+    } catch (...) {
+      // the scan is left by its own failure
+    }
+  }
   FilesAhead(const FilesAhead&) = delete;
   FilesAhead& operator=(const FilesAhead&) = delete;
 
@@ -315,9 +302,11 @@ class FilesAhead {
     while (d.load(std::memory_order_acquire) == 0) d.wait(0, std::memory_order_acquire);
   }
 
+  // Returns once every thread has done its files.
   void join() {
-    for (std::thread& t : pool_)
-      if (t.joinable()) t.join();
+    if (joined_) return;
+    joined_ = true;
+    pool_.wait();
   }
 
  private:
@@ -331,6 +320,7 @@ class FilesAhead {
     }
   }
 
+  WorkerPool& pool_;
   const RowRule& rule_;
   const Session& s_;
   const std::vector<int> files_;
@@ -338,7 +328,7 @@ class FilesAhead {
   std::vector<PreparedElementFile>& prepared_;
   std::unique_ptr<std::atomic<int>[]> done_;
   std::atomic<std::size_t> next_{0};
-  std::vector<std::thread> pool_;
+  bool joined_ = false;
 };
 
 int run(Invocation& inv) {
@@ -350,6 +340,8 @@ int run(Invocation& inv) {
   if (from > to)
     throw badInput("empty span: the catalogue spans the years " + std::to_string(kFirstYear) +
                    " to " + std::to_string(kLastYear));
+  // The scan's threads, started now so that they are running when the files are read.
+  WorkerPool pool(std::max<std::size_t>(1, std::min(usableThreads(kMostThreads), filesOfSpan(from, to).size())) - 1);
   RowRule rule;
   rule.from = from;
   rule.to = to;
@@ -386,14 +378,14 @@ int run(Invocation& inv) {
 
   // The rows of the span for the rule's site (or none), as the text of the rule's format
   // (csv and table with their header).
-  auto scan = [&]() {
+  auto scan = [&](bool last) {
     if (rule.site) placeObserver(s, rule.site->site);
     // The files are read and their eclipses computed ahead, on several threads; the scan
     // then walks through them in order as the selection does, taking what was computed
     // (waiting for a file that is still being worked).
     std::vector<FileAhead> ahead(kElementFileCount, FileAhead(rule.format));
     std::vector<PreparedElementFile> prepared(kElementFileCount);
-    FilesAhead work(rule, s, filesOfSpan(from, to), ahead, prepared);
+    FilesAhead work(pool, rule, s, filesOfSpan(from, to), ahead, prepared);
     s.work.reader.preparedFiles = &prepared;
     s.work.reader.awaitPrepared = [&work](int index) { work.awaitFile(index); };
     // The entry of the open file that the reader has just given, when it was worked ahead.
@@ -439,6 +431,7 @@ int run(Invocation& inv) {
     s.work.reader.preparedFiles = nullptr;
     closeElementFile(s.work.reader);
     work.join();
+    if (last) pool.stop();  // its threads end while the rows are joined
     return joinRows(rule.columns, rule.format, picks);
   };
   // A JSON array of rows as the value of a key: without its line end.
@@ -453,7 +446,7 @@ int run(Invocation& inv) {
   if (!many) {
     rule.site = given ? &zoned[0] : nullptr;
     rule.columns = columnsOf(rule);
-    std::string text = scan();
+    std::string text = scan(true);
     if (inv.format == "json")
       text = "{\"delta_t_model\": " + model +
              (given ? ",\n \"site\": " + siteJson(sites[0]) : std::string()) +
@@ -469,7 +462,7 @@ int run(Invocation& inv) {
   if (inv.format == "json") out.write("{\"delta_t_model\": " + model + ",\n \"sites\": [");
   for (std::size_t i = 0; i < zoned.size(); ++i) {
     rule.site = &zoned[i];
-    std::string text = scan();
+    std::string text = scan(i + 1 == zoned.size());
     if (inv.format == "csv") {
       if (i) text.erase(0, text.find('\n') + 1);  // the header once
       out.write(text);

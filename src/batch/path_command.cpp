@@ -1,6 +1,7 @@
 // saku path: every curve the path map draws, from the same computation, for GIS and map
 // programs (GeoJSON, KML) or as the file SAVE writes (llm).
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "eclipse_path/path_extras.h"
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/path_export.h"
+#include "eclipse_path/path_tasks.h"
 #include "eclipse_path/geojson_file.h"
 #include "eclipse_path/kml_file.h"
 #include "files/file_paths.h"
@@ -168,6 +170,9 @@ int run(Invocation& inv) {
       throw badInput("--outline-step is minutes, 1 to 1440, or none");
     extras.outlineStepHours = minutes / 60.0;
   }
+  // The threads that solve the exchange files' curves come up while the catalogue is read.
+  std::unique_ptr<PathWorkers> workers;
+  if (inv.format == "geojson" || inv.format == "kml") workers = std::make_unique<PathWorkers>();
   Session s(inv);
   findEclipse(s, date);
   EclipseRecord& r = s.work.record;
@@ -190,13 +195,16 @@ int run(Invocation& inv) {
   const InstantText instantText = [&](double t) {
     return isoInstant(midnightJd + (utAtT0 + t) / 24.0);
   };
-  std::vector<PathFeature> features = convergedPathFeatures(s.work.core, frame, kPathToleranceKm);
-  addPathExtras(s.work.core, frame, extras, kPathToleranceKm, features);
+  const std::vector<PathFeature> features =
+      exchangePathFeatures(*workers, s.work.core, frame, extras, kPathToleranceKm);
   const std::string shown = formatDate(day);
   const std::string model = deltaTModelName(inv.deltaTModel);
-  deliver(inv.format == "kml" ? pathKml(frame, features, r, title, shown, instantText, model)
-                              : pathGeoJson(frame, features, title, shown, instantText, model),
-          inv.outputPath);
+  std::string text =
+      inv.format == "kml"
+          ? pathKml(frame, features, r, title, shown, instantText, model, workers.get())
+          : pathGeoJson(frame, features, title, shown, instantText, model, workers.get());
+  workers->release();  // nothing more for the threads: they end while the text goes out
+  deliver(text, inv.outputPath);
   return 0;
 }
 

@@ -93,31 +93,43 @@ GeoPoint subsolarPoint(BesselianCore& core, double t, double deltaT) {
 }
 
 ShadowEdgePoint shadowEdgePoint(const BesselianCore& core, ShadowKind kind, double q,
-                                double deltaT) {
+                                double deltaT, bool second) {
   const BesselianState& s = core.state;
   const EclipseRecord& r = *core.record;
   const double sinT = std::sin(q), cosT = std::cos(q);
-  double xi = 0, eta1 = 0, zeta1 = 0, B = 0;
-  // The radius at the point's height: a fixed point, the height changing the radius by a few
-  // thousandths of it.
-  double zeta = 0;
-  for (int pass = 0; pass < 50; ++pass) {
-    const double L = kind == ShadowKind::kUmbra ? std::fabs(s.l2 - zeta * r.tanF2)
-                                              : s.l1 - zeta * r.tanF1;
-    xi = s.x + L * sinT;
-    eta1 = (s.y + L * cosT) / s.rho1;
-    B = 1.0 - xi * xi - eta1 * eta1;
-    zeta1 = B > 0.0 ? std::sqrt(B) : 0.0;
-    const double next = s.rho2 * (zeta1 * s.cosD1MinusD2 - eta1 * s.sinD1MinusD2);
-    const bool settled = std::fabs(next - zeta) < 1e-12;
-    zeta = next;
-    if (settled) break;
+  // The cone's line in this direction, L = L0 - zeta T (the antumbra's and the umbra's
+  // radius |l2 - zeta tanF2| taken with the sign of l2).
+  double L0 = s.l1, T = r.tanF1;
+  if (kind == ShadowKind::kUmbra) {
+    const double sign = s.l2 < 0.0 ? -1.0 : 1.0;
+    L0 = sign * s.l2;
+    T = sign * r.tanF2;
   }
+  // The point of height zeta on that line, (xi, eta1, zeta1) linear in zeta, zeta1 from
+  // zeta = rho2 (zeta1 cos(d1 - d2) - eta1 sin(d1 - d2)); it lies on the Earth where
+  // xi^2 + eta1^2 + zeta1^2 = 1, a quadratic in zeta.
+  const double X0 = s.x + L0 * sinT, X1 = -T * sinT;
+  const double E0 = (s.y + L0 * cosT) / s.rho1, E1 = -T * cosT / s.rho1;
+  const double Z0 = E0 * s.sinD1MinusD2 / s.cosD1MinusD2;
+  const double Z1 = (1.0 / s.rho2 + E1 * s.sinD1MinusD2) / s.cosD1MinusD2;
+  const double a = X1 * X1 + E1 * E1 + Z1 * Z1;
+  const double halfB = X0 * X1 + E0 * E1 + Z0 * Z1;
+  const double c = X0 * X0 + E0 * E0 + Z0 * Z0 - 1.0;
+  const double D = halfB * halfB - a * c;
   ShadowEdgePoint v;
-  v.margin = B;
+  double zeta = -halfB / a;  // where the line passes nearest the Earth's centre
+  if (D >= 0.0) {
+    // The two crossings, without cancellation; zeta1 grows with zeta (Z1 > 0).
+    const double root = std::sqrt(D);
+    const double qq = halfB > 0.0 ? -(halfB + root) : -(halfB - root);
+    const double z1 = qq / a, z2 = qq != 0.0 ? c / qq : z1;
+    zeta = second ? std::fmin(z1, z2) : std::fmax(z1, z2);
+  }
+  const double xi = X0 + X1 * zeta, eta1 = E0 + E1 * zeta, zeta1 = Z0 + Z1 * zeta;
   v.xi = xi;
   v.eta1 = eta1;
-  if (B < 0.0) return v;
+  v.margin = D < 0.0 ? D / a : zeta1 * std::fabs(zeta1);
+  if (v.margin < 0.0) return v;
   const double H = std::atan2(xi, -eta1 * s.sinD1 + zeta1 * s.cosD1) * kDegPerRad;
   const double phi1 = std::asin(std::fmax(-1.0, std::fmin(1.0, eta1 * s.cosD1 + zeta1 * s.sinD1)));
   v.place = toGeographic(core, phi1, H, deltaT);

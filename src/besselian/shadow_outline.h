@@ -25,17 +25,26 @@ enum class ShadowKind { kUmbra, kPenumbra };
 // The cone's edge in one direction: the point at the cone's radius at its own height.
 struct ShadowEdgePoint {
   GeoPoint place;          // meaningful where margin >= 0
-  double margin = 0;       // 1 - xi^2 - eta1^2 of the point: below 0 off the Earth's disc
+  double margin = 0;       // below 0 off the Earth's day side (see shadowEdgePoint)
   double xi = 0, eta1 = 0; // the point on the fundamental plane (eta1 = eta/rho1)
 };
 
 // Given:     core.state evaluated at the instant; kind; q the position angle on the
-//            fundamental plane (radians, north through east); deltaT seconds.
-// Returned:  the edge point in that direction, its radius |l - zeta tan f| taken at its
-//            height (refined until that moves by less than 1e-12 Earth radii).
-// Notes:     does not evaluate.
+//            fundamental plane (radians, north through east); deltaT seconds; second: the
+//            other crossing (below).
+// Returned:  the edge point in that direction: where the cone's line in that direction,
+//            its radius |l - zeta tan f| at the height zeta, meets the Earth (solved in
+//            closed form, a quadratic in zeta), the crossing of the higher Sun.
+// Notes:     does not evaluate. Near the Earth's outline the line can meet the Earth's day
+//            side twice: the edge folds back there (the outline of the shadow on the ground
+//            turns back in q) and its second crossing runs on from the fold to the outline,
+//            where the Sun is on the horizon. margin is zeta1 |zeta1| of the crossing asked for
+//            (1 - xi^2 - eta1^2 where it has the Sun up), and where the line misses the Earth
+//            1 less the least square of its distance from the Earth's centre (below 0); so the
+//            point is on the Earth's day side where margin >= 0, and margin passes 0 where the
+//            edge reaches the Earth's outline.
 ShadowEdgePoint shadowEdgePoint(const BesselianCore& core, ShadowKind kind, double q,
-                                double deltaT);
+                                double deltaT, bool second = false);
 
 // The point of the Earth's outline (the day/night line) at angle P (radians, from +eta1
 // towards +xi): xi = sin P, eta1 = cos P, zeta1 = 0. Does not evaluate.

@@ -75,6 +75,52 @@ void closeRing(Polyline& ring) {
   while (ring.size() > 1 && sameVertex(ring.back(), ring.front())) ring.pop_back();
 }
 
+// A limit that ends at a cusp short of the limb (where the shadow grazes the Earth, its two
+// roots meet and neither goes on) runs back from the cusp on its other root to the limb: that
+// stretch is joined to the piece, which then ends on the shadow's edge on the outline like
+// any other limit. The other root exists on the piece's side of the cusp, from it to the
+// instant where it reaches the limb; on that stretch the instants run back (the line turns
+// at the cusp).
+void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm) {
+  constexpr double kSameInstant = 1e-6;   // hours
+  constexpr double kSamePlaceKm = 5.0;    // the roots meet at the cusp
+  for (const bool atStart : {true, false}) {
+    // The other root lasts from under a microsecond (its place running as the square root of
+    // the time from the cusp) to seconds: sought ever nearer the end.
+    Piece back;
+    bool found = false;
+    for (double into = 1e-8; into >= 1e-13 && !found; into *= 0.01) {
+      if (p.t1 - p.t0 <= 2.0 * into) continue;
+      found = inner.pieceAround(atStart ? p.t0 + into : p.t1 - into, back);
+    }
+    if (!found || back.key != p.key || back.line.size() < 2) continue;
+    const double cusp = atStart ? back.t0 : back.t1;
+    const CurveValue& atCusp = atStart ? back.v0 : back.v1;
+    const CurveValue& own = atStart ? p.v0 : p.v1;
+    if (std::fabs(cusp - (atStart ? p.t0 : p.t1)) > kSameInstant ||
+        distanceKm(atCusp.point, own.point) > kSamePlaceKm)
+      continue;
+    // Most limits turn within metres of the limb: the piece's own end is the end then.
+    if (distanceKm(back.v0.point, back.v1.point) <= toleranceKm) continue;
+    // From the limb back to the cusp, then the piece (or the piece, then back to the limb).
+    Polyline joined;
+    if (atStart) {
+      appendContinued(joined, back.line, true);
+      joined.pop_back();  // the cusp is the piece's own first vertex
+      appendContinued(joined, p.line, false);
+      p.t0 = back.t1;
+      p.v0 = back.v1;
+    } else {
+      appendContinued(joined, p.line, false);
+      Polyline rest(back.line.begin(), back.line.end() - 1);  // the cusp is the piece's last
+      appendContinued(joined, rest, true);
+      p.t1 = back.t0;
+      p.v1 = back.v0;
+    }
+    p.line = std::move(joined);
+  }
+}
+
 class ZoneRing {
  public:
   ZoneRing(const Zone& z, const CurveSampler* samplers[2]) : z_(z), samplers_(samplers) {}
@@ -239,178 +285,335 @@ class ZoneRing {
   const CurveSampler** samplers_;
 };
 
+// The curves of one eclipse bound to one core: each task makes its own, on its thread's core.
+// Arrays of two are indexed by the solvers' side: [0] side +1, [1] side -1.
+struct PathCurveFunctions {
+  PathCurveFunctions(BesselianCore& core, double deltaT) {
+    centralLine = [&core, deltaT](double t) {
+      CurveValue v;
+      v.found = centralLinePoint(core, t, deltaT, v.point) == kPointFound;
+      return v;
+    };
+    auto umbralLimitOf = [&core, deltaT](int16_t side) -> CurveFunction {
+      return [&core, deltaT, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        double L = 0;
+        v.found = umbralLimitPoint(core, side, deltaT, kConverged, v.point, L) == kPointFound;
+        v.key = -L * side > 0.0 ? 1 : 0;
+        return v;
+      };
+    };
+    auto umbralLimitInnerOf = [&core, deltaT](int16_t side) -> CurveFunction {
+      return [&core, deltaT, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        double L = 0;
+        v.found =
+            umbralLimitInnerPoint(core, side, deltaT, kConverged, v.point, L) == kPointFound;
+        v.key = -L * side > 0.0 ? 1 : 0;
+        return v;
+      };
+    };
+    auto penumbralLimitOf = [&core, deltaT](int16_t side) -> CurveFunction {
+      return [&core, deltaT, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        v.found = penumbralLimitPoint(core, side, deltaT, kConverged, v.point) == kPointFound;
+        v.key = side < 0 ? 1 : 0;
+        return v;
+      };
+    };
+    auto edge = [&core, deltaT](Shadow shadow, int16_t side) -> CurveFunction {
+      return [&core, deltaT, shadow, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        v.found = shadowEdgeOnOutline(core, shadow, side, deltaT, kConverged.tolerance,
+                                      v.point) == kPointFound;
+        return v;
+      };
+    };
+    auto bounds = [&core, deltaT](Shadow shadow) {
+      return [&core, deltaT, shadow](int side, double t) {
+        evaluateElements(core, t);
+        GeoPoint p;
+        double rate = 0;
+        if (shadowEdgeOnOutline(core, shadow, side == 0 ? +1 : -1, deltaT, kConverged.tolerance,
+                                p, nullptr, &rate) != kPointFound)
+          return false;
+        const bool sunset = localHourAngle(core.state, p, deltaT) > 0.0;
+        return (rate < 0.0) == sunset;
+      };
+    };
+    auto maxAtOf = [&core, deltaT](int16_t side) -> CurveFunction {
+      return [&core, deltaT, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        v.found = maxAtSunriseSunsetPoint(core, side, deltaT, kConverged, v.point) == kPointFound;
+        v.key = v.found && localHourAngle(core.state, v.point, deltaT) < 0.0 ? 1 : 0;
+        return v;
+      };
+    };
+    for (int i = 0; i < 2; ++i) {
+      const int16_t side = i == 0 ? +1 : -1;
+      umbralLimit[i] = umbralLimitOf(side);
+      umbralLimitInner[i] = umbralLimitInnerOf(side);
+      penumbralLimit[i] = penumbralLimitOf(side);
+      umbralEdge[i] = edge(Shadow::kUmbra, side);
+      penumbralEdge[i] = edge(Shadow::kPenumbra, side);
+      maxAt[i] = maxAtOf(side);
+    }
+    umbraBounds = bounds(Shadow::kUmbra);
+    penumbraBounds = bounds(Shadow::kPenumbra);
+  }
+  PathCurveFunctions(const PathCurveFunctions&) = delete;
+  PathCurveFunctions& operator=(const PathCurveFunctions&) = delete;
+
+  CurveFunction centralLine;
+  CurveFunction umbralLimit[2], penumbralLimit[2];
+  CurveFunction umbralLimitInner[2];  // the limits' other root, by a cusp (coneLimitInnerPoint)
+  CurveFunction umbralEdge[2], penumbralEdge[2];  // where the shadow's edge meets the outline
+  CurveFunction maxAt[2];
+  std::function<bool(int side, double t)> umbraBounds, penumbraBounds;
+};
+
 }  // namespace
 
-std::vector<PathFeature> convergedPathFeatures(BesselianCore& core, const PathFrame& frame,
-                                               double toleranceKm) {
-  QuietSolvers quiet(core);
-  const double deltaT = frame.deltaT;
-  const double tA = frame.firstPenumbralContact - kSearchMarginHours;
-  const double tB = frame.lastPenumbralContact + kSearchMarginHours;
-  const bool central = static_cast<int>(core.record->type) != kTypePartial;
+// What the tasks solve, each into a place of its own.
+struct ConvergedPathWork::Parts {
+  PathFrame frame;
+  double toleranceKm = 0;
+  double tA = 0, tB = 0;  // the search, hours from t0
+  bool central = false;
+  // The curves along time.
+  std::vector<Piece> centralPieces;
+  std::vector<Piece> umbralLimits[2], penumbralLimits[2];
+  std::vector<Piece> umbralSpans, penumbralSpans;  // where the edge cuts the outline (side +1)
+  std::vector<Piece> maxAt[2];
+  // What is made of them.
+  std::vector<FeatureRing> riseSet, umbralPath, partialZone;
+  // The lines of the features, and the task that gathers them.
+  std::vector<PathFeature> lines;
+  std::size_t linesTask = 0;
+};
 
-  const CurveFunction centralLine = [&](double t) {
-    CurveValue v;
-    v.found = centralLinePoint(core, t, deltaT, v.point) == kPointFound;
-    return v;
-  };
-  auto umbralLimit = [&](int16_t side) -> CurveFunction {
-    return [&core, deltaT, side](double t) {
-      CurveValue v;
-      evaluateElements(core, t);
-      double L = 0;
-      v.found = umbralLimitPoint(core, side, deltaT, kConverged, v.point, L) == kPointFound;
-      v.key = -L * side > 0.0 ? 1 : 0;
-      return v;
-    };
-  };
-  auto penumbralLimit = [&](int16_t side) -> CurveFunction {
-    return [&core, deltaT, side](double t) {
-      CurveValue v;
-      evaluateElements(core, t);
-      v.found = penumbralLimitPoint(core, side, deltaT, kConverged, v.point) == kPointFound;
-      v.key = side < 0 ? 1 : 0;
-      return v;
-    };
-  };
-  auto edge = [&](Shadow shadow, int16_t side) -> CurveFunction {
-    return [&core, deltaT, shadow, side](double t) {
-      CurveValue v;
-      evaluateElements(core, t);
-      v.found = shadowEdgeOnOutline(core, shadow, side, deltaT, kConverged.tolerance, v.point) ==
-                kPointFound;
-      return v;
-    };
-  };
-  auto bounds = [&](Shadow shadow) {
-    return [&core, deltaT, shadow](int side, double t) {
-      evaluateElements(core, t);
-      GeoPoint p;
-      double rate = 0;
-      if (shadowEdgeOnOutline(core, shadow, side == 0 ? +1 : -1, deltaT, kConverged.tolerance, p,
-                              nullptr, &rate) != kPointFound)
-        return false;
-      const bool sunset = localHourAngle(core.state, p, deltaT) > 0.0;
-      return (rate < 0.0) == sunset;
-    };
-  };
-  auto maxAt = [&](int16_t side) -> CurveFunction {
-    return [&core, deltaT, side](double t) {
-      CurveValue v;
-      evaluateElements(core, t);
-      v.found = maxAtSunriseSunsetPoint(core, side, deltaT, kConverged, v.point) == kPointFound;
-      v.key = v.found && localHourAngle(core.state, v.point, deltaT) < 0.0 ? 1 : 0;
-      return v;
-    };
-  };
+ConvergedPathWork::ConvergedPathWork(const BesselianCore& core, const PathFrame& frame,
+                                     double toleranceKm)
+    : parts_(std::make_unique<Parts>()) {
+  Parts& w = *parts_;
+  w.frame = frame;
+  w.toleranceKm = toleranceKm;
+  w.tA = frame.firstPenumbralContact - kSearchMarginHours;
+  w.tB = frame.lastPenumbralContact + kSearchMarginHours;
+  w.central = static_cast<int>(core.record->type) != kTypePartial;
+}
 
-  std::vector<PathFeature> all;
-  all.reserve(16);  // the references below stay valid
-  auto feature = [&](PathFeatureKind kind) -> PathFeature& {
-    all.emplace_back();
-    all.back().kind = kind;
-    return all.back();
+ConvergedPathWork::~ConvergedPathWork() = default;
+
+namespace {
+
+// The pieces of both sides in one list: side +1's, then side -1's.
+std::vector<Piece> bothSides(const std::vector<Piece> (&sides)[2]) {
+  std::vector<Piece> v = sides[0];
+  v.insert(v.end(), sides[1].begin(), sides[1].end());
+  return v;
+}
+
+}  // namespace
+
+std::vector<PathTask> ConvergedPathWork::tasks() {
+  Parts& w = *parts_;
+  const double deltaT = w.frame.deltaT, tol = w.toleranceKm, tA = w.tA, tB = w.tB;
+  std::vector<PathTask> tasks;
+  // Each task solves with the curves made on its own core.
+  auto add = [&](std::vector<std::size_t> after, std::function<void(BesselianCore&)> run) {
+    tasks.push_back(PathTask{std::move(run), std::move(after)});
+    return tasks.size() - 1;
   };
-
-  Zone umbra, penumbra;
-  const CurveFunction umbralEdge[2] = {edge(Shadow::kUmbra, +1), edge(Shadow::kUmbra, -1)};
-  const CurveFunction penumbralEdge[2] = {edge(Shadow::kPenumbra, +1),
-                                          edge(Shadow::kPenumbra, -1)};
-  const CurveSampler umbralEdgeSampler[2] = {{umbralEdge[0], toleranceKm},
-                                             {umbralEdge[1], toleranceKm}};
-  const CurveSampler penumbralEdgeSampler[2] = {{penumbralEdge[0], toleranceKm},
-                                                {penumbralEdge[1], toleranceKm}};
-
-  PathFeature& centralFeature = feature(PathFeatureKind::kCentralLine);
-  PathFeature& umbralNorth = feature(PathFeatureKind::kUmbralLimitNorth);
-  PathFeature& umbralSouth = feature(PathFeatureKind::kUmbralLimitSouth);
-  if (central) {
-    const double tU0 = tA, tU1 = tB;
-    const std::vector<Piece> centralPieces = CurveSampler(centralLine, toleranceKm).pieces(tU0, tU1);
-    appendPieces(pointersTo(centralPieces), 0, centralFeature);
-    for (int16_t side : {int16_t{+1}, int16_t{-1}}) {
-      const CurveFunction f = umbralLimit(side);
-      for (Piece& p : CurveSampler(f, toleranceKm).pieces(tU0, tU1))
-        umbra.limits.push_back(std::move(p));
-    }
-    appendPieces(pointersTo(umbra.limits), 1, umbralNorth);
-    appendPieces(pointersTo(umbra.limits), 0, umbralSouth);
-    umbra.edge[0] = umbralEdge[0];
-    umbra.edge[1] = umbralEdge[1];
-    umbra.bounds = bounds(Shadow::kUmbra);
-    umbra.edgeSpans = umbralEdgeSampler[0].pieces(tU0, tU1);
-    // The umbra of a nearly hybrid eclipse crosses the outline within seconds: its spans are
-    // also sought where the central line begins and ends, which lie on them.
-    for (const Piece& c : centralPieces)
-      for (double t : {c.t0, c.t1}) {
-        bool held = false;
-        for (const Piece& span : umbra.edgeSpans) held = held || (t >= span.t0 && t <= span.t1);
-        Piece span;
-        if (!held && umbralEdgeSampler[0].pieceAround(t, span)) umbra.edgeSpans.push_back(span);
-      }
-    std::sort(umbra.edgeSpans.begin(), umbra.edgeSpans.end(),
-              [](const Piece& a, const Piece& b) { return a.t0 < b.t0; });
+  // The curves along time, those that the polygons wait for first.
+  std::vector<std::size_t> maxAt, umbral, penumbral, central, umbralSpans;
+  for (int i = 0; i < 2; ++i)
+    penumbral.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.penumbralLimits[i] = CurveSampler(f.penumbralLimit[i], tol).pieces(tA, tB);
+    }));
+  const std::size_t penumbralSpans = add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
+    const PathCurveFunctions f(core, deltaT);
+    w.penumbralSpans = CurveSampler(f.penumbralEdge[0], tol).pieces(tA, tB);
+  });
+  if (w.central) {
+    for (int i = 0; i < 2; ++i)
+      umbral.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+        const PathCurveFunctions f(core, deltaT);
+        w.umbralLimits[i] = CurveSampler(f.umbralLimit[i], tol).pieces(tA, tB);
+        const CurveSampler inner(f.umbralLimitInner[i], tol);
+        for (Piece& p : w.umbralLimits[i]) continuedToTheLimb(p, inner, tol);
+      }));
+    central.push_back(add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.centralPieces = CurveSampler(f.centralLine, tol).pieces(tA, tB);
+    }));
+    umbralSpans.push_back(add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.umbralSpans = CurveSampler(f.umbralEdge[0], tol).pieces(tA, tB);
+    }));
   }
-  PathFeature& penumbralNorth = feature(PathFeatureKind::kPenumbralLimitNorth);
-  PathFeature& penumbralSouth = feature(PathFeatureKind::kPenumbralLimitSouth);
-  for (int16_t side : {int16_t{+1}, int16_t{-1}}) {
-    const CurveFunction f = penumbralLimit(side);
-    for (Piece& p : CurveSampler(f, toleranceKm).pieces(tA, tB))
-      penumbra.limits.push_back(std::move(p));
+
+  for (int i = 0; i < 2; ++i)
+    maxAt.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).pieces(tA, tB);
+    }));
+
+  // The polygons, each when its curves are there.
+  if (w.central) {
+    std::vector<std::size_t> after = umbral;
+    after.insert(after.end(), {central[0], umbralSpans[0]});
+    add(after, [deltaT, tol, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      const CurveSampler umbralEdgeSampler[2] = {{f.umbralEdge[0], tol}, {f.umbralEdge[1], tol}};
+      Zone umbra;
+      umbra.limits = bothSides(w.umbralLimits);
+      umbra.edge[0] = f.umbralEdge[0];
+      umbra.edge[1] = f.umbralEdge[1];
+      umbra.bounds = f.umbraBounds;
+      umbra.edgeSpans = w.umbralSpans;
+      // The umbra of a nearly hybrid eclipse crosses the outline within seconds: its spans are
+      // also sought where the central line begins and ends, which lie on them.
+      for (const Piece& c : w.centralPieces)
+        for (double t : {c.t0, c.t1}) {
+          bool held = false;
+          for (const Piece& span : umbra.edgeSpans) held = held || (t >= span.t0 && t <= span.t1);
+          Piece span;
+          if (!held && umbralEdgeSampler[0].pieceAround(t, span)) umbra.edgeSpans.push_back(span);
+        }
+      std::sort(umbra.edgeSpans.begin(), umbra.edgeSpans.end(),
+                [](const Piece& a, const Piece& b) { return a.t0 < b.t0; });
+      const CurveSampler* samplers[2] = {&umbralEdgeSampler[0], &umbralEdgeSampler[1]};
+      w.umbralPath = ZoneRing(umbra, samplers).polygons();
+    });
   }
-  appendPieces(pointersTo(penumbra.limits), 1, penumbralNorth);
-  appendPieces(pointersTo(penumbra.limits), 0, penumbralSouth);
-  penumbra.edge[0] = penumbralEdge[0];
-  penumbra.edge[1] = penumbralEdge[1];
-  penumbra.bounds = bounds(Shadow::kPenumbra);
-  penumbra.edgeSpans = penumbralEdgeSampler[0].pieces(tA, tB);
+  {
+    std::vector<std::size_t> after = penumbral;
+    after.push_back(penumbralSpans);
+    add(after, [deltaT, tol, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      const CurveSampler penumbralEdgeSampler[2] = {{f.penumbralEdge[0], tol},
+                                                    {f.penumbralEdge[1], tol}};
+      Zone penumbra;
+      penumbra.limits = bothSides(w.penumbralLimits);
+      penumbra.edge[0] = f.penumbralEdge[0];
+      penumbra.edge[1] = f.penumbralEdge[1];
+      penumbra.bounds = f.penumbraBounds;
+      penumbra.edgeSpans = w.penumbralSpans;
+      const CurveSampler* samplers[2] = {&penumbralEdgeSampler[0], &penumbralEdgeSampler[1]};
+      w.partialZone = ZoneRing(penumbra, samplers).polygons();
+    });
+  }
 
   // The sunrise/sunset curve: each span where the penumbra's edge cuts the outline is a loop,
   // side +1 forward and side -1 back, closed at the contacts where the two sides meet.
-  PathFeature& riseSet = feature(PathFeatureKind::kRiseSetCurve);
-  for (const Piece& s : penumbra.edgeSpans) {
-    const CurveValue back0 = penumbralEdge[1](s.t0), back1 = penumbralEdge[1](s.t1);
-    Polyline loop = s.line;
-    if (back0.found && back1.found)
-      appendContinued(loop, penumbralEdgeSampler[1].line(s.t0, back0, s.t1, back1, 0), true);
-    // The two sides meet where the edge touches the outline: the loop closes on its start.
-    if (loop.size() >= 3) {
-      loop.back().lat = loop.front().lat;
-      loop.back().lon = continued(loop.front().lon, loop.back().lon);
-      appendLineParts(loop, riseSet.parts);
+  add({penumbralSpans}, [deltaT, tol, &w](BesselianCore& core) {
+    const PathCurveFunctions f(core, deltaT);
+    const CurveSampler back(f.penumbralEdge[1], tol);
+    w.riseSet.clear();
+    for (const Piece& s : w.penumbralSpans) {
+      const CurveValue back0 = f.penumbralEdge[1](s.t0), back1 = f.penumbralEdge[1](s.t1);
+      Polyline loop = s.line;
+      if (back0.found && back1.found)
+        appendContinued(loop, back.line(s.t0, back0, s.t1, back1, 0), true);
+      // The two sides meet where the edge touches the outline: the loop closes on its start.
+      if (loop.size() >= 3) {
+        loop.back().lat = loop.front().lat;
+        loop.back().lon = continued(loop.front().lon, loop.back().lon);
+        appendLineParts(loop, w.riseSet);
+      }
     }
-  }
+  });
 
-  PathFeature& maxSunrise = feature(PathFeatureKind::kMaxAtSunrise);
-  PathFeature& maxSunset = feature(PathFeatureKind::kMaxAtSunset);
-  for (int16_t side : {int16_t{+1}, int16_t{-1}}) {
-    const CurveFunction f = maxAt(side);
-    const std::vector<Piece> pieces = CurveSampler(f, toleranceKm).pieces(tA, tB);
-    appendPieces(pointersTo(pieces), 1, maxSunrise);
-    appendPieces(pointersTo(pieces), 0, maxSunset);
-  }
+  // The lines, from the pieces.
+  w.lines.clear();
+  w.lines.reserve(8);
+  for (PathFeatureKind kind :
+       {PathFeatureKind::kCentralLine, PathFeatureKind::kUmbralLimitNorth,
+        PathFeatureKind::kUmbralLimitSouth, PathFeatureKind::kPenumbralLimitNorth,
+        PathFeatureKind::kPenumbralLimitSouth, PathFeatureKind::kMaxAtSunrise,
+        PathFeatureKind::kMaxAtSunset})
+    w.lines.emplace_back(kind);
+  std::vector<std::size_t> after = maxAt;
+  for (const std::vector<std::size_t>* v : {&umbral, &penumbral, &central})
+    after.insert(after.end(), v->begin(), v->end());
+  w.linesTask = add(after, [&w](BesselianCore&) {
+    PathFeature* line = w.lines.data();
+    if (w.central) {
+      const std::vector<Piece> umbralLimits = bothSides(w.umbralLimits);
+      appendPieces(pointersTo(w.centralPieces), 0, line[0]);
+      appendPieces(pointersTo(umbralLimits), 1, line[1]);
+      appendPieces(pointersTo(umbralLimits), 0, line[2]);
+    }
+    const std::vector<Piece> penumbralLimits = bothSides(w.penumbralLimits);
+    appendPieces(pointersTo(penumbralLimits), 1, line[3]);
+    appendPieces(pointersTo(penumbralLimits), 0, line[4]);
+    for (const std::vector<Piece>& pieces : w.maxAt) {
+      appendPieces(pointersTo(pieces), 1, line[5]);
+      appendPieces(pointersTo(pieces), 0, line[6]);
+    }
+  });
+  return tasks;
+}
 
-  if (central) {
-    const CurveSampler* samplers[2] = {&umbralEdgeSampler[0], &umbralEdgeSampler[1]};
-    feature(PathFeatureKind::kUmbralPath).parts = ZoneRing(umbra, samplers).polygons();
-  }
-  {
-    const CurveSampler* samplers[2] = {&penumbralEdgeSampler[0], &penumbralEdgeSampler[1]};
-    feature(PathFeatureKind::kPartialZone).parts = ZoneRing(penumbra, samplers).polygons();
-  }
+std::size_t ConvergedPathWork::linesTask() const { return parts_->linesTask; }
 
-  const GreatestEclipse& g = frame.greatest;
+PathFeature* ConvergedPathWork::centralLine() {
+  for (PathFeature& f : parts_->lines)
+    if (f.kind == PathFeatureKind::kCentralLine) return &f;
+  return nullptr;
+}
+
+std::vector<PathFeature> ConvergedPathWork::features() {
+  Parts& w = *parts_;
+  std::vector<PathFeature> all;
+  auto take = [&](PathFeatureKind kind) {
+    for (PathFeature& f : w.lines)
+      if (f.kind == kind) all.push_back(std::move(f));
+  };
+  take(PathFeatureKind::kCentralLine);
+  take(PathFeatureKind::kUmbralLimitNorth);
+  take(PathFeatureKind::kUmbralLimitSouth);
+  take(PathFeatureKind::kPenumbralLimitNorth);
+  take(PathFeatureKind::kPenumbralLimitSouth);
+  all.emplace_back(PathFeatureKind::kRiseSetCurve, std::move(w.riseSet));
+  take(PathFeatureKind::kMaxAtSunrise);
+  take(PathFeatureKind::kMaxAtSunset);
+  if (w.central) all.emplace_back(PathFeatureKind::kUmbralPath, std::move(w.umbralPath));
+  all.emplace_back(PathFeatureKind::kPartialZone, std::move(w.partialZone));
+
+  const GreatestEclipse& g = w.frame.greatest;
   if (std::isfinite(g.place.longitude) && std::isfinite(g.place.latitude) &&
-      std::fabs(g.place.latitude) <= 90.0) {
-    PathFeature& point = feature(PathFeatureKind::kGreatestEclipse);
-    point.parts.push_back({FeatureVertex{std::remainder(g.place.longitude, 360.0),
-                                         g.place.latitude, g.t}});
+      std::fabs(g.place.latitude) <= 90.0)
+  {
+    const FeatureRing point{FeatureVertex{std::remainder(g.place.longitude, 360.0),
+                                          g.place.latitude, g.t}};
+    all.emplace_back(PathFeatureKind::kGreatestEclipse, std::vector<FeatureRing>{point});
   }
 
   std::vector<PathFeature> shown;
   for (PathFeature& f : all)
     if (!f.parts.empty()) shown.push_back(std::move(f));
   return shown;
+}
+
+std::vector<PathFeature> convergedPathFeatures(BesselianCore& core, const PathFrame& frame,
+                                               double toleranceKm, std::size_t threads) {
+  PathWorkers workers(threads);
+  return convergedPathFeatures(workers, core, frame, toleranceKm);
+}
+
+std::vector<PathFeature> convergedPathFeatures(PathWorkers& workers, const BesselianCore& core,
+                                               const PathFrame& frame, double toleranceKm) {
+  ConvergedPathWork work(core, frame, toleranceKm);
+  runPathTasks(workers, core, work.tasks());
+  return work.features();
 }
 
 }  // namespace saku

@@ -19,26 +19,59 @@
 // tolerance kilometres along the ground.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "besselian/besselian_state.h"
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/path_features.h"
+#include "eclipse_path/path_tasks.h"
 
 namespace saku {
 
 // The distance from the true curve within which the exchange files keep their polylines.
 inline constexpr double kPathToleranceKm = 0.1;
 
-// Given:     core   record set, its deltaT in frame.deltaT; the plotter is not used (the
-//                   solvers run quietly) and is back in place afterwards
+// Given:     core   record set, its deltaT in frame.deltaT; only read (each task solves on a
+//                   copy of its own, with a plotter that draws nothing)
 //            frame  the path's frame (solvePathFrame): its contacts bound the search and its
 //                   greatest eclipse is the point feature
 //            toleranceKm  the largest distance of the polyline from the true curve
+//            threads  at most this many threads solve the curves (the features are the same
+//                   whatever the number)
 // Returned:  the features in the order of PathFeatureKind, each present only when it has
-//            something to show. Evaluates the elements at many instants (core.state is left
-//            at some instant of the path).
+//            something to show.
 std::vector<PathFeature> convergedPathFeatures(BesselianCore& core, const PathFrame& frame,
-                                               double toleranceKm);
+                                               double toleranceKm,
+                                               std::size_t threads = pathThreads());
+
+// The same on workers already started.
+std::vector<PathFeature> convergedPathFeatures(PathWorkers& workers, const BesselianCore& core,
+                                               const PathFrame& frame, double toleranceKm);
+
+// The work of convergedPathFeatures as tasks, for a caller that runs other tasks beside them
+// (path_extras.h): run the tasks (runPathTasks), then take the features.
+class ConvergedPathWork {
+ public:
+  ConvergedPathWork(const BesselianCore& core, const PathFrame& frame, double toleranceKm);
+  ~ConvergedPathWork();
+  ConvergedPathWork(const ConvergedPathWork&) = delete;
+  ConvergedPathWork& operator=(const ConvergedPathWork&) = delete;
+
+  // The tasks, which refer to this object; their `after` count from the first of them.
+  std::vector<PathTask> tasks();
+  // After tasks() was called: the task that gathers the lines, and the central line as it will
+  // be given (null when there is none), for a task of the caller's after that one to add to;
+  // nothing else touches the line then.
+  std::size_t linesTask() const;
+  PathFeature* centralLine();
+  // After every task has ended: the features, as convergedPathFeatures gives them.
+  std::vector<PathFeature> features();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
 
 }  // namespace saku

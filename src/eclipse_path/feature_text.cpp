@@ -11,6 +11,24 @@
 
 namespace saku {
 
+namespace {
+
+// The decimal digits of v >= 0, at least `width` of them (zeros in front), at p; returns the
+// end.
+char* putDigits(char* p, long long v, int width) {
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  while (n < width) digits[n++] = '0';
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+}  // namespace
+
 std::string isoInstant(double jdUt) {
   if (!std::isfinite(jdUt)) return "";
   // Tenths of a second from the midnight (UT) that begins the day.
@@ -23,14 +41,27 @@ std::string isoInstant(double jdUt) {
   }
   const CalendarDate d = gregorianCalendarFromJd(day + 0.25);
   char text[64];
-  if (d.year >= 0 && d.year <= 9999)
-    std::snprintf(text, sizeof text, "%04d", d.year);
-  else
-    std::snprintf(text, sizeof text, "%c%06d", d.year < 0 ? '-' : '+', std::abs(d.year));
-  std::string out = text;
-  std::snprintf(text, sizeof text, "-%02d-%02dT%02lld:%02lld:%02lld.%lldZ", d.month, d.day,
-                tenths / 36000, tenths / 600 % 60, tenths / 10 % 60, tenths % 10);
-  return out + text;
+  char* p = text;
+  if (d.year >= 0 && d.year <= 9999) {
+    p = putDigits(p, d.year, 4);
+  } else {
+    *p++ = d.year < 0 ? '-' : '+';
+    p = putDigits(p, std::llabs(static_cast<long long>(d.year)), 6);
+  }
+  *p++ = '-';
+  p = putDigits(p, d.month, 2);
+  *p++ = '-';
+  p = putDigits(p, d.day, 2);
+  *p++ = 'T';
+  p = putDigits(p, tenths / 36000, 2);
+  *p++ = ':';
+  p = putDigits(p, tenths / 600 % 60, 2);
+  *p++ = ':';
+  p = putDigits(p, tenths / 10 % 60, 2);
+  *p++ = '.';
+  p = putDigits(p, tenths % 10, 1);
+  *p++ = 'Z';
+  return std::string(text, p);
 }
 
 std::string xsdDateTime(const std::string& iso) {
@@ -62,9 +93,14 @@ std::string escapeXml(const std::string& s) {
   return out;
 }
 
-std::string escapeJson(const std::string& s) {
-  std::string out;
-  for (char c : s) {
+void appendEscapedJson(std::string& out, const std::string& s) {
+  std::size_t plain = 0;
+  while (plain < s.size() && s[plain] != '"' && s[plain] != '\\' &&
+         static_cast<unsigned char>(s[plain]) >= 0x20)
+    ++plain;
+  out.append(s, 0, plain);
+  for (std::size_t i = plain; i < s.size(); ++i) {
+    const char c = s[i];
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
@@ -74,19 +110,93 @@ std::string escapeJson(const std::string& s) {
       out += c;
     }
   }
+}
+
+std::string escapeJson(const std::string& s) {
+  std::string out;
+  appendEscapedJson(out, s);
   return out;
 }
 
-void appendDegrees(std::string& out, double v) {
-  char buffer[32];
+void appendFixed(std::string& out, double v, int decimals) {
+  // The exact value of v * 10^decimals rounded to a whole number, to even where it lies half
+  // way, as printf rounds: the product is hi + lo exactly (lo the rounding error of hi, from a
+  // fused multiply-add), and hi's fraction (exact below 2^52) decides with lo's sign at a half.
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  static constexpr long long kWhole[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                         100000000};
+  if (decimals >= 0 && decimals <= 8 && std::fabs(v) < 1e15 / kScale[decimals]) {
+    const double scale = kScale[decimals];
+    double n = 0;
+    if (std::fabs(v) * scale >= 0.25) {  // else it rounds to zero, and lo might underflow
+      const double hi = v * scale;
+      const double lo = std::fma(v, scale, -hi);
+      n = std::nearbyint(hi);
+      const double f = hi - n;
+      if (f == 0.5 || f == -0.5) {
+        if (lo != 0.0) n = (lo > 0.0) == (f > 0.0) ? n + 2.0 * f : n;
+      }
+    }
+    const long long whole = static_cast<long long>(std::fabs(n));
+    char buffer[40];
+    char* p = buffer;
+    if (std::signbit(v)) *p++ = '-';
+    p = putDigits(p, whole / kWhole[decimals], 1);
+    if (decimals > 0) {
+      *p++ = '.';
+      p = putDigits(p, whole % kWhole[decimals], decimals);
+    }
+    out.append(buffer, p);
+    return;
+  }
 #if defined(__cpp_lib_to_chars)
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 6);
-  out.append(buffer, r.ptr);
-#else
-  // A C++ library without to_chars for doubles (the web build's): printf itself.
-  out.append(buffer, std::min<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.6f", v),
-                                           sizeof buffer - 1));
+  // The same digits as printf's %.*f: both round the exact value of v correctly (to even
+  // where it lies half way).
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  if (r.ec == std::errc()) {
+    out.append(buffer, r.ptr);
+    return;
+  }
 #endif
+  // A C++ library without to_chars for doubles (the web build's), or a number too long for
+  // the buffer: printf itself, however long.
+  const int n = std::snprintf(nullptr, 0, "%.*f", decimals, v);
+  if (n <= 0) return;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(n) + 1);
+  std::snprintf(&out[at], static_cast<std::size_t>(n) + 1, "%.*f", decimals, v);
+  out.resize(at + static_cast<std::size_t>(n));
+}
+
+void appendDegrees(std::string& out, double v) { appendFixed(out, v, 6); }
+
+std::vector<std::string> featureTexts(std::size_t count,
+                                      const std::function<void(std::size_t i, std::string& out)>& write,
+                                      PathWorkers* workers,
+                                      const std::vector<std::size_t>& weights) {
+  std::vector<std::string> texts(count);
+  if (workers == nullptr || workers->size() < 2) {
+    for (std::size_t i = 0; i < count; ++i) write(i, texts[i]);
+    return texts;
+  }
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
+  if (weights.size() == count)
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return weights[a] > weights[b]; });
+  std::vector<WorkerTask> tasks;
+  tasks.reserve(count);
+  for (const std::size_t i : order)
+    tasks.push_back(WorkerTask{[&write, &texts, i](std::size_t) { write(i, texts[i]); }, {}});
+  workers->run(tasks);
+  return texts;
+}
+
+std::size_t vertexCount(const PathFeature& f) {
+  std::size_t n = 0;
+  for (const FeatureRing& r : f.parts) n += r.size();
+  return n;
 }
 
 void appendPosition(std::string& out, const FeatureVertex& v, char separator) {

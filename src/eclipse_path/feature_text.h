@@ -2,11 +2,14 @@
 // strings and XML character data, positions in degrees, and the UT texts of the instants.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "eclipse_path/path_features.h"
+#include "eclipse_path/path_tasks.h"
 
 namespace saku {
 
@@ -30,11 +33,28 @@ void appendf(std::string& out, const char* format, ...) __attribute__((format(pr
 // nothing may break the file.
 std::string escapeXml(const std::string& s);
 std::string escapeJson(const std::string& s);
+// escapeJson(s) appended to out.
+void appendEscapedJson(std::string& out, const std::string& s);
+
+// v with `decimals` decimals, as printf's %.*f writes it.
+void appendFixed(std::string& out, double v, int decimals);
 
 // Degrees with six decimals (a tenth of a metre), as printf's %.6f writes them.
 void appendDegrees(std::string& out, double v);
 // longitude, separator, latitude
 void appendPosition(std::string& out, const FeatureVertex& v, char separator);
+
+// The texts of `count` pieces of a file: write(i, out) appends the text of piece i to out, an
+// empty string of its own; on the workers' threads when they are given (write must then be
+// safe to call from several threads at once), the heaviest first (weights, one a piece, e.g.
+// its vertices; none: in order), else here. In the order of i whatever thread wrote them.
+std::vector<std::string> featureTexts(std::size_t count,
+                                      const std::function<void(std::size_t i, std::string& out)>& write,
+                                      PathWorkers* workers,
+                                      const std::vector<std::size_t>& weights = {});
+
+// The vertices of a feature: what its text grows with.
+std::size_t vertexCount(const PathFeature& f);
 
 // The curves share their instants: each is turned into text once.
 class InstantTexts {

@@ -26,7 +26,7 @@ void jsonTimes(std::string& out, const FeatureRing& ring, InstantTexts& text) {
   for (std::size_t i = 0; i < ring.size(); ++i) {
     if (i) out += ',';
     out += '"';
-    out += escapeJson(text(ring[i].t));
+    appendEscapedJson(out, text(ring[i].t));
     out += '"';
   }
   out += ']';
@@ -40,7 +40,7 @@ void jsonNumber(std::string& out, double v) {
     return;
   }
   if (std::fabs(v) < 0.005) v = 0.0;
-  appendf(out, "%.2f", v);
+  appendFixed(out, v, 2);
 }
 
 // One of the central line's details at every vertex, nested as the coordinates are.
@@ -95,71 +95,96 @@ const char* geometryType(const PathFeature& f) {
   return multi ? "MultiLineString" : "LineString";
 }
 
+// One feature of the collection up to its properties. date: the shown date, escaped.
+void featurePropertiesJson(std::string& out, const PathFeature& f, const PathFrame& frame,
+                 const std::string& date, const InstantText& instantText, InstantTexts& times) {
+  out += "{\"type\":\"Feature\",\"properties\":{\"kind\":\"";
+  out += pathFeatureKindName(f.kind);
+  out += "\",\"date\":\"" + date + "\",\"times_ut\":";
+  if (f.kind == PathFeatureKind::kGreatestEclipse) {
+    const GreatestEclipse& g = frame.greatest;
+    out += '"' + escapeJson(instantText(g.t)) + '"';
+    appendf(out, ",\"magnitude\":%.6f,\"gamma\":%.6f", g.magnitude, g.gamma);
+    // No central phase (a partial eclipse, or an axis that misses the Earth): no duration
+    // and no width, rather than zeros that read as measured.
+    if (g.width > 0.0)
+      appendf(out, ",\"duration_s\":%.1f,\"width_km\":%.1f", std::fabs(g.duration) * 3600.0,
+              g.width);
+    else
+      out += ",\"duration_s\":null,\"width_km\":null";
+  } else if (f.kind == PathFeatureKind::kGreatestDuration) {
+    out += '"' + escapeJson(instantText(f.parts[0][0].t)) + '"';
+    if (!f.details.empty() && !f.details[0].empty()) jsonPointDetails(out, f.details[0][0]);
+  } else if (f.kind == PathFeatureKind::kUmbralOutline ||
+             f.kind == PathFeatureKind::kPenumbralOutline) {
+    out += '"' + escapeJson(instantText(f.instant)) + '"';
+  } else {
+    jsonNested(out, f, true, times);
+  }
+  if (f.kind == PathFeatureKind::kMagnitudeIsoline)
+    appendf(out, f.quantity == IsolineQuantity::kObscuration ? ",\"obscuration\":%g"
+                                                              : ",\"magnitude\":%g",
+            f.level);
+  if (f.kind == PathFeatureKind::kCentralLine && f.details.size() == f.parts.size()) {
+    out += ",\"duration_s\":";
+    jsonDetails(out, f, &CentralVertexDetails::duration);
+    out += ",\"width_km\":";
+    jsonDetails(out, f, &CentralVertexDetails::width);
+    out += ",\"sun_altitude\":";
+    jsonDetails(out, f, &CentralVertexDetails::altitude);
+    out += ",\"sun_azimuth\":";
+    jsonDetails(out, f, &CentralVertexDetails::azimuth);
+  }
+}
+
+// The rest of it: its geometry.
+void featureGeometryJson(std::string& out, const PathFeature& f, InstantTexts& times) {
+  out += "},\"geometry\":{\"type\":\"";
+  out += geometryType(f);
+  out += "\",\"coordinates\":";
+  if (isPointKind(f.kind)) {
+    out += '[';
+    appendPosition(out, f.parts[0][0], ',');
+    out += ']';
+  } else
+    jsonNested(out, f, false, times);
+  out += "}}";
+}
+
 }  // namespace
 
 std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
                         const std::string& title, const std::string& shownDate,
-                        const InstantText& instantText, const std::string& deltaTModel) {
-  InstantTexts texts(instantText);
+                        const InstantText& instantText, const std::string& deltaTModel,
+                        PathWorkers* workers) {
   std::string out;
-  out.reserve(1 << 17);
   out += "{\"type\":\"FeatureCollection\",\"name\":\"eclipse_path\",\"title\":\"" +
          escapeJson(title) + "\",";
   if (!deltaTModel.empty())
     appendf(out, "\"delta_t_model\":\"%s\",\"delta_t_s\":%.1f,", escapeJson(deltaTModel).c_str(),
             frame.deltaT);
   out += "\"features\":[\n";
-  for (std::size_t i = 0; i < features.size(); ++i) {
-    const PathFeature& f = features[i];
-    out += "{\"type\":\"Feature\",\"properties\":{\"kind\":\"";
-    out += pathFeatureKindName(f.kind);
-    out += "\",\"date\":\"" + escapeJson(shownDate) + "\",\"times_ut\":";
-    if (f.kind == PathFeatureKind::kGreatestEclipse) {
-      const GreatestEclipse& g = frame.greatest;
-      out += '"' + escapeJson(instantText(g.t)) + '"';
-      appendf(out, ",\"magnitude\":%.6f,\"gamma\":%.6f", g.magnitude, g.gamma);
-      // No central phase (a partial eclipse, or an axis that misses the Earth): no duration
-      // and no width, rather than zeros that read as measured.
-      if (g.width > 0.0)
-        appendf(out, ",\"duration_s\":%.1f,\"width_km\":%.1f", std::fabs(g.duration) * 3600.0,
-                g.width);
-      else
-        out += ",\"duration_s\":null,\"width_km\":null";
-    } else if (f.kind == PathFeatureKind::kGreatestDuration) {
-      out += '"' + escapeJson(instantText(f.parts[0][0].t)) + '"';
-      if (!f.details.empty() && !f.details[0].empty()) jsonPointDetails(out, f.details[0][0]);
-    } else if (f.kind == PathFeatureKind::kUmbralOutline ||
-               f.kind == PathFeatureKind::kPenumbralOutline) {
-      out += '"' + escapeJson(instantText(f.instant)) + '"';
-    } else {
-      jsonNested(out, f, true, texts);
-    }
-    if (f.kind == PathFeatureKind::kMagnitudeIsoline)
-      appendf(out, f.quantity == IsolineQuantity::kObscuration ? ",\"obscuration\":%g"
-                                                                : ",\"magnitude\":%g",
-              f.level);
-    if (f.kind == PathFeatureKind::kCentralLine && f.details.size() == f.parts.size()) {
-      out += ",\"duration_s\":";
-      jsonDetails(out, f, &CentralVertexDetails::duration);
-      out += ",\"width_km\":";
-      jsonDetails(out, f, &CentralVertexDetails::width);
-      out += ",\"sun_altitude\":";
-      jsonDetails(out, f, &CentralVertexDetails::altitude);
-      out += ",\"sun_azimuth\":";
-      jsonDetails(out, f, &CentralVertexDetails::azimuth);
-    }
-    out += "},\"geometry\":{\"type\":\"";
-    out += geometryType(f);
-    out += "\",\"coordinates\":";
-    if (isPointKind(f.kind)) {
-      out += '[';
-      appendPosition(out, f.parts[0][0], ',');
-      out += ']';
-    } else
-      jsonNested(out, f, false, texts);
-    out += "}}";
-    out += i + 1 < features.size() ? ",\n" : "\n";
-  }
+  const std::string date = escapeJson(shownDate);
+  // Each feature in two pieces, its properties (the instants) and its geometry.
+  std::vector<std::size_t> weights;
+  for (const PathFeature& f : features) weights.insert(weights.end(), 2, vertexCount(f));
+  const std::vector<std::string> texts = featureTexts(
+      2 * features.size(),
+      [&](std::size_t k, std::string& text) {
+        const std::size_t i = k / 2;
+        InstantTexts times(instantText);
+        if (k % 2 == 0) {
+          featurePropertiesJson(text, features[i], frame, date, instantText, times);
+        } else {
+          featureGeometryJson(text, features[i], times);
+          text += i + 1 < features.size() ? ",\n" : "\n";
+        }
+      },
+      workers, weights);
+  std::size_t size = out.size() + 3;
+  for (const std::string& t : texts) size += t.size();
+  out.reserve(size);
+  for (const std::string& t : texts) out += t;
   out += "]}\n";
   return out;
 }

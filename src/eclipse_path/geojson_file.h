@@ -30,6 +30,7 @@ namespace saku {
 // Returned:  the whole file, UTF-8, LF line ends.
 std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
                         const std::string& title, const std::string& shownDate,
-                        const InstantText& instantText, const std::string& deltaTModel = "");
+                        const InstantText& instantText, const std::string& deltaTModel = "",
+                        PathWorkers* workers = nullptr);
 
 }  // namespace saku

@@ -121,12 +121,55 @@ std::string placemarkName(const PathFeature& f) {
   return name;
 }
 
+// One placemark of the document. date: the shown date, escaped.
+void placemarkKml(std::string& out, const PathFeature& f, const PathFrame& frame,
+                  const std::string& date, const InstantText& instantText) {
+  out += "<Placemark><name>";
+  out += escapeXml(placemarkName(f));
+  out += "</name>";
+  if (f.kind == PathFeatureKind::kGreatestEclipse) {
+    out += "<description>" + escapeXml(greatestDescription(frame, instantText)) +
+           "</description>";
+    out += "<TimeStamp><when>" + escapeXml(instantText(frame.greatest.t)) +
+           "</when></TimeStamp>";
+  } else if (f.kind == PathFeatureKind::kGreatestDuration) {
+    out += "<description>" + escapeXml(durationDescription(f, instantText)) + "</description>";
+    out += "<TimeStamp><when>" + escapeXml(instantText(f.parts[0][0].t)) + "</when></TimeStamp>";
+  } else if (f.kind == PathFeatureKind::kUmbralOutline ||
+             f.kind == PathFeatureKind::kPenumbralOutline) {
+    out += "<TimeStamp><when>" + escapeXml(instantText(f.instant)) + "</when></TimeStamp>";
+  } else {
+    double first = f.parts.front().front().t, last = first;
+    for (const FeatureRing& part : f.parts)
+      for (const FeatureVertex& v : part) {
+        first = std::fmin(first, v.t);
+        last = std::fmax(last, v.t);
+      }
+    out += "<TimeSpan><begin>" + escapeXml(instantText(first)) + "</begin><end>" +
+           escapeXml(instantText(last)) + "</end></TimeSpan>";
+  }
+  out += "<styleUrl>#";
+  out += pathFeatureKindName(f.kind);
+  out += "</styleUrl><ExtendedData><Data name=\"kind\"><value>";
+  out += pathFeatureKindName(f.kind);
+  out += "</value></Data><Data name=\"date\"><value>" + date + "</value></Data>";
+  if (f.kind == PathFeatureKind::kMagnitudeIsoline) {
+    out += f.quantity == IsolineQuantity::kObscuration ? "<Data name=\"obscuration\"><value>"
+                                                        : "<Data name=\"magnitude\"><value>";
+    appendf(out, "%g", f.level);
+    out += "</value></Data>";
+  }
+  out += "</ExtendedData>";
+  kmlGeometry(out, f);
+  out += "</Placemark>\n";
+}
+
 }  // namespace
 
 std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
                     const EclipseRecord& record, const std::string& title,
                     const std::string& shownDate, const InstantText& isoText,
-                    const std::string& deltaTModel) {
+                    const std::string& deltaTModel, PathWorkers* workers) {
   const InstantText instantText = [&isoText](double t) { return xsdDateTime(isoText(t)); };
   const CurveColours colours = curveColoursOf(0);
   std::string out;
@@ -154,46 +197,19 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
       out += "<PolyStyle><color>" + kmlColour(colour, 0x80) + "</color></PolyStyle>";
     out += "</Style>\n";
   }
-  for (const PathFeature& f : features) {
-    out += "<Placemark><name>";
-    out += escapeXml(placemarkName(f));
-    out += "</name>";
-    if (f.kind == PathFeatureKind::kGreatestEclipse) {
-      out += "<description>" + escapeXml(greatestDescription(frame, instantText)) +
-             "</description>";
-      out += "<TimeStamp><when>" + escapeXml(instantText(frame.greatest.t)) +
-             "</when></TimeStamp>";
-    } else if (f.kind == PathFeatureKind::kGreatestDuration) {
-      out += "<description>" + escapeXml(durationDescription(f, instantText)) + "</description>";
-      out += "<TimeStamp><when>" + escapeXml(instantText(f.parts[0][0].t)) + "</when></TimeStamp>";
-    } else if (f.kind == PathFeatureKind::kUmbralOutline ||
-               f.kind == PathFeatureKind::kPenumbralOutline) {
-      out += "<TimeStamp><when>" + escapeXml(instantText(f.instant)) + "</when></TimeStamp>";
-    } else {
-      double first = f.parts.front().front().t, last = first;
-      for (const FeatureRing& part : f.parts)
-        for (const FeatureVertex& v : part) {
-          first = std::fmin(first, v.t);
-          last = std::fmax(last, v.t);
-        }
-      out += "<TimeSpan><begin>" + escapeXml(instantText(first)) + "</begin><end>" +
-             escapeXml(instantText(last)) + "</end></TimeSpan>";
-    }
-    out += "<styleUrl>#";
-    out += pathFeatureKindName(f.kind);
-    out += "</styleUrl><ExtendedData><Data name=\"kind\"><value>";
-    out += pathFeatureKindName(f.kind);
-    out += "</value></Data><Data name=\"date\"><value>" + escapeXml(shownDate) + "</value></Data>";
-    if (f.kind == PathFeatureKind::kMagnitudeIsoline) {
-      out += f.quantity == IsolineQuantity::kObscuration ? "<Data name=\"obscuration\"><value>"
-                                                          : "<Data name=\"magnitude\"><value>";
-      appendf(out, "%g", f.level);
-      out += "</value></Data>";
-    }
-    out += "</ExtendedData>";
-    kmlGeometry(out, f);
-    out += "</Placemark>\n";
-  }
+  const std::string date = escapeXml(shownDate);
+  std::vector<std::size_t> weights;
+  for (const PathFeature& f : features) weights.push_back(vertexCount(f));
+  const std::vector<std::string> texts = featureTexts(
+      features.size(),
+      [&](std::size_t i, std::string& text) {
+        placemarkKml(text, features[i], frame, date, instantText);
+      },
+      workers, weights);
+  std::size_t size = out.size() + 32;
+  for (const std::string& t : texts) size += t.size();
+  out.reserve(size);
+  for (const std::string& t : texts) out += t;
   out += "</Document>\n</kml>\n";
   return out;
 }

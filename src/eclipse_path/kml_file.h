@@ -27,6 +27,6 @@ namespace saku {
 std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
                     const EclipseRecord& record, const std::string& title,
                     const std::string& shownDate, const InstantText& instantText,
-                    const std::string& deltaTModel = "");
+                    const std::string& deltaTModel = "", PathWorkers* workers = nullptr);
 
 }  // namespace saku

@@ -1,8 +1,10 @@
 #include "eclipse_path/magnitude_isoline.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "besselian/elements.h"
+#include "local/site_circumstances.h"
 
 namespace saku {
 
@@ -17,6 +19,30 @@ ShadowCone magnitudeCone(const BesselianState& s, const EclipseRecord& r, double
   return ShadowCone{l, tanF, a, c};
 }
 
+double magnitudeOfArea(double area, double ratio, double guess) {
+  const double k = ratio;
+  // The area grows with the magnitude from 0 to its most, where the discs are concentric.
+  double lo = 0.0, hi = std::fmin(1.0, k);
+  if (area <= 0.0) return 0.0;
+  if (area >= obscuration(hi, k)) return hi;
+  double m = std::fmin(hi, std::fmax(lo, guess));
+  for (int pass = 0; pass < 60; ++pass) {
+    const double f = obscuration(m, k) - area;
+    if (f == 0.0) return m;
+    (f < 0.0 ? lo : hi) = m;
+    // d(area)/dM: the common chord (2 sin a1 on the Sun's disc of radius 1) times dc/dM = -2,
+    // over pi.
+    const double c = 1.0 + k - 2.0 * m;
+    const double cosA1 = std::clamp((c * c + 1.0 - k * k) / (2.0 * c), -1.0, 1.0);
+    const double slope = 4.0 * std::sqrt(std::fmax(0.0, 1.0 - cosA1 * cosA1)) / M_PI;
+    double next = slope > 0.0 ? m - f / slope : 0.5 * (lo + hi);
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    if (std::fabs(next - m) < 1e-15 || hi - lo < 1e-15) return next;
+    m = next;
+  }
+  return m;
+}
+
 namespace {
 
 // The heights at which the search looks for the roots, from the top down.
@@ -24,12 +50,27 @@ constexpr double kHeights[] = {1.0,  0.9,  0.8,   0.7,   0.6,   0.5,   0.4,  0.3
                                0.15, 0.1,  0.06,  0.03,  0.015, 0.007, 0.003, 0.001, -0.05};
 constexpr int kHeightCount = sizeof kHeights / sizeof kHeights[0];
 
+// The point's height less the height assumed, for the cone of the level's magnitude at the
+// ratio of the diameters at that height.
 struct Gap {
   const BesselianState& s;
-  const ShadowCone& cone;
+  const EclipseRecord& r;
+  const IsolineLevel& level;
   double side;
+  ShadowCone cone;
+  mutable double lastMagnitude;
+  Gap(const BesselianState& state, const EclipseRecord& record, const IsolineLevel& l, double sd)
+      : s(state), r(record), level(l), side(sd),
+        cone(magnitudeCone(state, record, l.value)), lastMagnitude(l.value) {}
+  double magnitudeAt(double zeta) const {
+    if (!level.area) return level.value;
+    const double L1 = s.l1 - zeta * r.tanF1, L2 = s.l2 - zeta * r.tanF2;
+    lastMagnitude = magnitudeOfArea(level.value, (L1 - L2) / (L1 + L2), lastMagnitude);
+    return lastMagnitude;
+  }
   double operator()(double zeta, LimitAtHeight& p) const {
-    return coneLimitAtHeight(s, cone, side, zeta, p) - zeta;
+    if (!level.area) return coneLimitAtHeight(s, cone, side, zeta, p) - zeta;
+    return coneLimitAtHeight(s, magnitudeCone(s, r, magnitudeAt(zeta)), side, zeta, p) - zeta;
   }
 };
 
@@ -60,12 +101,12 @@ double rootBetween(const Gap& gap, double lo, double gLo, double hi, double gHi)
 
 }  // namespace
 
-PointStatus magnitudeIsolinePoint(const BesselianCore& core, double magnitude, int16_t side,
-                                  int branch, double deltaT, GeoPoint& point, double* ratio) {
+PointStatus magnitudeIsolinePoint(const BesselianCore& core, const IsolineLevel& level,
+                                  int16_t side, int branch, double deltaT, GeoPoint& point,
+                                  double* ratio) {
   const BesselianState& s = core.state;
   const EclipseRecord& r = *core.record;
-  const ShadowCone cone = magnitudeCone(s, r, magnitude);
-  const Gap gap{s, cone, static_cast<double>(side)};
+  const Gap gap(s, r, level, static_cast<double>(side));
   // The roots of height(zeta) - zeta from the top down: the point on the Earth is a root
   // where B >= 0; below the top one the direction Q of a lower height can turn the point
   // towards the Earth's edge and back (a second root, its maximum nearer the horizon); off
@@ -129,7 +170,7 @@ PointStatus magnitudeIsolinePoint(const BesselianCore& core, double magnitude, i
     bPrev = onEarth;
   }
   if (!solved) return kNoPoint;
-  coneLimitAtHeight(s, cone, side, zeta, p);
+  gap(zeta, p);
   if (p.B < 0.0) return kNoPoint;
   const double H = std::atan2(p.xi, -p.eta1 * s.sinD1 + p.zeta1 * s.cosD1) * kDegPerRad;
   const double phi1 = std::asin(std::fmax(-1.0, std::fmin(1.0, p.eta1 * s.cosD1 + p.zeta1 * s.sinD1)));

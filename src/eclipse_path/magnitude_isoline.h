@@ -27,13 +27,28 @@ namespace saku {
 // Returned:  the cone of that magnitude.
 ShadowCone magnitudeCone(const BesselianState& s, const EclipseRecord& r, double magnitude);
 
-// Given:     the state evaluated at the instant (evaluateElements); magnitude; side +1 or -1.
+// The level of an isoline: a magnitude, or an obscuration (the fraction of the Sun's area
+// covered), whose magnitude at a place depends on the place's ratio of the diameters
+// (L1 - L2)/(L1 + L2), at its own height.
+struct IsolineLevel {
+  double value = 0;
+  bool area = false;
+};
+
+// Given:     area, a fraction of the Sun's area (0..1); ratio the Moon/Sun ratio of the
+//            diameters; guess a magnitude near the answer (or any in 0..1).
+// Returned:  the magnitude whose covered area is `area` at this ratio (Newton's steps from
+//            the guess, kept within the bracket of the answer), to the last digits.
+double magnitudeOfArea(double area, double ratio, double guess = 0.5);
+
+// Given:     the state evaluated at the instant (evaluateElements); level; side +1 or -1.
 //            branch 0 or 1 (see above).
-// Returned:  kPointFound with the place of that magnitude on that side of the axis at this
-//            instant; kNoPoint when there is none (off the Earth). ratio (when not null): the Moon/Sun
+// Returned:  kPointFound with the place of that level on that side of the axis at this
+//            instant (the magnitude at the place's own height and ratio of diameters);
+//            kNoPoint when there is none (off the Earth). ratio (when not null): the Moon/Sun
 //            ratio of diameters (L1 - L2)/(L1 + L2) there. Draws nothing.
-PointStatus magnitudeIsolinePoint(const BesselianCore& core, double magnitude, int16_t side,
-                                  int branch, double deltaT, GeoPoint& point,
+PointStatus magnitudeIsolinePoint(const BesselianCore& core, const IsolineLevel& level,
+                                  int16_t side, int branch, double deltaT, GeoPoint& point,
                                   double* ratio = nullptr);
 
 }  // namespace saku

@@ -6,11 +6,13 @@
 // Units: as path_features.h; steps hours; tolerance kilometres along the ground.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "besselian/besselian_state.h"
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/path_features.h"
+#include "eclipse_path/path_tasks.h"
 
 namespace saku {
 
@@ -34,8 +36,21 @@ struct PathExtras {
 //            greatest duration, the isolines (one feature per value, those that exist) and
 //            the outlines (within kOutlineToleranceKm) (instant by instant, the umbra's before the penumbra's), in the
 //            order of PathFeatureKind.
+//            The core is only read (each task solves on a copy of its own); at most
+//            `threads` threads solve (the features are the same whatever the number).
 void addPathExtras(BesselianCore& core, const PathFrame& frame, const PathExtras& extras,
-                   double toleranceKm, std::vector<PathFeature>& features);
+                   double toleranceKm, std::vector<PathFeature>& features,
+                   std::size_t threads = pathThreads());
+
+// convergedPathFeatures (converged_path.h) and then addPathExtras on them, in one: the same
+// features, the curves and the extras solved side by side on at most `threads` threads.
+std::vector<PathFeature> exchangePathFeatures(BesselianCore& core, const PathFrame& frame,
+                                              const PathExtras& extras, double toleranceKm,
+                                              std::size_t threads = pathThreads());
+// The same on workers already started.
+std::vector<PathFeature> exchangePathFeatures(PathWorkers& workers, const BesselianCore& core,
+                                              const PathFrame& frame, const PathExtras& extras,
+                                              double toleranceKm);
 
 // The outline of a shadow at instant t (hours TD from t0) as polygons on the map: cut at the
 // antimeridian, closed through a pole it holds; every vertex has t. Empty when the shadow does

@@ -3,6 +3,7 @@
 // of the catalogue's central eclipses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,9 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
     for (const Line line : {Line{IsolineQuantity::kMagnitude, 0.2}, {IsolineQuantity::kMagnitude, 0.4},
                             {IsolineQuantity::kMagnitude, 0.6}, {IsolineQuantity::kMagnitude, 0.8},
                             {IsolineQuantity::kMagnitude, 0.95},
-                            {IsolineQuantity::kObscuration, 0.5}}) {
+                            {IsolineQuantity::kObscuration, 0.2},
+                            {IsolineQuantity::kObscuration, 0.5},
+                            {IsolineQuantity::kObscuration, 0.8}}) {
       const auto parts = isolineParts(e.core, e.frame, line.quantity, line.value, 0.1);
       if (line.value <= 0.4) EXPECT_FALSE(parts.empty()) << c.what << " " << line.value;
       for (const FeatureRing& part : parts) {
@@ -100,13 +103,8 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
           // A line ends where its maximum is at sunrise or sunset (or on the antimeridian).
           const bool lineEnd = i == 0 || i + 1 == part.size();
           if (lineEnd && std::fabs(std::fabs(v.longitude) - 180.0) > 1e-9) {
-            if (line.quantity == IsolineQuantity::kMagnitude) {
-              end.see(m.altitude, at);
-              EXPECT_NEAR(m.altitude, 0.0, 0.25) << at;
-            } else {
-              // Not yet joined through every fold: some end a few degrees above the horizon.
-              obscuredEnd.see(m.altitude, at);
-            }
+            (line.quantity == IsolineQuantity::kMagnitude ? end : obscuredEnd).see(m.altitude, at);
+            EXPECT_NEAR(m.altitude, 0.0, 0.25) << at;
           }
         }
       }
@@ -121,8 +119,62 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
               std::fabs(instant.value), instant.where.c_str());
   std::printf("  the Sun at the maximum at the lines' ends:   worst %.4f deg (tolerance 0.25) at %s\n",
               std::fabs(end.value), end.where.c_str());
-  std::printf("  the same for the obscuration lines (no tolerance yet): worst %.4f deg at %s\n",
+  std::printf("  the same for the obscuration lines:          worst %.4f deg (tolerance 0.25) at %s\n",
               std::fabs(obscuredEnd.value), obscuredEnd.where.c_str());
+}
+
+// Ground distance (km) of p from the polyline's nearest segment, in the plane tangent at p.
+double distanceToLine(const FeatureRing& line, double lon, double lat) {
+  const double k = std::cos(lat * M_PI / 180.0), km = 111.19492664455873;
+  double best = 1e18;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const double ax = std::remainder(line[i].longitude - lon, 360.0) * k * km;
+    const double ay = (line[i].latitude - lat) * km;
+    const double bx = std::remainder(line[i + 1].longitude - lon, 360.0) * k * km;
+    const double by = (line[i + 1].latitude - lat) * km;
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    const double f = len2 > 0 ? std::clamp(-(ax * dx + ay * dy) / len2, 0.0, 1.0) : 0.0;
+    best = std::fmin(best, std::hypot(ax + f * dx, ay + f * dy));
+  }
+  return best;
+}
+
+// Each end of an isoline (but where it is cut at the antimeridian) lies on the curve of the
+// maximum at sunrise or at sunset, as the exchange files carry those curves.
+TEST(MagnitudeIsolines, EndOnTheCurvesOfMaximumAtSunriseOrSunset) {
+  // As the Sun at the maximum there within 0.25 degrees of the horizon (some 28 km of ground).
+  constexpr double kEndKm = 30.0;
+  Worst worst;
+  int ends = 0;
+  for (const Case& c : kCases) {
+    LoadedEclipse e(c.year, c.month);
+    if (!e.ok) GTEST_SKIP() << "no element catalogue in data/";
+    const std::vector<PathFeature> curves = convergedPathFeatures(e.core, e.frame, 0.1);
+    std::vector<const FeatureRing*> horizon;
+    for (const PathFeature& f : curves)
+      if (f.kind == PathFeatureKind::kMaxAtSunrise || f.kind == PathFeatureKind::kMaxAtSunset)
+        for (const FeatureRing& part : f.parts) horizon.push_back(&part);
+    for (const IsolineQuantity quantity : {IsolineQuantity::kMagnitude, IsolineQuantity::kObscuration})
+      for (const double value : {0.2, 0.5, 0.8}) {
+        for (const FeatureRing& part : isolineParts(e.core, e.frame, quantity, value, 0.1))
+          for (const FeatureVertex* v : {&part.front(), &part.back()}) {
+            if (std::fabs(std::fabs(v->longitude) - 180.0) < 1e-9) continue;
+            double d = 1e18;
+            for (const FeatureRing* h : horizon) d = std::fmin(d, distanceToLine(*h, v->longitude, v->latitude));
+            const std::string at = std::string(c.what) +
+                                   (quantity == IsolineQuantity::kMagnitude ? " magnitude " : " obscuration ") +
+                                   std::to_string(value) + " at " + std::to_string(v->longitude) + "," +
+                                   std::to_string(v->latitude);
+            ++ends;
+            worst.see(d, at);
+            EXPECT_LT(d, kEndKm) << at;
+          }
+      }
+  }
+  std::printf("  %d ends of isolines from the curves of maximum at sunrise/sunset: worst %.4f km "
+              "(tolerance %.1f) at %s\n",
+              ends, worst.value, kEndKm, worst.where.c_str());
+  EXPECT_GT(ends, 50);
 }
 
 // The centre of the circles through the outline's points on the fundamental plane, each of
@@ -152,7 +204,7 @@ TEST(ShadowOutlines, TheUmbraIsCentredOnTheCentralLineAndThePenumbraFollowsItsEd
   // horizon within 0.05 degrees, inside the shadow).
   constexpr double kEdgeKm = 0.25, kHorizonDegrees = 0.05;
   Worst centre, neither;
-  int outlines = 0, clipped = 0, centred = 0;
+  int outlines = 0, clipped = 0, centred = 0, junctions = 0, gaps = 0;
   for (const Case& c : kCases) {
     LoadedEclipse e(c.year, c.month);
     if (!e.ok) GTEST_SKIP() << "no element catalogue in data/";
@@ -173,10 +225,20 @@ TEST(ShadowOutlines, TheUmbraIsCentredOnTheCentralLineAndThePenumbraFollowsItsEd
         ASSERT_GE(ring.size(), 4u);
         EXPECT_EQ(ring.front().longitude, ring.back().longitude);
         EXPECT_EQ(ring.front().latitude, ring.back().latitude);
+        // -1 the vertex before lay on the day/night line alone, +1 on the edge alone, 0 on
+        // both (or it was the pole's closure or the antimeridian's seam).
+        int before = 0;
+        const FeatureVertex* previous = nullptr;
         for (const FeatureVertex& v : ring) {
           EXPECT_EQ(v.t, f.instant);
           ASSERT_LE(std::fabs(v.longitude), 180.0);
-          if (std::fabs(v.latitude) == 90.0) continue;  // the closure through a pole
+          const bool seam = previous != nullptr && std::fabs(v.longitude) == 180.0 &&
+                            previous->longitude == v.longitude;
+          previous = &v;
+          if (std::fabs(v.latitude) == 90.0 || seam) {
+            before = 0;
+            if (std::fabs(v.latitude) == 90.0) continue;  // the closure through a pole
+          }
           Place p(e.core, v.longitude, v.latitude);
           evaluateLocal(p.local, f.instant, e.deltaT());
           const double L = umbra ? std::fabs(p.local.state.L2) : p.local.state.L1;
@@ -192,6 +254,17 @@ TEST(ShadowOutlines, TheUmbraIsCentredOnTheCentralLineAndThePenumbraFollowsItsEd
           neither.see(score, at);
           EXPECT_LE(score, 1.0) << at << ": " << offEdgeKm << " km from the edge, the Sun at "
                                 << altitude;
+          // Where the ring goes over from the edge to the day/night line (or back) the two
+          // meet at a vertex on both.
+          const bool edge = std::fabs(offEdgeKm) <= kEdgeKm;
+          const bool horizon = offEdgeKm < kEdgeKm && std::fabs(altitude) <= kHorizonDegrees;
+          const int now = edge && horizon ? 0 : edge ? 1 : horizon ? -1 : 0;
+          if (now != 0 && before == -now) {
+            ++gaps;
+            ADD_FAILURE() << at << ": the edge and the day/night line do not meet here";
+          }
+          if (edge && horizon) ++junctions;
+          before = now;
         }
       }
       if (!umbra) continue;
@@ -217,6 +290,10 @@ TEST(ShadowOutlines, TheUmbraIsCentredOnTheCentralLineAndThePenumbraFollowsItsEd
   std::printf("  umbral outline's centre from the shadow axis (fundamental plane): worst %.5f km "
               "(tolerance 1) at %s\n",
               centre.value, centre.where.c_str());
+  std::printf("  vertices on both the edge and the day/night line %d; the one next to the other "
+              "without such a vertex between %d (tolerance 0)\n",
+              junctions, gaps);
+  EXPECT_GT(junctions, 20);
   std::printf("  vertices off both the edge (0.25 km) and the day/night line (0.05 deg): worst "
               "%.3f of the tolerance (tolerance 1) at %s\n",
               neither.value, neither.where.c_str());

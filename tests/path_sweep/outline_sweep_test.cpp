@@ -1,0 +1,314 @@
+// The shadows' outlines of every central eclipse of the catalogue, at every whole hour of UT
+// (a coarser step than saku path's 10 minutes, to keep the sweep within a couple of minutes
+// on all cores): every polygon valid by GDAL (ST_IsValid, SQLite dialect), every vertex on
+// the shadow's edge or on the day/night line, the edge and the day/night line meeting where
+// one gives way to the other, and every umbral outline wholly on the Earth centred on the
+// shadow axis, whose point on the Earth is the central line's at that instant. Not part of
+// the default run: SAKU_PATH_SWEEP=1 ./build-test/test_path_sweep --gtest_filter='OutlineSweep.*'
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "besselian/elements.h"
+#include "besselian/plotter.h"
+#include "catalogue/eclipse_delta_t.h"
+#include "catalogue/element_file.h"
+#include "common/run_state.h"
+#include "eclipse_path/path_curves.h"
+#include "eclipse_path/path_extras.h"
+#include "local/local_circumstances.h"
+#include "../path_map/temp_dir.h"
+
+namespace saku::outline_sweep_test {
+namespace {
+
+constexpr double kStepHours = 10.0 / 60.0;
+// A vertex is on the shadow's edge when its distance from the axis is the shadow's radius at
+// its height within this (fundamental plane), on the day/night line when the Sun's centre is
+// on the horizon within this.
+constexpr double kEdgeKm = 0.25, kHorizonDegrees = 0.05;
+constexpr double kCentreKm = 1.0;
+constexpr double kEarthRadiusKm = 6378.14;
+
+std::string dataDirectory() { return std::string(SAKU_SOURCE_DIR) + "/data"; }
+
+std::vector<EclipseRecord> centralEclipses() {
+  std::vector<EclipseRecord> all;
+  ElementReader reader;
+  reader.directory = dataDirectory();
+  EclipseRecord r;
+  if (findFirstEclipse(reader, r, -3000, 1) != 1) return all;
+  auto keep = [&all](const EclipseRecord& e) {
+    const int code = static_cast<int>(e.type);
+    if (code == kTypeCentralTotal || code == kTypeCentralAnnular || code == kTypeAnnularTotal)
+      all.push_back(e);
+  };
+  while (true) {
+    keep(r);
+    if (readNextEclipse(reader, r) != 1) {
+      const double next = r.year + 1;
+      if (next > 4000 || findFirstEclipse(reader, r, next, 1) != 1) break;
+      if (!reader.startReached) break;
+    }
+  }
+  closeElementFile(reader);
+  return all;
+}
+
+std::string run(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
+  return out;
+}
+
+std::string dateOf(const EclipseRecord& r) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%05d-%02d-%02d", static_cast<int>(r.year),
+                static_cast<int>(r.month), static_cast<int>(r.day));
+  return text;
+}
+
+struct Worst {
+  double value = 0;
+  std::string where;
+  int count = 0;  // beyond the tolerance
+  void see(double v, const std::string& at, double tolerance) {
+    if (v > value) value = v, where = at;
+    if (v > tolerance) ++count;
+  }
+  void merge(const Worst& o) {
+    if (o.value > value) value = o.value, where = o.where;
+    count += o.count;
+  }
+};
+
+struct Findings {
+  Worst offBoth;   // a vertex's distance from both curves, in their tolerances
+  Worst junction;  // where edge and day/night line meet: the junction's distance from both
+  Worst centre;    // km
+  int outlines = 0, polygons = 0, centred = 0, junctions = 0;
+  void merge(const Findings& o) {
+    offBoth.merge(o.offBoth);
+    junction.merge(o.junction);
+    centre.merge(o.centre);
+    outlines += o.outlines, polygons += o.polygons, centred += o.centred;
+    junctions += o.junctions;
+  }
+};
+
+// The centre of the circles through the points on the fundamental plane, each of the shadow's
+// radius at that point's height (least squares, Gauss-Newton from their mean).
+struct PlanePoint {
+  double x, y, radius;
+};
+void fittedCentre(const std::vector<PlanePoint>& points, double& cx, double& cy) {
+  cx = cy = 0;
+  for (const PlanePoint& p : points) cx += p.x / points.size(), cy += p.y / points.size();
+  for (int pass = 0; pass < 20; ++pass) {
+    double a11 = 0, a12 = 0, a22 = 0, b1 = 0, b2 = 0;
+    for (const PlanePoint& p : points) {
+      const double dx = p.x - cx, dy = p.y - cy, d = std::hypot(dx, dy);
+      const double r = d - p.radius, jx = -dx / d, jy = -dy / d;
+      a11 += jx * jx, a12 += jx * jy, a22 += jy * jy, b1 += jx * r, b2 += jy * r;
+    }
+    const double det = a11 * a22 - a12 * a12;
+    cx -= (a22 * b1 - a12 * b2) / det;
+    cy -= (a11 * b2 - a12 * b1) / det;
+  }
+}
+
+// One vertex as the local circumstances see it at the outline's instant.
+struct Seen {
+  double edge;   // distance from the edge over its tolerance
+  double night;  // the Sun's altitude over its tolerance (inside the shadow), else huge
+  PlanePoint plane;
+};
+
+Seen see(BesselianCore& core, bool umbra, double lon, double lat, double t, double deltaT) {
+  GroundPoint ground;
+  ground.westLongitude = -lon;
+  ground.latitude = lat;
+  geocentricTerms(lat, 0, ground.rhoSinPhi, ground.rhoCosPhi);
+  LocalContext local{core, ground, LocalState{}};
+  evaluateLocal(local, t, deltaT);
+  const double L = umbra ? std::fabs(local.state.L2) : local.state.L1;
+  const double offEdgeKm = (local.state.m - L) * kEarthRadiusKm;
+  Seen s;
+  s.edge = std::fabs(offEdgeKm) / kEdgeKm;
+  s.night = offEdgeKm < kEdgeKm ? std::fabs(sunAltitude(local)) / kHorizonDegrees : 1e9;
+  s.plane = PlanePoint{local.state.xi, local.state.eta, L};
+  return s;
+}
+
+void appendPolygon(std::ostringstream& out, const std::string& date, const char* kind,
+                   double t, const FeatureRing& ring) {
+  out << "{\"type\":\"Feature\",\"properties\":{\"date\":\"" << date << "\",\"kind\":\"" << kind
+      << "\",\"t\":" << t << "},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[";
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    char xy[64];
+    std::snprintf(xy, sizeof xy, "%s[%.9f,%.9f]", i ? "," : "", ring[i].longitude,
+                  ring[i].latitude);
+    out << xy;
+  }
+  out << "]]}},\n";
+}
+
+// The outlines of one eclipse, checked; their polygons appended to geojson.
+void sweepOne(EclipseRecord record, Findings& found, std::ostringstream& geojson) {
+  record.deltaT = eclipseDeltaT(record, RunSettings{});
+  NullPlotter plotter;
+  BesselianCore core;
+  core.record = &record;
+  core.plotter = &plotter;
+  const PathFrame frame = solvePathFrame(core, record, 0.0);
+  const std::string date = dateOf(record);
+  const double u0 = frame.utHoursAtT0 + frame.firstPenumbralContact;
+  const double u1 = frame.utHoursAtT0 + frame.lastPenumbralContact;
+  for (double k = std::ceil(u0 / kStepHours); k * kStepHours <= u1; ++k) {
+    const double t = k * kStepHours - frame.utHoursAtT0;
+    for (const bool umbra : {true, false}) {
+      const std::vector<FeatureRing> rings =
+          shadowOutlinePolygons(core, umbra, t, frame.deltaT, kOutlineToleranceKm);
+      if (rings.empty()) continue;
+      ++found.outlines;
+      const char* kind = umbra ? "umbral_outline" : "penumbral_outline";
+      char at[96];
+      std::snprintf(at, sizeof at, "%s %s t %.4f", date.c_str(), kind, t);
+      bool onNight = false;
+      std::vector<PlanePoint> plane;
+      for (const FeatureRing& ring : rings) {
+        ++found.polygons;
+        appendPolygon(geojson, date, kind, t, ring);
+        std::vector<Seen> seen(ring.size());
+        std::vector<bool> skip(ring.size());
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+          // The closure through a pole is neither curve.
+          skip[i] = std::fabs(ring[i].latitude) == 90.0;
+          if (skip[i]) continue;
+          seen[i] = see(core, umbra, ring[i].longitude, ring[i].latitude, t, frame.deltaT);
+          const double off = std::fmin(seen[i].edge, seen[i].night);
+          found.offBoth.see(off, std::string(at), 1.0);
+          onNight = onNight || seen[i].edge > 1.0;
+          plane.push_back(seen[i].plane);
+        }
+        // Where the ring goes over from the edge to the day/night line the two meet: a vertex
+        // on both. A vertex on the edge alone next to one on the day/night line alone is a
+        // gap between them.
+        for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+          // Nor is the seam along the antimeridian where a polygon is cut.
+          if (skip[i] || skip[i + 1] ||
+              (std::fabs(ring[i].longitude) == 180.0 && ring[i].longitude == ring[i + 1].longitude))
+            continue;
+          const Seen& a = seen[i];
+          const Seen& b = seen[i + 1];
+          const bool aEdge = a.edge <= 1.0, bEdge = b.edge <= 1.0;
+          const bool aNight = a.night <= 1.0, bNight = b.night <= 1.0;
+          if (aEdge && aNight && (bEdge != bNight)) {
+            ++found.junctions;
+            found.junction.see(std::fmax(a.edge, a.night), std::string(at), 1.0);
+          } else if ((aEdge && !aNight && bNight && !bEdge) ||
+                     (aNight && !aEdge && bEdge && !bNight)) {
+            ++found.junctions;
+            found.junction.see(std::fmin(std::fmax(a.edge, a.night), std::fmax(b.edge, b.night)),
+                               std::string(at), 1.0);
+          }
+        }
+      }
+      if (!umbra || onNight || rings.size() != 1) continue;
+      evaluateElements(core, t);
+      double cx = 0, cy = 0;
+      fittedCentre(plane, cx, cy);
+      ++found.centred;
+      found.centre.see(std::hypot(cx - core.state.x, cy - core.state.y) * kEarthRadiusKm,
+                       std::string(at), kCentreKm);
+    }
+  }
+}
+
+TEST(OutlineSweep, EveryCentralEclipseHasValidOutlinesOnTheirCurves) {
+  if (std::getenv("SAKU_PATH_SWEEP") == nullptr)
+    GTEST_SKIP() << "the whole catalogue: SAKU_PATH_SWEEP=1 ./test_path_sweep";
+  const std::vector<EclipseRecord> central = centralEclipses();
+  if (central.empty()) GTEST_SKIP() << "no element files in " << dataDirectory();
+  if (std::system("ogrinfo --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+  const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<Findings> found(n);
+  std::vector<std::ostringstream> geojson(n);
+  std::atomic<std::size_t> next{0};
+  TempDir dir;
+  std::vector<std::string> invalid(n);
+  auto worker = [&](unsigned w) {
+    for (std::size_t k = next++; k < central.size(); k = next++)
+      sweepOne(central[k], found[w], geojson[w]);
+    // Each worker's polygons, one file, asked of GDAL.
+    const std::string path = dir.file("outlines" + std::to_string(w) + ".geojson");
+    std::string body = geojson[w].str();
+    if (body.size() >= 2) body.erase(body.size() - 2);  // the last ",\n"
+    {
+      std::ofstream out(path);
+      out << "{\"type\":\"FeatureCollection\",\"name\":\"outlines\",\"features\":[\n"
+          << body << "\n]}\n";
+    }
+    invalid[w] = run("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT date, kind, "
+                     "t, ST_IsValidReason(geometry) AS reason FROM outlines WHERE "
+                     "ST_IsValid(geometry) IS NOT 1\" 2>&1");
+  };
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < n; ++i) threads.emplace_back(worker, i);
+  for (std::thread& t : threads) t.join();
+  Findings all;
+  for (const Findings& f : found) all.merge(f);
+  int invalidCount = 0;
+  std::string shown;
+  for (const std::string& text : invalid) {
+    std::istringstream lines(text);
+    std::string line, record;
+    while (std::getline(lines, line)) {
+      if (line.find("date (") != std::string::npos) record = line.substr(line.find(" = ") + 3);
+      if (line.find("kind (") != std::string::npos) record += " " + line.substr(line.find(" = ") + 3);
+      if (line.find("t (") != std::string::npos) record += " t " + line.substr(line.find(" = ") + 3);
+      if (line.find("reason (") != std::string::npos) {
+        if (++invalidCount <= 40) shown += record + " " + line.substr(line.find(" = ") + 3) + "\n";
+      }
+      if (line.find("ERROR") != std::string::npos && invalidCount <= 40) shown += line + "\n";
+    }
+  }
+  std::printf("  %zu central eclipses, outlines every %.0f min: %d outlines, %d polygons\n",
+              central.size(), kStepHours * 60, all.outlines, all.polygons);
+  std::printf("  polygons invalid by GDAL: %d (tolerance 0)\n", invalidCount);
+  std::printf("  vertices off both the edge (%.2f km) and the day/night line (%.2f deg): %d, "
+              "worst %.3f of the tolerance (tolerance 1) at %s\n",
+              kEdgeKm, kHorizonDegrees, all.offBoth.count, all.offBoth.value,
+              all.offBoth.where.c_str());
+  std::printf("  %d junctions of edge and day/night line, not on both: %d, worst %.3f of the "
+              "tolerance (tolerance 1) at %s\n",
+              all.junctions, all.junction.count, all.junction.value, all.junction.where.c_str());
+  std::printf("  %d umbral outlines wholly on the Earth: centre from the shadow axis worst "
+              "%.5f km (tolerance %.0f) at %s\n",
+              all.centred, all.centre.value, kCentreKm, all.centre.where.c_str());
+  EXPECT_EQ(invalidCount, 0) << shown;
+  EXPECT_EQ(all.offBoth.count, 0) << all.offBoth.where;
+  EXPECT_EQ(all.junction.count, 0) << all.junction.where;
+  EXPECT_EQ(all.centre.count, 0) << all.centre.where;
+  EXPECT_GT(all.centred, 1000);
+  EXPECT_GT(all.polygons, 40 * static_cast<int>(central.size()));
+}
+
+}  // namespace
+}  // namespace saku::outline_sweep_test
