@@ -76,6 +76,18 @@ PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT,
   return kPointFound;
 }
 
+PointStatus umbralLimitInnerPoint(BesselianCore& core, int16_t side, double deltaT,
+                                  const Refinement& refine, GeoPoint& point, double& radius) {
+  const BesselianState& s = core.state;
+  double phi1 = 0, H = 0, L = 0;
+  if (!coneLimitInnerPoint(s, ShadowCone{s.l2, core.record->tanF2, s.aUmb, s.cUmb}, side,
+                           refine, phi1, H, L))
+    return kNoPoint;
+  point = plotPathPoint(core, phi1, H, deltaT);
+  radius = L;
+  return kPointFound;
+}
+
 PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point,
                              double& radius) {
   return umbralLimitPoint(core, side, deltaT, kUmbralMapPasses, point, radius);

@@ -72,4 +72,11 @@ PointStatus umbralLimitPoint(BesselianCore& core, int16_t side, double deltaT,
                              const Refinement& refine, GeoPoint& point, double& radius,
                              double* margin = nullptr);
 
+// The limit's second root near the limb (coneLimitInnerPoint, cone_limit.h), converged:
+// where the umbra grazes the Earth its limit turns back at a cusp and runs on to the limb;
+// this is that stretch. kNoPoint elsewhere. Nothing is plotted, and point and radius are
+// untouched, on kNoPoint.
+PointStatus umbralLimitInnerPoint(BesselianCore& core, int16_t side, double deltaT,
+                                  const Refinement& refine, GeoPoint& point, double& radius);
+
 }  // namespace saku

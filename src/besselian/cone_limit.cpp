@@ -30,6 +30,120 @@ double limitHeight(const BesselianState& s, const ShadowCone& cone, double side,
 
 }  // namespace
 
+namespace {
+
+void limitPlace(const BesselianState& s, const LimitAtHeight& p, double& phi1, double& hourAngle) {
+  hourAngle = std::atan2(p.xi, -p.eta1 * s.sinD1 + p.zeta1 * s.cosD1) * kDegPerRad;
+  phi1 = std::asin(p.eta1 * s.cosD1 + p.zeta1 * s.sinD1);
+}
+
+// A root of g between a and b where g(a) and g(b) differ in sign: regula falsi with the
+// Illinois modification, to `tolerance` in at most `passes` steps.
+template <typename G>
+double heightRoot(G g, double a, double b, double ga, double gb, const Refinement& refine) {
+  double x = a;
+  int kept = 0;
+  for (int pass = 0; pass < refine.passes && std::fabs(b - a) > refine.tolerance; ++pass) {
+    x = (ga * b - gb * a) / (ga - gb);
+    const double gx = g(x);
+    if (gx == 0.0) break;
+    if ((gx < 0.0) == (ga < 0.0)) {
+      a = x;
+      ga = gx;
+      if (kept == 1) gb /= 2.0;
+      kept = 1;
+    } else {
+      b = x;
+      gb = gx;
+      if (kept == -1) ga /= 2.0;
+      kept = -1;
+    }
+  }
+  return x;
+}
+
+// The shape of height(zeta) - zeta where the limit point nears the limb. Where the margin
+// rises with the height, the function falls (linearly) below the height at which the point
+// reaches the limb, and above it rises like the square root of the margin, then falls: it
+// has up to three roots, one off the Earth, and on the Earth the one nearer the limb (which
+// meets the other at a cusp, or the limb) and the one farther. Where the margin falls with
+// the height, the function falls all along: one root only.
+struct NearLimb {
+  double limb = 0;     // the last height off the Earth (the limb to the bisection's width)
+  double gLimb = 0;    // height(zeta) - zeta there, with no square root of a rounded margin
+  double top = 0;      // above the limb, where height(zeta) - zeta is greatest
+  double gTop = 0;
+};
+
+bool nearLimb(const BesselianState& s, const ShadowCone& cone, double side,
+              const Refinement& refine, NearLimb& out) {
+  LimitAtHeight p{};
+  auto marginAt = [&](double zeta) {
+    coneLimitAtHeight(s, cone, side, zeta, p);
+    return p.B;
+  };
+  auto g = [&](double zeta) { return coneLimitAtHeight(s, cone, side, zeta, p) - zeta; };
+  double lo = -0.05, hi = 1.0;
+  if (!(marginAt(lo) <= 0.0 && marginAt(hi) > 0.0)) return false;
+  for (int i = 0; i < 200 && hi - lo > refine.tolerance; ++i) {
+    const double m = 0.5 * (lo + hi);
+    if (marginAt(m) > 0.0)
+      hi = m;
+    else
+      lo = m;
+  }
+  out.limb = lo;
+  out.gLimb = g(lo);
+  // Golden section for the greatest value above the limb.
+  constexpr double kGolden = 0.6180339887498949;
+  double a = hi, b = 1.0;
+  double c = b - kGolden * (b - a), d = a + kGolden * (b - a);
+  double gc = g(c), gd = g(d);
+  for (int i = 0; i < 200 && b - a > refine.tolerance; ++i) {
+    if (gc > gd) {
+      b = d;
+      d = c;
+      gd = gc;
+      c = b - kGolden * (b - a);
+      gc = g(c);
+    } else {
+      a = c;
+      c = d;
+      gc = gd;
+      d = a + kGolden * (b - a);
+      gd = g(d);
+    }
+  }
+  out.top = 0.5 * (a + b);
+  out.gTop = g(out.top);
+  return true;
+}
+
+// The point at height zeta if it is on the Earth.
+bool pointAt(const BesselianState& s, const ShadowCone& cone, double side, double zeta,
+             double& phi1, double& hourAngle, double& radius, double* margin) {
+  LimitAtHeight p{};
+  coneLimitAtHeight(s, cone, side, zeta, p);
+  if (margin != nullptr) *margin = p.B;
+  if (p.B < 0.0) return false;
+  limitPlace(s, p, phi1, hourAngle);
+  radius = p.L;
+  return true;
+}
+
+}  // namespace
+
+bool coneLimitInnerPoint(const BesselianState& s, const ShadowCone& cone, double side,
+                         const Refinement& refine, double& phi1, double& hourAngle,
+                         double& radius) {
+  NearLimb n;
+  if (!nearLimb(s, cone, side, refine, n) || !(n.gLimb < 0.0 && n.gTop > 0.0)) return false;
+  LimitAtHeight p{};
+  auto g = [&](double zeta) { return coneLimitAtHeight(s, cone, side, zeta, p) - zeta; };
+  const double zeta = heightRoot(g, n.limb, n.top, n.gLimb, n.gTop, refine);
+  return pointAt(s, cone, side, zeta, phi1, hourAngle, radius, nullptr);
+}
+
 bool coneLimitPoint(const BesselianState& s, const ShadowCone& cone, double side,
                     const Refinement& refine, double& phi1, double& hourAngle, double& radius,
                     double* margin) {
@@ -45,24 +159,17 @@ bool coneLimitPoint(const BesselianState& s, const ShadowCone& cone, double side
     double gLo = limitHeight(s, cone, side, lo, p) - lo;
     double gHi = limitHeight(s, cone, side, hi, p) - hi;
     double zeta = lo;
-    if (gLo > 0.0 && gHi < 0.0) {
-      int kept = 0;
-      for (int pass = 0; pass < refine.passes && hi - lo > refine.tolerance; ++pass) {
-        zeta = (gLo * hi - gHi * lo) / (gLo - gHi);
-        const double g = limitHeight(s, cone, side, zeta, p) - zeta;
-        if (g == 0.0) break;
-        if (g > 0.0) {
-          lo = zeta;
-          gLo = g;
-          if (kept == 1) gHi /= 2.0;
-          kept = 1;
-        } else {
-          hi = zeta;
-          gHi = g;
-          if (kept == -1) gLo /= 2.0;
-          kept = -1;
-        }
-      }
+    auto g = [&](double z) { return limitHeight(s, cone, side, z, p) - z; };
+    if (gLo > 0.0 && gHi < 0.0) zeta = heightRoot(g, lo, hi, gLo, gHi, refine);
+    // Near the limb the bracket may hold three roots (NearLimb): one off the Earth, or the
+    // one nearer the limb on it (where height(zeta) - zeta rises through zero), is not the
+    // limit's while the farther one exists.
+    const double h = 1e-9;
+    limitHeight(s, cone, side, zeta, p);
+    if (p.B < 0.0 || g(zeta + h) > g(zeta - h)) {
+      NearLimb n;
+      if (nearLimb(s, cone, side, refine, n) && n.gTop > 0.0)
+        zeta = heightRoot(g, n.top, 1.0, n.gTop, gHi, refine);
     }
     limitHeight(s, cone, side, zeta, p);
     if (margin != nullptr) *margin = p.B;

@@ -46,4 +46,16 @@ bool coneLimitPoint(const BesselianState& state, const ShadowCone& cone, double 
                     const Refinement& refine, double& phi1, double& hourAngle, double& radius,
                     double* margin = nullptr);
 
+// The limit's second root near the limb: where the shadow grazes the Earth the height of the
+// limit point can have two roots on the Earth, which meet where the limit turns back (a
+// cusp on the ground, past which neither exists). coneLimitPoint follows the one farther
+// from the limb; this gives the other, the root between the limb (margin 0) and the height
+// at which height(zeta) - zeta is greatest, which runs from the cusp to the limb.
+// Given:    as coneLimitPoint, refine.tolerance > 0 (Earth radii).
+// Returned: as coneLimitPoint; false where there is no such root (everywhere but the short
+//           time between a cusp and the instant this root reaches the limb).
+bool coneLimitInnerPoint(const BesselianState& state, const ShadowCone& cone, double side,
+                         const Refinement& refine, double& phi1, double& hourAngle,
+                         double& radius);
+
 }  // namespace saku

@@ -75,6 +75,52 @@ void closeRing(Polyline& ring) {
   while (ring.size() > 1 && sameVertex(ring.back(), ring.front())) ring.pop_back();
 }
 
+// A limit that ends at a cusp short of the limb (where the shadow grazes the Earth, its two
+// roots meet and neither goes on) runs back from the cusp on its other root to the limb: that
+// stretch is joined to the piece, which then ends on the shadow's edge on the outline like
+// any other limit. The other root exists on the piece's side of the cusp, from it to the
+// instant where it reaches the limb; on that stretch the instants run back (the line turns
+// at the cusp).
+void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm) {
+  constexpr double kSameInstant = 1e-6;   // hours
+  constexpr double kSamePlaceKm = 5.0;    // the roots meet at the cusp
+  for (const bool atStart : {true, false}) {
+    // The other root lasts from under a microsecond (its place running as the square root of
+    // the time from the cusp) to seconds: sought ever nearer the end.
+    Piece back;
+    bool found = false;
+    for (double into = 1e-8; into >= 1e-13 && !found; into *= 0.01) {
+      if (p.t1 - p.t0 <= 2.0 * into) continue;
+      found = inner.pieceAround(atStart ? p.t0 + into : p.t1 - into, back);
+    }
+    if (!found || back.key != p.key || back.line.size() < 2) continue;
+    const double cusp = atStart ? back.t0 : back.t1;
+    const CurveValue& atCusp = atStart ? back.v0 : back.v1;
+    const CurveValue& own = atStart ? p.v0 : p.v1;
+    if (std::fabs(cusp - (atStart ? p.t0 : p.t1)) > kSameInstant ||
+        distanceKm(atCusp.point, own.point) > kSamePlaceKm)
+      continue;
+    // Most limits turn within metres of the limb: the piece's own end is the end then.
+    if (distanceKm(back.v0.point, back.v1.point) <= toleranceKm) continue;
+    // From the limb back to the cusp, then the piece (or the piece, then back to the limb).
+    Polyline joined;
+    if (atStart) {
+      appendContinued(joined, back.line, true);
+      joined.pop_back();  // the cusp is the piece's own first vertex
+      appendContinued(joined, p.line, false);
+      p.t0 = back.t1;
+      p.v0 = back.v1;
+    } else {
+      appendContinued(joined, p.line, false);
+      Polyline rest(back.line.begin(), back.line.end() - 1);  // the cusp is the piece's last
+      appendContinued(joined, rest, true);
+      p.t1 = back.t0;
+      p.v1 = back.v0;
+    }
+    p.line = std::move(joined);
+  }
+}
+
 class ZoneRing {
  public:
   ZoneRing(const Zone& z, const CurveSampler* samplers[2]) : z_(z), samplers_(samplers) {}
@@ -258,6 +304,17 @@ struct PathCurveFunctions {
         return v;
       };
     };
+    auto umbralLimitInnerOf = [&core, deltaT](int16_t side) -> CurveFunction {
+      return [&core, deltaT, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        double L = 0;
+        v.found =
+            umbralLimitInnerPoint(core, side, deltaT, kConverged, v.point, L) == kPointFound;
+        v.key = -L * side > 0.0 ? 1 : 0;
+        return v;
+      };
+    };
     auto penumbralLimitOf = [&core, deltaT](int16_t side) -> CurveFunction {
       return [&core, deltaT, side](double t) {
         CurveValue v;
@@ -300,6 +357,7 @@ struct PathCurveFunctions {
     for (int i = 0; i < 2; ++i) {
       const int16_t side = i == 0 ? +1 : -1;
       umbralLimit[i] = umbralLimitOf(side);
+      umbralLimitInner[i] = umbralLimitInnerOf(side);
       penumbralLimit[i] = penumbralLimitOf(side);
       umbralEdge[i] = edge(Shadow::kUmbra, side);
       penumbralEdge[i] = edge(Shadow::kPenumbra, side);
@@ -313,6 +371,7 @@ struct PathCurveFunctions {
 
   CurveFunction centralLine;
   CurveFunction umbralLimit[2], penumbralLimit[2];
+  CurveFunction umbralLimitInner[2];  // the limits' other root, by a cusp (coneLimitInnerPoint)
   CurveFunction umbralEdge[2], penumbralEdge[2];  // where the shadow's edge meets the outline
   CurveFunction maxAt[2];
   std::function<bool(int side, double t)> umbraBounds, penumbraBounds;
@@ -371,13 +430,8 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
     tasks.push_back(PathTask{std::move(run), std::move(after)});
     return tasks.size() - 1;
   };
-  // The curves along time, the longest first.
+  // The curves along time, those that the polygons wait for first.
   std::vector<std::size_t> maxAt, umbral, penumbral, central, umbralSpans;
-  for (int i = 0; i < 2; ++i)
-    maxAt.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
-      const PathCurveFunctions f(core, deltaT);
-      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).pieces(tA, tB);
-    }));
   for (int i = 0; i < 2; ++i)
     penumbral.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
@@ -392,6 +446,8 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
       umbral.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
         const PathCurveFunctions f(core, deltaT);
         w.umbralLimits[i] = CurveSampler(f.umbralLimit[i], tol).pieces(tA, tB);
+        const CurveSampler inner(f.umbralLimitInner[i], tol);
+        for (Piece& p : w.umbralLimits[i]) continuedToTheLimb(p, inner, tol);
       }));
     central.push_back(add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
@@ -402,6 +458,12 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
       w.umbralSpans = CurveSampler(f.umbralEdge[0], tol).pieces(tA, tB);
     }));
   }
+
+  for (int i = 0; i < 2; ++i)
+    maxAt.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).pieces(tA, tB);
+    }));
 
   // The polygons, each when its curves are there.
   if (w.central) {

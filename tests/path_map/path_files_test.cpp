@@ -326,12 +326,23 @@ TEST(PathFiles, LinesAreCutOnTheAntimeridian) {
     if (isPolygonKind(f.kind) || f.kind == PathFeatureKind::kGreatestEclipse) continue;
     // The sunrise/sunset curve is a loop: one side forward in time, the other back.
     const bool loop = f.kind == PathFeatureKind::kRiseSetCurve;
+    // An umbral limit that turns at a cusp short of the limb runs back in time from it to
+    // the limb: at the very start or end of the line, for less than a second.
+    const bool limit = f.kind == PathFeatureKind::kUmbralLimitNorth ||
+                       f.kind == PathFeatureKind::kUmbralLimitSouth;
     for (std::size_t i = 0; i < f.parts.size(); ++i) {
       const FeatureRing& part = f.parts[i];
       ASSERT_GE(part.size(), 2u);
+      std::size_t first = 1, last = part.size();
+      if (limit && i == 0)
+        while (first < part.size() && part[first].t < part[first - 1].t) ++first;
+      if (limit && i + 1 == f.parts.size())
+        while (last > first && part[last - 1].t < part[last - 2].t) --last;
+      EXPECT_LT(part[0].t - part[first - 1].t, 1.0 / 3600.0);
+      EXPECT_LT(part[last - 1].t - part.back().t, 1.0 / 3600.0);
       for (std::size_t k = 1; k < part.size(); ++k) {
         EXPECT_LE(std::fabs(part[k].longitude - part[k - 1].longitude), 180.0);
-        if (!loop) EXPECT_GE(part[k].t, part[k - 1].t);
+        if (!loop && k >= first && k < last) EXPECT_GE(part[k].t, part[k - 1].t) << k;
       }
       if (i + 1 < f.parts.size() && std::fabs(part.back().longitude) == 180.0) {
         const FeatureVertex& next = f.parts[i + 1].front();

@@ -1,7 +1,10 @@
 // Every central eclipse of the catalogue through the exchange files' path: the umbral path and
 // the zone of the partial eclipse present, and valid by GDAL (ST_IsValid, SQLite dialect with
-// SpatiaLite); the failures are counted and the first named. Runs on all cores (about a
-// minute). Not part of the default run: SAKU_PATH_SWEEP=1 ./build-test/test_path_sweep
+// SpatiaLite), each kind counted apart; the central line and the umbral limits ending where
+// their curves end (on the outline, or a limit on the central line), and keeping within the
+// tolerance of their curves between vertices (path_line_checks.h). The failures are counted
+// and the first named. Runs on all cores (about a minute). Not part of the default run:
+// SAKU_PATH_SWEEP=1 ./build-test/test_path_sweep
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include "eclipse_path/converged_path.h"
 #include "eclipse_path/path_curves.h"
 #include "../path_map/temp_dir.h"
+#include "../support/path_line_checks.h"
 
 namespace saku {
 namespace {
@@ -108,6 +112,11 @@ TEST(PathSweep, EveryCentralEclipseHasValidPolygons) {
   }
   std::vector<std::string> features(central.size());
   std::vector<std::string> missing;
+  int missingUmbral = 0, missingZone = 0;
+  line_checks::LineReport lineReport;
+  std::string lineProblems;
+  int datesWithLineProblems = 0;
+  std::string worstDeviationAt, worstChordAt;
   std::mutex lock;
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
@@ -128,11 +137,31 @@ TEST(PathSweep, EveryCentralEclipseHasValidPolygons) {
         text += (text.empty() ? "" : ",\n") + polygonFeature(dateOf(record), f);
       }
       features[k] = text;
+      line_checks::LineReport r;
+      line_checks::checkLines(core, frame.deltaT, fs, kPathToleranceKm, r);
+      std::lock_guard<std::mutex> hold(lock);
       if (!umbral || !zone) {
-        std::lock_guard<std::mutex> hold(lock);
         missing.push_back(dateOf(record) + (umbral ? "" : " umbral_path") +
                           (zone ? "" : " partial_zone"));
+        missingUmbral += umbral ? 0 : 1;
+        missingZone += zone ? 0 : 1;
       }
+      lineReport.ends += r.ends;
+      lineReport.endsOffCurve += r.endsOffCurve;
+      lineReport.endsNotSolved += r.endsNotSolved;
+      lineReport.endsElsewhere += r.endsElsewhere;
+      lineReport.segments += r.segments;
+      lineReport.worstEndKm = std::fmax(lineReport.worstEndKm, r.worstEndKm);
+      if (r.worstDeviationKm > lineReport.worstDeviationKm) {
+        lineReport.worstDeviationKm = r.worstDeviationKm;
+        worstDeviationAt = dateOf(record);
+      }
+      if (r.worstChordKm > lineReport.worstChordKm) {
+        lineReport.worstChordKm = r.worstChordKm;
+        worstChordAt = dateOf(record);
+      }
+      if (!r.firstProblem.empty() && ++datesWithLineProblems <= 40)
+        lineProblems += dateOf(record) + " " + r.firstProblem + "\n";
     }
   };
   std::vector<std::thread> threads;
@@ -162,7 +191,8 @@ TEST(PathSweep, EveryCentralEclipseHasValidPolygons) {
   // ogrinfo's records, one line each: date kind reason.
   std::istringstream lines(invalid);
   std::string line, date, kind, compact;
-  int invalidCount = 0, invalidUmbral = 0;
+  int invalidCount = 0, invalidUmbral = 0, invalidZone = 0;
+  std::string compactZone;
   auto valueOf = [](const std::string& l) { return l.substr(l.find(" = ") + 3); };
   while (std::getline(lines, line)) {
     if (line.find("date (") != std::string::npos) date = valueOf(line);
@@ -170,16 +200,36 @@ TEST(PathSweep, EveryCentralEclipseHasValidPolygons) {
     if (line.find("reason (") != std::string::npos) {
       ++invalidCount;
       if (kind == "umbral_path") ++invalidUmbral;
+      if (kind == "partial_zone") ++invalidZone;
       if (kind == "umbral_path" && invalidUmbral <= 60)
         compact += date + " " + kind + " " + valueOf(line) + "\n";
+      if (kind == "partial_zone" && invalidZone <= 60)
+        compactZone += date + " " + kind + " " + valueOf(line) + "\n";
     }
   }
   std::printf("central eclipses %zu; polygons missing %zu; invalid %d (umbral paths %d)\n",
               central.size(), missing.size(), invalidCount, invalidUmbral);
+  std::printf("umbral_path: missing %d, invalid %d\n", missingUmbral, invalidUmbral);
+  std::printf("partial_zone: missing %d, invalid %d\n", missingZone, invalidZone);
+  std::printf("line ends %d: off their curve %d, not solved %d, neither on the outline nor on "
+              "the central line %d; worst end from its curve %.4f km (tolerance %.2f)\n",
+              lineReport.ends, lineReport.endsOffCurve, lineReport.endsNotSolved, lineReport.endsElsewhere,
+              lineReport.worstEndKm, kPathToleranceKm);
+  std::printf("line segments %d: worst curve from its segment %.4f km at %s (tolerance %.2f), "
+              "longest %.2f km at %s (tolerance %.1f)\n",
+              lineReport.segments, lineReport.worstDeviationKm, worstDeviationAt.c_str(), kPathToleranceKm,
+              lineReport.worstChordKm, worstChordAt.c_str(), sampling::kMaxChordKm);
   std::string shown;
   for (std::size_t i = 0; i < missing.size() && i < 40; ++i) shown += missing[i] + "\n";
-  EXPECT_TRUE(missing.empty()) << shown;
-  EXPECT_EQ(invalidCount, 0) << compact;
+  EXPECT_EQ(missingUmbral, 0) << shown;
+  EXPECT_EQ(invalidUmbral, 0) << compact;
+  EXPECT_EQ(missingZone, 0) << shown;
+  EXPECT_EQ(invalidZone, 0) << compactZone;
+  EXPECT_EQ(invalidCount, invalidUmbral + invalidZone);
+  EXPECT_GT(lineReport.ends, 0);
+  EXPECT_EQ(lineReport.endsOffCurve + lineReport.endsNotSolved + lineReport.endsElsewhere, 0) << lineProblems;
+  EXPECT_LE(lineReport.worstDeviationKm, kPathToleranceKm) << lineProblems;
+  EXPECT_LE(lineReport.worstChordKm, sampling::kMaxChordKm) << lineProblems;
   EXPECT_NE(counted.find("n (Integer) = "), std::string::npos) << counted;
 }
 
