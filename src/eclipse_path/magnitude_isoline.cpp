@@ -120,16 +120,35 @@ PointStatus magnitudeIsolinePoint(const BesselianCore& core, const IsolineLevel&
   int found = 0;
   double zeta = 0;
   bool solved = false;
-  for (int i = 1; i < kHeightCount && !solved; ++i) {
-    const double z = kHeights[i];
-    const double g = gap(z, p);
-    const bool onEarth = p.B > 0.0;
+  int cutAt = 0;  // the height below which the Earth's outline was inserted
+  for (int i = 1, visited = 1; i < kHeightCount && !solved; ++visited) {
+    double z = kHeights[i];
+    double g = gap(z, p);
+    bool onEarth = p.B > 0.0;
+    if (!onEarth && bPrev && cutAt != i) {
+      // Below here the point leaves the Earth, where a root is no point: the height where it
+      // reaches the Earth's outline (B = 0, bisected) is searched first, so that a root just
+      // above it (the point near the outline, its maximum near the horizon) is told from the
+      // one about the plane off the Earth however near they come.
+      double on = zPrev, off = z;
+      for (int k = 0; k < 60 && on - off > 1e-15; ++k) {
+        const double m = 0.5 * (on + off);
+        gap(m, p);
+        (p.B >= 0.0 ? on : off) = m;
+      }
+      z = on;
+      g = gap(z, p);
+      onEarth = true;
+      cutAt = i;
+    } else {
+      ++i;
+    }
     if ((g > 0.0) != (gPrev > 0.0)) {
       if (found++ == branch) {
         zeta = rootBetween(gap, z, g, zPrev, gPrev);
         solved = true;
       }
-    } else if (i >= 2 && g < 0.0 && gPrev < 0.0 && gPrev > g && gPrev > gPrev2 && bPrev &&
+    } else if (visited >= 2 && g < 0.0 && gPrev < 0.0 && gPrev > g && gPrev > gPrev2 && bPrev &&
                gPrev > -0.05) {
       // A maximum of the gap between z and zPrev2: golden-section search for it.
       const double k = (std::sqrt(5.0) - 1.0) / 2.0;
