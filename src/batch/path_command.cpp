@@ -203,7 +203,7 @@ int run(Invocation& inv) {
       inv.format == "kml"
           ? pathKml(frame, features, r, title, shown, instantText, model, workers.get())
           : pathGeoJson(frame, features, title, shown, instantText, model, workers.get());
-  workers.reset();  // nothing more for the threads
+  workers->release();  // nothing more for the threads: they end while the text goes out
   deliver(text, inv.outputPath);
   return 0;
 }

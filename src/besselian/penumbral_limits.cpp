@@ -190,6 +190,11 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
     // distance along the outline.
     double P = std::asin(std::fmax(-1.0, std::fmin(1.0, w))) + Qr;
     bool settled = false;
+    // Each pass depends on P alone: once P comes back to a value it had, the passes go round
+    // the same values for ever and never settle (where there is no point they mostly swing
+    // between two). Brent's test: P against the one kept at every power of two passes.
+    double kept = P;
+    int sinceKept = 0, keptFor = 1;
     for (int pass = 0; pass < refine.passes; ++pass) {
       const double h = 1e-6;
       const double f = distanceRate(s, P);
@@ -200,6 +205,12 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
       if (std::fabs(step) < refine.tolerance) {
         settled = true;
         break;
+      }
+      if (P == kept) break;
+      if (++sinceKept == keptFor) {
+        kept = P;
+        keptFor *= 2;
+        sinceKept = 0;
       }
     }
     if (!settled) return kNoPoint;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "catalogue/decimal_text.h"
 #include "common/data_files.h"
@@ -57,13 +58,19 @@ constexpr double kLargestIdentityValue = 1.0e7;
 
 // ' ', '\t', '\n', '\v', '\f', '\r'. Never true of the NUL that ends a std::string's text,
 // so that the loops below need no test of the end besides it.
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr uint64_t kSpaces = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\v') |
+                             (1ull << '\f') | (1ull << '\r');
+bool isSpace(char c) {
+  const unsigned u = static_cast<unsigned char>(c);
+  return u <= ' ' && ((kSpaces >> u) & 1) != 0;
+}
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// The digit c stands for, or a number above 9 when c is no digit.
+unsigned digitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
 
 // Eight digits from q on, when the eight characters there are all digits (q + 8 <= end), as
 // the whole number they write; else false. The same as eight steps of digits * 10 + digit.
-bool eightDigits(const char* q, const char* end, uint64_t& value) {
+[[gnu::always_inline]] inline bool eightDigits(const char* q, const char* end, uint64_t& value) {
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
   (void)q, (void)end, (void)value;
   return false;  // the byte arithmetic below reads the first character as the lowest byte
@@ -71,54 +78,83 @@ bool eightDigits(const char* q, const char* end, uint64_t& value) {
   if (end - q < 8) return false;
   uint64_t chunk;
   std::memcpy(&chunk, q, 8);
-  // Every byte 0x30-0x39: its high half 3, and adding 6 leaves it so.
-  if ((chunk & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull ||
-      ((chunk + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) != 0x3030303030303030ull)
-    return false;
-  chunk -= 0x3030303030303030ull;                                         // digit in each byte
-  chunk = (chunk * 10 + (chunk >> 8)) & 0x00FF00FF00FF00FFull;            // pairs (first in the low byte)
-  chunk = (chunk * 100 + (chunk >> 16)) & 0x0000FFFF0000FFFFull;          // fours
-  value = (chunk * 10000 + (chunk >> 32)) & 0xFFFFFFFFull;                // eight
+  // Less '0', a digit's byte is 0-9 and a byte below '0' has its high bit set; plus 0x46, a
+  // byte above '9' (up to 0xB9) has it, and one above that has it less '0'. No high bit in
+  // either is eight digits (nothing is carried or borrowed into the bytes before the first
+  // that is no digit).
+  const uint64_t less = chunk - 0x3030303030303030ull;
+  if (((chunk + 0x4646464646464646ull) | less) & 0x8080808080808080ull) return false;
+  chunk = less * 10 + (less >> 8);  // in bytes 0, 2, 4, 6: the pairs (first in the lowest)
+  // Pairs 0 and 2 times 100 and 1 (to bits 0-31), times 10^6 and 10^4 (to bits 32-63), and
+  // pairs 1 and 3 likewise: bits 32-63 of the sum are the eight digits.
+  value = ((chunk & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+           ((chunk >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+          32;
   return true;
 #endif
 }
 
-// The common case of the files, a plain decimal such as 2460409.26284 or 0.000015161 with at
+// 10^k, and -10^k for a number with a minus sign: x / -10^k is -(x / 10^k), rounded alike.
+constexpr double kPowersOfTen[2][20] = {
+    {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+     1e16, 1e17, 1e18, 1e19},
+    {-1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7, -1e8, -1e9, -1e10, -1e11, -1e12, -1e13,
+     -1e14, -1e15, -1e16, -1e17, -1e18, -1e19}};
+
+// The common case of the files, a plain decimal such as 2460409.26284 or -0.000015161 with at
 // most 19 digits, read without the general converter: the digits as a whole number of at
-// most 2^53 divided by a power of ten of at most 10^22 are both exact doubles, so the one
-// division rounds exactly as the correctly rounded conversion does. Anything else (an
-// exponent, more digits, no digit) is left to the general converter: false, p unchanged.
-bool fastDecimal(const std::string& text, std::size_t& p, double& value) {
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  // The text ends with a NUL (std::string), which is neither a digit nor '.', 'e' or 'E'.
-  const char* const start = text.c_str() + p;
-  const char* const end = text.c_str() + text.size();
-  const char* q = start;
-  uint64_t digits = 0, eight = 0;
-  for (; isDigit(*q); ++q) digits = digits * 10 + static_cast<uint64_t>(*q - '0');
-  int count = static_cast<int>(q - start), fraction = 0;
-  if (*q == '.') {
-    const char* const point = ++q;
-    for (; eightDigits(q, end, eight); q += 8) digits = digits * 100000000 + eight;
-    for (; isDigit(*q); ++q) digits = digits * 10 + static_cast<uint64_t>(*q - '0');
-    fraction = static_cast<int>(q - point);
+// most 2^53 divided by a power of ten of at most 10^19 are both exact doubles, so the one
+// division rounds exactly as the correctly rounded conversion does.
+// Given:    q    the number's first character (its sign, if any), inside a text that ends
+//                with a NUL at `end` (a std::string's), which is neither a digit nor '.',
+//                'e' or 'E', so that no step below needs a test of the end besides it
+// Returned: the end of the number, its value in `value`; null (value unchanged) for anything
+//           else (an exponent, more digits, no digit, a second sign), which the general
+//           reader is to read.
+// Notes:    a NUL inside the text ends the number as the end of the text does. The files'
+//           fractions have up to nine digits: eight are taken at once, the rest one by one.
+[[gnu::always_inline]] inline const char* quickNumber(const char* q, const char* end,
+                                                      double& value) {
+  const bool negative = *q == '-';
+  if (negative || *q == '+') ++q;
+  uint64_t digits = digitOf(*q), eight = 0;
+  std::ptrdiff_t count = 1, fraction = 0;
+  bool point = true;
+  if (digits <= 9 && q[1] == '.') {
+    q += 2;  // one digit and the point, as most numbers of the files start
+  } else {
+    const char* const start = q;
+    digits = 0;
+    for (unsigned d; (d = digitOf(*q)) <= 9; ++q) digits = digits * 10 + d;
+    count = q - start;
+    point = *q == '.';
+    q += point;
+  }
+  if (point) {
+    const char* const first = q;
+    if (eightDigits(q, end, eight)) {
+      digits = digits * 100000000 + eight;
+      q += 8;
+    }
+    for (unsigned d; (d = digitOf(*q)) <= 9; ++q) digits = digits * 10 + d;
+    fraction = q - first;
     count += fraction;
   }
-  // A NUL inside the text ends the number as the end of the text does.
-  if (count == 0 || count > 19 || fraction > 22 || digits > (uint64_t{1} << 53)) return false;
-  if (*q == 'e' || *q == 'E') return false;
-  value = static_cast<double>(digits) / kPowersOfTen[fraction];
-  p = static_cast<std::size_t>(q - text.c_str());
-  return true;
+  // 1 to 19 digits (past 19 the sum may have wrapped around; it is not used then; up to 15
+  // it stays below 2^53), no exponent.
+  if (static_cast<std::size_t>(count - 1) > 14 &&
+      (count == 0 || count > 19 || digits > (uint64_t{1} << 53)))
+    return nullptr;
+  if ((*q | 0x20) == 'e') return nullptr;
+  value = static_cast<double>(static_cast<int64_t>(digits)) / kPowersOfTen[negative][fraction];
+  return q;
 }
 
-// One number as the library's "%lf" converts it: white space skipped, then an optional
-// sign and a decimal (or inf/nan) number. Returns false when none can be converted.
-bool parseNumber(const std::string& text, std::size_t& pos, double& value) {
+// One number as the library's "%lf" converts it, from pos on (after the white space before
+// it): an optional sign and a decimal (or inf/nan) number. Returns false when none can be
+// converted (pos unchanged), else advances pos past it.
+bool generalNumber(const std::string& text, std::size_t& pos, double& value) {
   const std::size_t n = text.size();
-  while (pos < n && isSpace(text[pos])) ++pos;
   if (pos >= n) return false;
   std::size_t p = pos;
   bool negative = false;
@@ -129,11 +165,6 @@ bool parseNumber(const std::string& text, std::size_t& pos, double& value) {
     if (p < n && (text[p] == '+' || text[p] == '-')) return false;
   }
   double v = 0;
-  if (fastDecimal(text, p, v)) {
-    value = negative ? -v : v;
-    pos = p;
-    return true;
-  }
   const auto res = decimalFromChars(text.data() + p, text.data() + n, v);
   if (res.ec == std::errc::invalid_argument) return false;
   if (res.ec == std::errc::result_out_of_range) {
@@ -148,82 +179,12 @@ bool parseNumber(const std::string& text, std::size_t& pos, double& value) {
 
 }  // namespace
 
-namespace {
-
-// The numbers of one entry: 31 numbers from offset; where each starts (white space skipped);
-// on failure, -1 or 0 as parseEclipse says and `failedAt` where the number that could not be
-// read was looked for.
-int parseNumbers(const std::string& text, std::size_t offset, double (&v)[31],
-                 std::size_t (&starts)[31], std::size_t& end, std::size_t& failedAt) {
-  std::size_t pos = offset;
-  for (int i = 0; i < 31; ++i) {
-    const std::size_t before = pos;
-    while (pos < text.size() && isSpace(text[pos])) ++pos;
-    starts[i] = pos;
-    if (!parseNumber(text, pos, v[i])) {
-      if (i == 0 && pos >= text.size()) return 0;
-      // A text that ends inside the entry is at fault where its last number ends.
-      failedAt = pos >= text.size() ? before : pos;
-      return -1;
-    }
-  }
-  // Numbers that no eclipse has: an infinite or undefined value ("inf", "nan", "1e999"), or
-  // an identity field (date, type, Julian Day, Saros, t0) too large to be truncated to an
-  // integer. Such an entry is damaged like one that is not a number at all.
-  for (int i = 0; i < 31; ++i)
-    if (!std::isfinite(v[i]) || (i < 10 && std::fabs(v[i]) > kLargestIdentityValue)) {
-      failedAt = starts[i];
-      return -1;
-    }
-  end = pos;
-  return 1;
-}
-
-// Where each of the 31 fields lies in the record, in file order.
-#define SAKU_FIELD(member) offsetof(EclipseRecord, member)
-#define SAKU_TERM(member, i) (offsetof(EclipseRecord, member) + (i) * sizeof(double))
-constexpr std::size_t kFieldOffsets[31] = {
-    SAKU_FIELD(year),  SAKU_FIELD(month),     SAKU_FIELD(day),     SAKU_FIELD(type),
-    SAKU_FIELD(magnitude), SAKU_FIELD(spare1), SAKU_FIELD(julianDay), SAKU_FIELD(spare2),
-    SAKU_FIELD(saros), SAKU_FIELD(t0),
-    SAKU_TERM(x, 0),   SAKU_TERM(x, 1),  SAKU_TERM(x, 2),  SAKU_TERM(x, 3),
-    SAKU_TERM(y, 0),   SAKU_TERM(y, 1),  SAKU_TERM(y, 2),  SAKU_TERM(y, 3),
-    SAKU_TERM(d, 0),   SAKU_TERM(d, 1),  SAKU_TERM(d, 2),
-    SAKU_TERM(mu, 0),  SAKU_TERM(mu, 1),
-    SAKU_TERM(l1, 0),  SAKU_TERM(l1, 1), SAKU_TERM(l1, 2),
-    SAKU_TERM(l2, 0),  SAKU_TERM(l2, 1), SAKU_TERM(l2, 2),
-    SAKU_FIELD(tanF1), SAKU_FIELD(tanF2)};
-#undef SAKU_FIELD
-#undef SAKU_TERM
-
-double* recordField(EclipseRecord& record, int index) {
-  return reinterpret_cast<double*>(reinterpret_cast<char*>(&record) + kFieldOffsets[index]);
-}
-
-// The line (from 1) on which position pos of the text stands; LF, CR LF and a CR alone each
-// end a line.
-long lineAt(const std::string& text, std::size_t pos) {
-  long line = 1;
-  for (std::size_t i = 0; i < pos && i < text.size(); ++i)
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
-      ++line;
-  return line;
-}
-
-std::string shortestText(double value) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", value);
-  return buf;
-}
-
-}  // namespace
-
 // Wide enough for any eclipse of the catalogue's seven millennia (and a century either side)
 // and any maker's choice of t0; the catalogue's own values keep well inside each geometric
 // span. The terms of higher order are bounded so that within a day of t0 (where the
 // searches of the screens may start: PLACE starts its maximum at t = t0 hours) they stay
 // corrections, and the shadow keeps moving east.
-const ElementFieldRange kElementFieldRanges[31] = {
+constexpr ElementFieldRange kElementFieldRanges[31] = {
     {"year", -3100, 4100},  // the catalogue's span, a century either side
     {"month", 1, 12.999999},
     {"day", 1, 31.999999},
@@ -257,6 +218,132 @@ const ElementFieldRange kElementFieldRanges[31] = {
     {"tanF2", 0.004, 0.006},
 };
 
+namespace {
+
+// The values an entry may hold without a closer look: each field's range, the identity
+// fields' (1-10) also within kLargestIdentityValue. A value inside is finite, passes the
+// identity bound and lies in its range; a value outside fails one of them.
+struct SoundBounds {
+  double low[31];
+  double high[31];
+};
+constexpr SoundBounds soundBounds() {
+  SoundBounds b{};
+  for (int i = 0; i < 31; ++i) {
+    b.low[i] = kElementFieldRanges[i].low;
+    b.high[i] = kElementFieldRanges[i].high;
+    if (i < 10 && b.low[i] < -kLargestIdentityValue) b.low[i] = -kLargestIdentityValue;
+    if (i < 10 && b.high[i] > kLargestIdentityValue) b.high[i] = kLargestIdentityValue;
+  }
+  return b;
+}
+constexpr SoundBounds kSoundBounds = soundBounds();
+
+// The numbers of one entry: 31 numbers from offset into v. Returns 1 with `end` after the
+// last and `outOfRange` the first field outside its range (kElementFieldRanges; `failedAt`
+// then where it starts), or -1. On failure, -1 or 0 as parseEclipse says and `failedAt` where
+// the number that could not be read was looked for, or where the value no eclipse has starts.
+int parseNumbers(const std::string& text, std::size_t offset, double (&v)[31], std::size_t& end,
+                 std::size_t& failedAt, int& outOfRange) {
+  const char* const base = text.c_str();
+  const char* const last = base + text.size();
+  const char* q = base + offset;
+  std::size_t starts[31];
+  bool sound = true;
+  for (int i = 0; i < 31; ++i) {
+    const char* const before = q;
+    if (q[0] == ' ' && static_cast<unsigned char>(q[1]) > ' ')
+      ++q;  // one blank, as the files mostly have
+    else
+      while (isSpace(*q)) ++q;  // stops at the NUL that ends the text
+    starts[i] = static_cast<std::size_t>(q - base);
+    if (const char* next = quickNumber(q, last, v[i])) {
+      q = next;
+    } else {
+      std::size_t pos = starts[i];
+      if (!generalNumber(text, pos, v[i])) {
+        if (i == 0 && pos >= text.size()) return 0;
+        // A text that ends inside the entry is at fault where its last number ends.
+        failedAt = pos >= text.size() ? static_cast<std::size_t>(before - base) : pos;
+        return -1;
+      }
+      q = base + pos;
+    }
+    sound &= (v[i] >= kSoundBounds.low[i]) & (v[i] <= kSoundBounds.high[i]);
+  }
+  outOfRange = -1;
+  if (!sound) {
+    // Numbers that no eclipse has: an infinite or undefined value ("inf", "nan", "1e999"),
+    // or an identity field (date, type, Julian Day, Saros, t0) too large to be truncated to
+    // an integer. Such an entry is damaged like one that is not a number at all.
+    for (int i = 0; i < 31; ++i)
+      if (!std::isfinite(v[i]) || (i < 10 && std::fabs(v[i]) > kLargestIdentityValue)) {
+        failedAt = starts[i];
+        return -1;
+      }
+    for (int i = 0; i < 31 && outOfRange < 0; ++i)
+      if (!(v[i] >= kElementFieldRanges[i].low && v[i] <= kElementFieldRanges[i].high)) {
+        outOfRange = i;
+        failedAt = starts[i];
+      }
+  }
+  end = static_cast<std::size_t>(q - base);
+  return 1;
+}
+
+// Where each of the 31 fields lies in the record, in file order.
+#define SAKU_FIELD(member) offsetof(EclipseRecord, member)
+#define SAKU_TERM(member, i) (offsetof(EclipseRecord, member) + (i) * sizeof(double))
+constexpr std::size_t kFieldOffsets[31] = {
+    SAKU_FIELD(year),  SAKU_FIELD(month),     SAKU_FIELD(day),     SAKU_FIELD(type),
+    SAKU_FIELD(magnitude), SAKU_FIELD(spare1), SAKU_FIELD(julianDay), SAKU_FIELD(spare2),
+    SAKU_FIELD(saros), SAKU_FIELD(t0),
+    SAKU_TERM(x, 0),   SAKU_TERM(x, 1),  SAKU_TERM(x, 2),  SAKU_TERM(x, 3),
+    SAKU_TERM(y, 0),   SAKU_TERM(y, 1),  SAKU_TERM(y, 2),  SAKU_TERM(y, 3),
+    SAKU_TERM(d, 0),   SAKU_TERM(d, 1),  SAKU_TERM(d, 2),
+    SAKU_TERM(mu, 0),  SAKU_TERM(mu, 1),
+    SAKU_TERM(l1, 0),  SAKU_TERM(l1, 1), SAKU_TERM(l1, 2),
+    SAKU_TERM(l2, 0),  SAKU_TERM(l2, 1), SAKU_TERM(l2, 2),
+    SAKU_FIELD(tanF1), SAKU_FIELD(tanF2)};
+#undef SAKU_FIELD
+#undef SAKU_TERM
+
+double* recordField(EclipseRecord& record, int index) {
+  return reinterpret_cast<double*>(reinterpret_cast<char*>(&record) + kFieldOffsets[index]);
+}
+
+// The 31 fields lead the record one after the other, in file order: an entry's values go
+// into it in one copy.
+constexpr bool fieldsLeadInFileOrder() {
+  for (std::size_t i = 0; i < 31; ++i)
+    if (kFieldOffsets[i] != i * sizeof(double)) return false;
+  return true;
+}
+static_assert(fieldsLeadInFileOrder() && std::is_trivially_copyable_v<EclipseRecord>,
+              "the entry's values are copied into the record at once");
+
+void setFields(EclipseRecord& record, const double (&v)[31]) {
+  std::memcpy(static_cast<void*>(&record), v, sizeof v);  // deltaT, after them, stays
+}
+
+// The line (from 1) on which position pos of the text stands; LF, CR LF and a CR alone each
+// end a line.
+long lineAt(const std::string& text, std::size_t pos) {
+  long line = 1;
+  for (std::size_t i = 0; i < pos && i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
+      ++line;
+  return line;
+}
+
+std::string shortestText(double value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", value);
+  return buf;
+}
+
+}  // namespace
+
 double elementField(const EclipseRecord& record, int index) {
   return *recordField(const_cast<EclipseRecord&>(record), index);
 }
@@ -271,11 +358,11 @@ int elementFieldOutOfRange(const EclipseRecord& record) {
 
 int parseEclipse(const std::string& text, std::size_t& offset, EclipseRecord& record) {
   double v[31];
-  std::size_t starts[31];
   std::size_t end = offset, failedAt = offset;
-  const int r = parseNumbers(text, offset, v, starts, end, failedAt);
+  int outOfRange = -1;
+  const int r = parseNumbers(text, offset, v, end, failedAt, outOfRange);
   if (r != 1) return r;
-  for (int i = 0; i < 31; ++i) *recordField(record, i) = v[i];
+  setFields(record, v);
   offset = end;
   return 1;
 }
@@ -291,26 +378,21 @@ int16_t readNextEclipse(ElementReader& reader, EclipseRecord& record) {
     return 1;
   }
   double v[31];
-  std::size_t starts[31];
   std::size_t end = reader.offset, failedAt = reader.offset;
-  int r = parseNumbers(reader.text, reader.offset, v, starts, end, failedAt);
+  int bad = -1;
+  int r = parseNumbers(reader.text, reader.offset, v, end, failedAt, bad);
+  if (r == 1 && bad < 0) {
+    setFields(record, v);  // deltaT, not part of the entry, stays
+    reader.offset = end;
+    ++reader.eclipsesRead;
+    return 1;
+  }
   std::string fault = "cannot be read";
   if (r == 1) {
-    EclipseRecord read;
-    for (int i = 0; i < 31; ++i) *recordField(read, i) = v[i];
-    const int bad = elementFieldOutOfRange(read);
-    if (bad < 0) {
-      read.deltaT = record.deltaT;
-      record = read;
-      reader.offset = end;
-      ++reader.eclipsesRead;
-      return 1;
-    }
     const ElementFieldRange& range = kElementFieldRanges[bad];
     fault = "holds " + std::string(range.name) + " = " + shortestText(v[bad]) +
             ", which no eclipse has (" + shortestText(range.low) + " to " +
             shortestText(range.high) + ")";
-    failedAt = starts[bad];
     r = -1;
   }
   if (r < 0 && reader.damage.empty()) {

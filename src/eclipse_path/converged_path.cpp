@@ -430,13 +430,8 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
     tasks.push_back(PathTask{std::move(run), std::move(after)});
     return tasks.size() - 1;
   };
-  // The curves along time, the longest first.
+  // The curves along time, those that the polygons wait for first.
   std::vector<std::size_t> maxAt, umbral, penumbral, central, umbralSpans;
-  for (int i = 0; i < 2; ++i)
-    maxAt.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
-      const PathCurveFunctions f(core, deltaT);
-      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).pieces(tA, tB);
-    }));
   for (int i = 0; i < 2; ++i)
     penumbral.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
@@ -463,6 +458,12 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
       w.umbralSpans = CurveSampler(f.umbralEdge[0], tol).pieces(tA, tB);
     }));
   }
+
+  for (int i = 0; i < 2; ++i)
+    maxAt.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).pieces(tA, tB);
+    }));
 
   // The polygons, each when its curves are there.
   if (w.central) {

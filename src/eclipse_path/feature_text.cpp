@@ -173,18 +173,30 @@ void appendDegrees(std::string& out, double v) { appendFixed(out, v, 6); }
 
 std::vector<std::string> featureTexts(std::size_t count,
                                       const std::function<void(std::size_t i, std::string& out)>& write,
-                                      PathWorkers* workers) {
+                                      PathWorkers* workers,
+                                      const std::vector<std::size_t>& weights) {
   std::vector<std::string> texts(count);
   if (workers == nullptr || workers->size() < 2) {
     for (std::size_t i = 0; i < count; ++i) write(i, texts[i]);
     return texts;
   }
+  std::vector<std::size_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
+  if (weights.size() == count)
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return weights[a] > weights[b]; });
   std::vector<WorkerTask> tasks;
   tasks.reserve(count);
-  for (std::size_t i = 0; i < count; ++i)
+  for (const std::size_t i : order)
     tasks.push_back(WorkerTask{[&write, &texts, i](std::size_t) { write(i, texts[i]); }, {}});
   workers->run(tasks);
   return texts;
+}
+
+std::size_t vertexCount(const PathFeature& f) {
+  std::size_t n = 0;
+  for (const FeatureRing& r : f.parts) n += r.size();
+  return n;
 }
 
 void appendPosition(std::string& out, const FeatureVertex& v, char separator) {

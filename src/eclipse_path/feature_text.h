@@ -44,12 +44,17 @@ void appendDegrees(std::string& out, double v);
 // longitude, separator, latitude
 void appendPosition(std::string& out, const FeatureVertex& v, char separator);
 
-// The texts of `count` features: write(i, out) appends the text of feature i to out, an empty
-// string of its own; on the workers' threads when they are given (write must then be safe to
-// call from several threads at once), else here. In the order of i whatever thread wrote them.
+// The texts of `count` pieces of a file: write(i, out) appends the text of piece i to out, an
+// empty string of its own; on the workers' threads when they are given (write must then be
+// safe to call from several threads at once), the heaviest first (weights, one a piece, e.g.
+// its vertices; none: in order), else here. In the order of i whatever thread wrote them.
 std::vector<std::string> featureTexts(std::size_t count,
                                       const std::function<void(std::size_t i, std::string& out)>& write,
-                                      PathWorkers* workers);
+                                      PathWorkers* workers,
+                                      const std::vector<std::size_t>& weights = {});
+
+// The vertices of a feature: what its text grows with.
+std::size_t vertexCount(const PathFeature& f);
 
 // The curves share their instants: each is turned into text once.
 class InstantTexts {

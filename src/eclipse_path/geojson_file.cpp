@@ -95,8 +95,8 @@ const char* geometryType(const PathFeature& f) {
   return multi ? "MultiLineString" : "LineString";
 }
 
-// One feature of the collection. date: the shown date, escaped.
-void featureJson(std::string& out, const PathFeature& f, const PathFrame& frame,
+// One feature of the collection up to its properties. date: the shown date, escaped.
+void featurePropertiesJson(std::string& out, const PathFeature& f, const PathFrame& frame,
                  const std::string& date, const InstantText& instantText, InstantTexts& times) {
   out += "{\"type\":\"Feature\",\"properties\":{\"kind\":\"";
   out += pathFeatureKindName(f.kind);
@@ -135,6 +135,10 @@ void featureJson(std::string& out, const PathFeature& f, const PathFrame& frame,
     out += ",\"sun_azimuth\":";
     jsonDetails(out, f, &CentralVertexDetails::azimuth);
   }
+}
+
+// The rest of it: its geometry.
+void featureGeometryJson(std::string& out, const PathFeature& f, InstantTexts& times) {
   out += "},\"geometry\":{\"type\":\"";
   out += geometryType(f);
   out += "\",\"coordinates\":";
@@ -161,14 +165,22 @@ std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& 
             frame.deltaT);
   out += "\"features\":[\n";
   const std::string date = escapeJson(shownDate);
+  // Each feature in two pieces, its properties (the instants) and its geometry.
+  std::vector<std::size_t> weights;
+  for (const PathFeature& f : features) weights.insert(weights.end(), 2, vertexCount(f));
   const std::vector<std::string> texts = featureTexts(
-      features.size(),
-      [&](std::size_t i, std::string& text) {
+      2 * features.size(),
+      [&](std::size_t k, std::string& text) {
+        const std::size_t i = k / 2;
         InstantTexts times(instantText);
-        featureJson(text, features[i], frame, date, instantText, times);
-        text += i + 1 < features.size() ? ",\n" : "\n";
+        if (k % 2 == 0) {
+          featurePropertiesJson(text, features[i], frame, date, instantText, times);
+        } else {
+          featureGeometryJson(text, features[i], times);
+          text += i + 1 < features.size() ? ",\n" : "\n";
+        }
       },
-      workers);
+      workers, weights);
   std::size_t size = out.size() + 3;
   for (const std::string& t : texts) size += t.size();
   out.reserve(size);

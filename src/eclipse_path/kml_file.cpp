@@ -198,12 +198,14 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
     out += "</Style>\n";
   }
   const std::string date = escapeXml(shownDate);
+  std::vector<std::size_t> weights;
+  for (const PathFeature& f : features) weights.push_back(vertexCount(f));
   const std::vector<std::string> texts = featureTexts(
       features.size(),
       [&](std::size_t i, std::string& text) {
         placemarkKml(text, features[i], frame, date, instantText);
       },
-      workers);
+      workers, weights);
   std::size_t size = out.size() + 32;
   for (const std::string& t : texts) size += t.size();
   out.reserve(size);

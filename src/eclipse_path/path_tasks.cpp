@@ -33,24 +33,46 @@ std::size_t pathThreads() {
 #endif
 }
 
-PathWorkers::PathWorkers(std::size_t threads) {
-  for (std::size_t i = 1; i < threads; ++i) {
-    try {
-      threads_.emplace_back([this, i] { serve(i); });
-    } catch (const std::system_error&) {
-      break;  // no more threads: those started and the caller's do the work
-    }
+PathWorkers::PathWorkers(std::size_t threads) : count_(1) {
+  if (threads < 2) return;
+  // Only the first thread is started here, and it starts the others: the caller goes on at
+  // once (a thread's start costs its starter some 50 microseconds).
+  try {
+    first_ = std::thread([this, threads] {
+      std::vector<std::thread> more;
+      for (std::size_t i = 2; i < threads; ++i) {
+        try {
+          more.emplace_back([this, i] { serve(i); });
+        } catch (const std::system_error&) {
+          break;  // no more threads: those started and the caller's do the work
+        }
+      }
+      {
+        const std::lock_guard<std::mutex> hold(lock_);
+        others_ = std::move(more);
+      }
+      serve(1);
+    });
+    count_ = threads;
+  } catch (const std::system_error&) {
+    // no thread at all: the caller does the work
   }
 }
 
 PathWorkers::~PathWorkers() {
+  release();
+  if (first_.joinable()) first_.join();  // after it, others_ is complete
+  for (std::thread& t : others_) t.join();
+}
+
+void PathWorkers::release() {
   {
     const std::lock_guard<std::mutex> hold(lock_);
+    if (stop_) return;
     stop_ = true;
     generation_.fetch_add(1);
   }
   wake_.notify_all();
-  for (std::thread& t : threads_) t.join();
 }
 
 void PathWorkers::serve(std::size_t worker) {

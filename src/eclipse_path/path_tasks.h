@@ -53,8 +53,13 @@ class PathWorkers {
   PathWorkers(const PathWorkers&) = delete;
   PathWorkers& operator=(const PathWorkers&) = delete;
 
-  // The threads that run tasks, the caller's included.
-  std::size_t size() const { return threads_.size() + 1; }
+  // The threads that may run tasks, the caller's included (those that could not be started
+  // leave their share to the others; their numbers are never given to a task).
+  std::size_t size() const { return count_; }
+
+  // No more lists: the threads end (on their own; the destructor waits for them), and run()
+  // does every task on the caller's thread from now on.
+  void release();
 
   // Runs every task once (each `after` naming earlier tasks of the list only), on the
   // threads and on the caller's; returns when all have ended. An exception thrown by a task
@@ -65,7 +70,9 @@ class PathWorkers {
   void serve(std::size_t worker);
   void work(std::size_t worker);
 
-  std::vector<std::thread> threads_;
+  std::size_t count_;
+  std::thread first_;                 // starts the others, then works as thread 1
+  std::vector<std::thread> others_;   // threads 2 and on, set by the first
   std::mutex lock_;
   std::condition_variable wake_;
   std::atomic<std::uint64_t> generation_{0};
