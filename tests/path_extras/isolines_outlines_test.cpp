@@ -104,7 +104,7 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
           const bool lineEnd = i == 0 || i + 1 == part.size();
           if (lineEnd && std::fabs(std::fabs(v.longitude) - 180.0) > 1e-9) {
             (line.quantity == IsolineQuantity::kMagnitude ? end : obscuredEnd).see(m.altitude, at);
-            EXPECT_NEAR(m.altitude, 0.0, 0.25) << at;
+            EXPECT_NEAR(m.altitude, 0.0, 0.15) << at;
           }
         }
       }
@@ -117,9 +117,9 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
               std::fabs(obscured.value), obscured.where.c_str());
   std::printf("  instant of the maximum less the vertex's:    worst %.3f s (tolerance 10) at %s\n",
               std::fabs(instant.value), instant.where.c_str());
-  std::printf("  the Sun at the maximum at the lines' ends:   worst %.4f deg (tolerance 0.25) at %s\n",
+  std::printf("  the Sun at the maximum at the lines' ends:   worst %.4f deg (tolerance 0.15) at %s\n",
               std::fabs(end.value), end.where.c_str());
-  std::printf("  the same for the obscuration lines:          worst %.4f deg (tolerance 0.25) at %s\n",
+  std::printf("  the same for the obscuration lines:          worst %.4f deg (tolerance 0.15) at %s\n",
               std::fabs(obscuredEnd.value), obscuredEnd.where.c_str());
 }
 
@@ -142,8 +142,8 @@ double distanceToLine(const FeatureRing& line, double lon, double lat) {
 // Each end of an isoline (but where it is cut at the antimeridian) lies on the curve of the
 // maximum at sunrise or at sunset, as the exchange files carry those curves.
 TEST(MagnitudeIsolines, EndOnTheCurvesOfMaximumAtSunriseOrSunset) {
-  // As the Sun at the maximum there within 0.25 degrees of the horizon (some 28 km of ground).
-  constexpr double kEndKm = 30.0;
+  // Some 0.12 degrees of the Sun's altitude at the horizon.
+  constexpr double kEndKm = 15.0;
   Worst worst;
   int ends = 0;
   for (const Case& c : kCases) {
