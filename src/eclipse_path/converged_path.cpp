@@ -53,10 +53,12 @@ double loopPosition(const Piece& span, int side, double t) {
 }
 
 // The curves of a ring meet at points solved once on each curve (a limit's end on the outline
-// and the edge's point at that instant, the two sides of the edge where they meet), which agree
-// to some 1e-8 degrees: closer than this (degrees of latitude, or of longitude times the
-// cosine of the latitude), they are one vertex.
-constexpr double kJoinDegrees = 1e-6;
+// and the edge's point at that instant, the two sides of the edge where they meet). A curve
+// may run as the square root of the time towards such an end, so that an end solved to
+// 1e-15 h lies up to some 1e-6 degrees from the other curve's point: closer than this
+// (degrees of latitude, or of longitude times the cosine of the latitude; about a metre),
+// they are one vertex.
+constexpr double kJoinDegrees = 1e-5;
 
 bool sameVertex(const Vertex& a, const Vertex& b) {
   const double k = std::cos(0.5 * (a.lat + b.lat) * kRadPerDeg);
@@ -83,8 +85,10 @@ void closeRing(Polyline& ring) {
 // stretch is joined to the piece, which then ends on the shadow's edge on the outline like
 // any other limit. The other root exists on the piece's side of the cusp, from it to the
 // instant where it reaches the limb; on that stretch the instants run back (the line turns
-// at the cusp).
-void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm) {
+// at the cusp). Each stretch joined is also added to `stretches` when given (as solved, its
+// instants in order).
+void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm,
+                        std::vector<Piece>* stretches = nullptr) {
   constexpr double kSameInstant = 1e-6;   // hours
   constexpr double kSamePlaceKm = 5.0;    // the roots meet at the cusp
   for (const bool atStart : {true, false}) {
@@ -121,6 +125,7 @@ void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm)
       p.v1 = back.v0;
     }
     p.line = std::move(joined);
+    if (stretches != nullptr) stretches->push_back(back);
   }
 }
 
@@ -396,6 +401,16 @@ struct PathCurveFunctions {
         return v;
       };
     };
+    auto penumbralLimitInnerOf = [&core, deltaT](int16_t side) -> CurveFunction {
+      return [&core, deltaT, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        v.found =
+            penumbralLimitInnerPoint(core, side, deltaT, kConverged, v.point) == kPointFound;
+        v.key = side < 0 ? 1 : 0;
+        return v;
+      };
+    };
     auto edge = [&core, deltaT](Shadow shadow, int16_t side) -> CurveFunction {
       return [&core, deltaT, shadow, side](double t) {
         CurveValue v;
@@ -431,6 +446,7 @@ struct PathCurveFunctions {
       umbralLimit[i] = umbralLimitOf(side);
       umbralLimitInner[i] = umbralLimitInnerOf(side);
       penumbralLimit[i] = penumbralLimitOf(side);
+      penumbralLimitInner[i] = penumbralLimitInnerOf(side);
       umbralEdge[i] = edge(Shadow::kUmbra, side);
       penumbralEdge[i] = edge(Shadow::kPenumbra, side);
       maxAt[i] = maxAtOf(side);
@@ -443,7 +459,8 @@ struct PathCurveFunctions {
 
   CurveFunction centralLine;
   CurveFunction umbralLimit[2], penumbralLimit[2];
-  CurveFunction umbralLimitInner[2];  // the limits' other root, by a cusp (coneLimitInnerPoint)
+  // The limits' other root, by a cusp (coneLimitInnerPoint).
+  CurveFunction umbralLimitInner[2], penumbralLimitInner[2];
   CurveFunction umbralEdge[2], penumbralEdge[2];  // where the shadow's edge meets the outline
   CurveFunction maxAt[2];
   std::function<bool(int side, double t)> umbraBounds, penumbraBounds;
@@ -460,6 +477,9 @@ struct ConvergedPathWork::Parts {
   // The curves along time.
   std::vector<Piece> centralPieces;
   std::vector<Piece> umbralLimits[2], penumbralLimits[2];
+  // The penumbral limits as the zone's ring follows them, each continued to the limb where it
+  // turns back at a cusp (the lines keep the limit and that stretch as parts of their own).
+  std::vector<Piece> penumbralZoneLimits[2];
   std::vector<Piece> umbralSpans, penumbralSpans;  // where the edge cuts the outline (side +1)
   std::vector<Piece> maxAt[2];
   // What is made of them.
@@ -508,6 +528,11 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
     penumbral.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
       w.penumbralLimits[i] = CurveSampler(f.penumbralLimit[i], tol).pieces(tA, tB);
+      const CurveSampler inner(f.penumbralLimitInner[i], tol);
+      w.penumbralZoneLimits[i] = w.penumbralLimits[i];
+      std::vector<Piece> stretches;
+      for (Piece& p : w.penumbralZoneLimits[i]) continuedToTheLimb(p, inner, tol, &stretches);
+      w.penumbralLimits[i].insert(w.penumbralLimits[i].end(), stretches.begin(), stretches.end());
     }));
   const std::size_t penumbralSpans = add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
     const PathCurveFunctions f(core, deltaT);
@@ -574,7 +599,7 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
       const CurveSampler penumbralEdgeSampler[2] = {{f.penumbralEdge[0], tol},
                                                     {f.penumbralEdge[1], tol}};
       Zone penumbra;
-      penumbra.limits = bothSides(w.penumbralLimits);
+      penumbra.limits = bothSides(w.penumbralZoneLimits);
       penumbra.edge[0] = f.penumbralEdge[0];
       penumbra.edge[1] = f.penumbralEdge[1];
       penumbra.bounds = f.penumbraBounds;

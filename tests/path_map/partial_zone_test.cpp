@@ -181,6 +181,17 @@ const ZoneCase kZoneCases[] = {
     {"one limit meeting the loop at a cusp", 2026, 2, 17},
     {"one limit meeting the loop at a cusp, southern", 1974, 6, 20},
     {"one limit, across the equator", 1970, 8, 31},
+    // A limit that folds back in time near the limb: from the limb it runs back to the fold
+    // and on from there, and the ring follows it to the limb (a chord from the loop's point at
+    // the fold's instant to the fold crossed the loop).
+    {"hybrid, the southern limit folds at its start, the northern at its end", 2005, 4, 8},
+    {"the northern limit folds at its start, the southern at its end", 1929, 11, 1},
+    {"folds of both limits, the northern near the pole", 2005, 10, 3},
+    {"the southern limit folds at its start in the tropics, the northern at its end", 2010, 1,
+     15},
+    {"hybrid, a limit folding near the south pole", 2023, 4, 20},
+    // The limit's end and the loop's point there solved some 1e-6 degrees apart.
+    {"its end and the loop's point far apart", 2168, 1, 10},
 };
 
 class PartialZone : public ::testing::TestWithParam<ZoneCase> {};
