@@ -63,11 +63,11 @@ double heightRoot(G g, double a, double b, double ga, double gb, const Refinemen
 }
 
 // The shape of height(zeta) - zeta where the limit point nears the limb. Where the margin
-// rises with the height, the function falls (linearly) below the height at which the point
-// reaches the limb, and above it rises like the square root of the margin, then falls: it
-// has up to three roots, one off the Earth, and on the Earth the one nearer the limb (which
-// meets the other at a cusp, or the limb) and the one farther. Where the margin falls with
-// the height, the function falls all along: one root only.
+// rises with the height, the function falls (linearly) below the first height at which the
+// point is on the Earth, and above it rises like the square root of the margin, then falls:
+// it has up to three roots, one off the Earth, and on the Earth the one nearer the limb
+// (which meets the other at a cusp, or the limb) and the one farther. Where the margin falls
+// with the height, the function falls all along: one root only.
 struct NearLimb {
   double limb = 0;     // the last height off the Earth (the limb to the bisection's width)
   double gLimb = 0;    // height(zeta) - zeta there, with no square root of a rounded margin
@@ -83,8 +83,16 @@ bool nearLimb(const BesselianState& s, const ShadowCone& cone, double side,
     return p.B;
   };
   auto g = [&](double zeta) { return coneLimitAtHeight(s, cone, side, zeta, p) - zeta; };
-  double lo = -0.05, hi = 1.0;
-  if (!(marginAt(lo) <= 0.0 && marginAt(hi) > 0.0)) return false;
+  // Up from the lower bound of coneLimitPoint to the first height on the Earth, by doubling
+  // steps (the margin need not rise all the way up to the upper bound).
+  double lo = -0.05, hi = lo;
+  if (marginAt(lo) > 0.0) return false;
+  for (double step = 1e-6; hi < 1.0; step *= 2.0) {
+    hi = std::fmin(1.0, hi + step);
+    if (marginAt(hi) > 0.0) break;
+    lo = hi;
+  }
+  if (!(marginAt(hi) > 0.0)) return false;
   for (int i = 0; i < 200 && hi - lo > refine.tolerance; ++i) {
     const double m = 0.5 * (lo + hi);
     if (marginAt(m) > 0.0)
@@ -169,7 +177,7 @@ bool coneLimitPoint(const BesselianState& s, const ShadowCone& cone, double side
     if (p.B < 0.0 || g(zeta + h) > g(zeta - h)) {
       NearLimb n;
       if (nearLimb(s, cone, side, refine, n) && n.gTop > 0.0)
-        zeta = heightRoot(g, n.top, 1.0, n.gTop, gHi, refine);
+        zeta = heightRoot(g, n.top, 1.0, n.gTop, g(1.0), refine);
     }
     limitHeight(s, cone, side, zeta, p);
     if (margin != nullptr) *margin = p.B;

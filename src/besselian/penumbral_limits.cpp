@@ -109,6 +109,17 @@ PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT
   return kPointFound;
 }
 
+PointStatus penumbralLimitInnerPoint(BesselianCore& core, int16_t side, double deltaT,
+                                     const Refinement& refine, GeoPoint& point) {
+  const BesselianState& s = core.state;
+  double phi1 = 0, H = 0, L = 0;
+  if (!coneLimitInnerPoint(s, ShadowCone{s.l1, core.record->tanF1, s.aPen, s.cPen}, side, refine,
+                           phi1, H, L))
+    return kNoPoint;
+  point = plotPathPoint(core, phi1, H, deltaT);
+  return kPointFound;
+}
+
 PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT, GeoPoint& point) {
   // The penumbra is wide: its edge is far from the axis and needs one pass more than the umbra.
   return penumbralLimitPoint(core, side, deltaT, kPenumbralMapPasses, point);

@@ -59,6 +59,12 @@ inline constexpr Refinement kLimbMapConstruction{0, 0.0};
 PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT,
                                 const Refinement& refine, GeoPoint& point,
                                 double* margin = nullptr);
+// The limit's second root near the limb (coneLimitInnerPoint, cone_limit.h), converged:
+// where the penumbra grazes the Earth (near the poles, and where the limit nears the
+// sunrise/sunset curve at a low Sun) its limit turns back at a cusp and runs on to the limb;
+// this is that stretch. kNoPoint elsewhere (point untouched).
+PointStatus penumbralLimitInnerPoint(BesselianCore& core, int16_t side, double deltaT,
+                                     const Refinement& refine, GeoPoint& point);
 PointStatus sunriseSunsetPoint(BesselianCore& core, int16_t side, double deltaT,
                                const Refinement& refine, GeoPoint& point,
                                double* margin = nullptr);

@@ -239,28 +239,28 @@ constexpr SoundBounds soundBounds() {
 }
 constexpr SoundBounds kSoundBounds = soundBounds();
 
-// The numbers of one entry: 31 numbers from offset into v. Returns 1 with `end` after the
-// last and `outOfRange` the first field outside its range (kElementFieldRanges; `failedAt`
-// then where it starts), or -1. On failure, -1 or 0 as parseEclipse says and `failedAt` where
-// the number that could not be read was looked for, or where the value no eclipse has starts.
-int parseNumbers(const std::string& text, std::size_t offset, double (&v)[31], std::size_t& end,
-                 std::size_t& failedAt, int& outOfRange) {
+// The 31 numbers of an entry from offset, into v; with kStarts, where each starts (white
+// space skipped) into starts. Returns 1 with `end` after the last and `sound` true when every
+// value lies within kSoundBounds; else -1 or 0 as parseEclipse says, and `failedAt` where the
+// number that could not be read was looked for.
+template <bool kStarts>
+int readNumbers(const std::string& text, std::size_t offset, double (&v)[31],
+                std::size_t* starts, std::size_t& end, std::size_t& failedAt, bool& sound) {
   const char* const base = text.c_str();
   const char* const last = base + text.size();
   const char* q = base + offset;
-  std::size_t starts[31];
-  bool sound = true;
+  bool inside = true;
   for (int i = 0; i < 31; ++i) {
     const char* const before = q;
     if (q[0] == ' ' && static_cast<unsigned char>(q[1]) > ' ')
       ++q;  // one blank, as the files mostly have
     else
       while (isSpace(*q)) ++q;  // stops at the NUL that ends the text
-    starts[i] = static_cast<std::size_t>(q - base);
+    if constexpr (kStarts) starts[i] = static_cast<std::size_t>(q - base);
     if (const char* next = quickNumber(q, last, v[i])) {
       q = next;
     } else {
-      std::size_t pos = starts[i];
+      std::size_t pos = static_cast<std::size_t>(q - base);
       if (!generalNumber(text, pos, v[i])) {
         if (i == 0 && pos >= text.size()) return 0;
         // A text that ends inside the entry is at fault where its last number ends.
@@ -269,25 +269,40 @@ int parseNumbers(const std::string& text, std::size_t offset, double (&v)[31], s
       }
       q = base + pos;
     }
-    sound &= (v[i] >= kSoundBounds.low[i]) & (v[i] <= kSoundBounds.high[i]);
+    inside &= (v[i] >= kSoundBounds.low[i]) & (v[i] <= kSoundBounds.high[i]);
   }
-  outOfRange = -1;
-  if (!sound) {
-    // Numbers that no eclipse has: an infinite or undefined value ("inf", "nan", "1e999"),
-    // or an identity field (date, type, Julian Day, Saros, t0) too large to be truncated to
-    // an integer. Such an entry is damaged like one that is not a number at all.
-    for (int i = 0; i < 31; ++i)
-      if (!std::isfinite(v[i]) || (i < 10 && std::fabs(v[i]) > kLargestIdentityValue)) {
-        failedAt = starts[i];
-        return -1;
-      }
-    for (int i = 0; i < 31 && outOfRange < 0; ++i)
-      if (!(v[i] >= kElementFieldRanges[i].low && v[i] <= kElementFieldRanges[i].high)) {
-        outOfRange = i;
-        failedAt = starts[i];
-      }
-  }
+  sound = inside;
   end = static_cast<std::size_t>(q - base);
+  return 1;
+}
+
+// The numbers of one entry: 31 numbers from offset into v. Returns 1 with `end` after the
+// last and `outOfRange` the first field outside its range (kElementFieldRanges; `failedAt`
+// then where it starts), or -1. On failure, -1 or 0 as parseEclipse says and `failedAt` where
+// the number that could not be read was looked for, or where the value no eclipse has starts.
+int parseNumbers(const std::string& text, std::size_t offset, double (&v)[31], std::size_t& end,
+                 std::size_t& failedAt, int& outOfRange) {
+  outOfRange = -1;
+  bool sound = true;
+  const int r = readNumbers<false>(text, offset, v, nullptr, end, failedAt, sound);
+  if (r != 1 || sound) return r;
+  // A value to look at closer: the same numbers again, with where each starts.
+  std::size_t starts[31];
+  readNumbers<true>(text, offset, v, starts, end, failedAt, sound);
+  // Numbers that no eclipse has: an infinite or undefined value ("inf", "nan", "1e999"), or
+  // an identity field (date, type, Julian Day, Saros, t0) too large to be truncated to an
+  // integer. Such an entry is damaged like one that is not a number at all.
+  for (int i = 0; i < 31; ++i)
+    if (!std::isfinite(v[i]) || (i < 10 && std::fabs(v[i]) > kLargestIdentityValue)) {
+      failedAt = starts[i];
+      return -1;
+    }
+  for (int i = 0; i < 31; ++i)
+    if (!(v[i] >= kElementFieldRanges[i].low && v[i] <= kElementFieldRanges[i].high)) {
+      outOfRange = i;
+      failedAt = starts[i];
+      break;
+    }
   return 1;
 }
 

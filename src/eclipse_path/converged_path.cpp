@@ -28,6 +28,9 @@ struct Zone {
   // the shadow is there.
   std::function<bool(int side, double t)> bounds;
   std::vector<Piece> edgeSpans;  // where the edge cuts the outline (from side +1)
+  // Whether the limits that cross short of a pinch are cut at their crossing
+  // (cutLoopsAtPinches).
+  bool cutAtPinches = false;
 };
 
 // A place on the loop of a span: s in [0, 1] side +1 at t0 + s*(t1 - t0), s in [1, 2] side -1
@@ -50,10 +53,12 @@ double loopPosition(const Piece& span, int side, double t) {
 }
 
 // The curves of a ring meet at points solved once on each curve (a limit's end on the outline
-// and the edge's point at that instant, the two sides of the edge where they meet), which agree
-// to some 1e-8 degrees: closer than this (degrees of latitude, or of longitude times the
-// cosine of the latitude), they are one vertex.
-constexpr double kJoinDegrees = 1e-6;
+// and the edge's point at that instant, the two sides of the edge where they meet). A curve
+// may run as the square root of the time towards such an end, so that an end solved to
+// 1e-15 h lies up to some 1e-6 degrees from the other curve's point: closer than this
+// (degrees of latitude, or of longitude times the cosine of the latitude; about a metre),
+// they are one vertex.
+constexpr double kJoinDegrees = 1e-5;
 
 bool sameVertex(const Vertex& a, const Vertex& b) {
   const double k = std::cos(0.5 * (a.lat + b.lat) * kRadPerDeg);
@@ -80,8 +85,10 @@ void closeRing(Polyline& ring) {
 // stretch is joined to the piece, which then ends on the shadow's edge on the outline like
 // any other limit. The other root exists on the piece's side of the cusp, from it to the
 // instant where it reaches the limb; on that stretch the instants run back (the line turns
-// at the cusp).
-void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm) {
+// at the cusp). Each stretch joined is also added to `stretches` when given (as solved, its
+// instants in order).
+void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm,
+                        std::vector<Piece>* stretches = nullptr) {
   constexpr double kSameInstant = 1e-6;   // hours
   constexpr double kSamePlaceKm = 5.0;    // the roots meet at the cusp
   for (const bool atStart : {true, false}) {
@@ -118,6 +125,70 @@ void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm)
       p.v1 = back.v0;
     }
     p.line = std::move(joined);
+    if (stretches != nullptr) stretches->push_back(back);
+  }
+}
+
+// The two limits of a hybrid's phase meet at the pinch, where the umbra's radius passes
+// through zero; where they cross each other just short of it (the phase's northern limit then
+// south of its southern), the phase ends at that crossing and the little loop beyond it, where
+// the ring would run round the other way, is left out. Every vertex kept is one of the limits'
+// own, and the crossing lies on both. pinches: the ring's vertices at its pinches.
+void cutLoopsAtPinches(Polyline& ring, const std::vector<Vertex>& pinches) {
+  constexpr std::size_t kNear = 64;  // segments each side of a pinch
+  constexpr int kMostCuts = 8;       // at one pinch, each at the crossing left by the last
+  for (const Vertex& pinch : pinches) {
+    Vertex junction = pinch;
+    for (int cuts = 0; cuts < kMostCuts; ++cuts) {
+      const std::size_t n = ring.size();
+      if (n < 6) return;
+      std::size_t at = n;
+      for (std::size_t k = 0; k < n && at == n; ++k)
+        if (ring[k].lon == junction.lon && ring[k].lat == junction.lat && ring[k].t == junction.t)
+          at = k;
+      if (at == n) break;
+      const std::size_t reach = std::min(kNear, (n - 2) / 2);
+      // Segment k runs from ring[k] to ring[k + 1] (cyclically): those before the meeting are
+      // at - 1 - a, those after it at + b.
+      auto vertex = [&](std::size_t k) -> const Vertex& { return ring[k % n]; };
+      bool found = false;
+      std::size_t bestA = 0, bestB = 0;
+      Vertex crossing;
+      for (std::size_t sum = 1; sum < 2 * reach && !found; ++sum)
+        for (std::size_t a = 0; a <= sum && !found; ++a) {
+          const std::size_t b = sum - a;
+          if (a >= reach || b >= reach) continue;
+          const std::size_t i = (at + n - 1 - a) % n, j = (at + b) % n;
+          const Vertex& p = vertex(i);
+          const Vertex& q = vertex(i + 1);
+          const Vertex& r = vertex(j);
+          const Vertex& u = vertex(j + 1);
+          const double d = (q.lon - p.lon) * (u.lat - r.lat) - (q.lat - p.lat) * (u.lon - r.lon);
+          if (d == 0.0) continue;
+          const double f =
+              ((r.lon - p.lon) * (u.lat - r.lat) - (r.lat - p.lat) * (u.lon - r.lon)) / d;
+          const double g =
+              ((r.lon - p.lon) * (q.lat - p.lat) - (r.lat - p.lat) * (q.lon - p.lon)) / d;
+          if (!(f > 0.0 && f < 1.0 && g > 0.0 && g < 1.0)) continue;
+          found = true;
+          bestA = a;
+          bestB = b;
+          crossing = Vertex{p.lon + f * (q.lon - p.lon), p.lat + f * (q.lat - p.lat),
+                            p.t + f * (q.t - p.t)};
+        }
+      if (!found) break;
+      // From the vertex after the later segment's start round to the earlier segment's start,
+      // then the crossing.
+      const std::size_t i = (at + n - 1 - bestA) % n, j = (at + bestB) % n;
+      Polyline cut;
+      for (std::size_t k = (j + 1) % n;; k = (k + 1) % n) {
+        cut.push_back(ring[k]);
+        if (k == i) break;
+      }
+      cut.push_back(crossing);
+      ring = std::move(cut);
+      junction = crossing;
+    }
   }
 }
 
@@ -257,6 +328,8 @@ class ZoneRing {
       }
       Polyline ring;
       appendJoined(ring, northLine, false);
+      std::vector<Vertex> pinches;
+      if (i + 1 < n) pinches.push_back(ring.back());
       if (i + 1 == n) {
         const double aEnd =
             loopPosition(*endSpan, sideNear(north[i]->t1, north[i]->v1.point), north[i]->t1);
@@ -275,6 +348,10 @@ class ZoneRing {
       }
       // The closing vertex is the first one again where a pinch closes the ring.
       closeRing(ring);
+      if (z_.cutAtPinches && !ring.empty()) {
+        if (i > 0) pinches.push_back(ring.front());
+        cutLoopsAtPinches(ring, pinches);
+      }
       for (FeatureRing& r : polygonsOfRing(ring)) out.push_back(std::move(r));
     }
     return out;
@@ -324,6 +401,16 @@ struct PathCurveFunctions {
         return v;
       };
     };
+    auto penumbralLimitInnerOf = [&core, deltaT](int16_t side) -> CurveFunction {
+      return [&core, deltaT, side](double t) {
+        CurveValue v;
+        evaluateElements(core, t);
+        v.found =
+            penumbralLimitInnerPoint(core, side, deltaT, kConverged, v.point) == kPointFound;
+        v.key = side < 0 ? 1 : 0;
+        return v;
+      };
+    };
     auto edge = [&core, deltaT](Shadow shadow, int16_t side) -> CurveFunction {
       return [&core, deltaT, shadow, side](double t) {
         CurveValue v;
@@ -359,6 +446,7 @@ struct PathCurveFunctions {
       umbralLimit[i] = umbralLimitOf(side);
       umbralLimitInner[i] = umbralLimitInnerOf(side);
       penumbralLimit[i] = penumbralLimitOf(side);
+      penumbralLimitInner[i] = penumbralLimitInnerOf(side);
       umbralEdge[i] = edge(Shadow::kUmbra, side);
       penumbralEdge[i] = edge(Shadow::kPenumbra, side);
       maxAt[i] = maxAtOf(side);
@@ -371,7 +459,8 @@ struct PathCurveFunctions {
 
   CurveFunction centralLine;
   CurveFunction umbralLimit[2], penumbralLimit[2];
-  CurveFunction umbralLimitInner[2];  // the limits' other root, by a cusp (coneLimitInnerPoint)
+  // The limits' other root, by a cusp (coneLimitInnerPoint).
+  CurveFunction umbralLimitInner[2], penumbralLimitInner[2];
   CurveFunction umbralEdge[2], penumbralEdge[2];  // where the shadow's edge meets the outline
   CurveFunction maxAt[2];
   std::function<bool(int side, double t)> umbraBounds, penumbraBounds;
@@ -388,6 +477,9 @@ struct ConvergedPathWork::Parts {
   // The curves along time.
   std::vector<Piece> centralPieces;
   std::vector<Piece> umbralLimits[2], penumbralLimits[2];
+  // The penumbral limits as the zone's ring follows them, each continued to the limb where it
+  // turns back at a cusp (the lines keep the limit and that stretch as parts of their own).
+  std::vector<Piece> penumbralZoneLimits[2];
   std::vector<Piece> umbralSpans, penumbralSpans;  // where the edge cuts the outline (side +1)
   std::vector<Piece> maxAt[2];
   // What is made of them.
@@ -436,6 +528,11 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
     penumbral.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
       w.penumbralLimits[i] = CurveSampler(f.penumbralLimit[i], tol).pieces(tA, tB);
+      const CurveSampler inner(f.penumbralLimitInner[i], tol);
+      w.penumbralZoneLimits[i] = w.penumbralLimits[i];
+      std::vector<Piece> stretches;
+      for (Piece& p : w.penumbralZoneLimits[i]) continuedToTheLimb(p, inner, tol, &stretches);
+      w.penumbralLimits[i].insert(w.penumbralLimits[i].end(), stretches.begin(), stretches.end());
     }));
   const std::size_t penumbralSpans = add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
     const PathCurveFunctions f(core, deltaT);
@@ -477,6 +574,7 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
       umbra.edge[0] = f.umbralEdge[0];
       umbra.edge[1] = f.umbralEdge[1];
       umbra.bounds = f.umbraBounds;
+      umbra.cutAtPinches = true;
       umbra.edgeSpans = w.umbralSpans;
       // The umbra of a nearly hybrid eclipse crosses the outline within seconds: its spans are
       // also sought where the central line begins and ends, which lie on them.
@@ -501,7 +599,7 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
       const CurveSampler penumbralEdgeSampler[2] = {{f.penumbralEdge[0], tol},
                                                     {f.penumbralEdge[1], tol}};
       Zone penumbra;
-      penumbra.limits = bothSides(w.penumbralLimits);
+      penumbra.limits = bothSides(w.penumbralZoneLimits);
       penumbra.edge[0] = f.penumbralEdge[0];
       penumbra.edge[1] = f.penumbralEdge[1];
       penumbra.bounds = f.penumbraBounds;

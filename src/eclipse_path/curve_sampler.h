@@ -29,6 +29,7 @@ constexpr double kMaxChordKm = 250.0;    // no segment longer, however straight
 constexpr int kMinDepth = 3;             // at least 8 segments to a piece
 constexpr int kMaxDepth = 40;
 constexpr double kSearchMarginHours = 0.25;  // beyond the frame's contacts
+constexpr double kEvenPace = 0.025;  // halves' chords within 5 % of each other
 
 // A curve at one instant: whether its point exists, the feature it belongs to then (north or
 // south of the central line, sunrise or sunset) and the point.
@@ -249,20 +250,52 @@ class CurveSampler {
     }
   };
 
-  void refine(const Vertex& a, const Vertex& bIn, int key, int depth, Polyline& out) const {
+  // The curve between a and b as vertices after a: a segment is kept when the curve's points
+  // at the middle of it in time, and at the quarters, all keep within the tolerance of it
+  // (where the curve's pace along the segment changes, near the limb, the farthest point is
+  // not the middle one). atMiddle: the curve's value at the middle when already known.
+  void refine(const Vertex& a, const Vertex& bIn, int key, int depth, Polyline& out,
+              const CurveValue* atMiddle = nullptr) const {
     const double tm = 0.5 * (a.t + bIn.t);
-    const CurveValue vm = f_(tm);
+    const CurveValue vm = atMiddle != nullptr ? *atMiddle : f_(tm);
     if (!vm.found || vm.key != key || depth >= kMaxDepth) {
       out.push_back(Vertex{continued(bIn.lon, out.back().lon), bIn.lat, bIn.t});
       return;
     }
     const Vertex m = vertexNear(vm, tm, a.lon);
     const Vertex b{continued(bIn.lon, m.lon), bIn.lat, bIn.t};
-    double deviation = 0, chord = 0;
-    segmentDeviation(a, b, m, deviation, chord);
-    if (depth < kMinDepth || deviation > tolerance_ || chord > kMaxChordKm) {
-      refine(a, m, key, depth + 1, out);
-      refine(out.back(), b, key, depth + 1, out);
+    double deviation = 0, ignored = 0;
+    segmentDeviation(a, b, m, deviation, ignored);
+    // The chord's length on the ground at the middle latitude of its ends (the plane at the
+    // curve's middle point, where the curve bows away from the chord, would take it shorter).
+    const double cosLat = std::cos(0.5 * (a.lat + b.lat) * kRadPerDeg);
+    const double chord = std::hypot((b.lon - a.lon) * cosLat, b.lat - a.lat) * kKmPerDegree;
+    bool split = depth < kMinDepth || deviation > tolerance_ || chord > kMaxChordKm;
+    CurveValue quarter[2];
+    bool quarters = false;
+    // Where the pace is even (the two halves' chords alike) the middle is the farthest point
+    // of a curve so smooth; and a middle well within the tolerance keeps the quarters within.
+    double ha = 0, hb = 0;
+    segmentDeviation(a, m, a, ignored, ha);
+    segmentDeviation(m, b, m, ignored, hb);
+    const bool even = std::fabs(ha - hb) <= kEvenPace * (ha + hb);
+    if (!split && !even && deviation > 0.5 * tolerance_) {
+      quarters = true;
+      for (int k = 0; k < 2; ++k) {
+        const double tq = k == 0 ? 0.5 * (a.t + tm) : 0.5 * (tm + b.t);
+        quarter[k] = f_(tq);
+        if (!quarter[k].found || quarter[k].key != key) {
+          split = true;
+          continue;
+        }
+        double off = 0;
+        segmentDeviation(a, b, vertexNear(quarter[k], tq, a.lon), off, ignored);
+        split = split || off > tolerance_;
+      }
+    }
+    if (split) {
+      refine(a, m, key, depth + 1, out, quarters ? &quarter[0] : nullptr);
+      refine(out.back(), b, key, depth + 1, out, quarters ? &quarter[1] : nullptr);
     } else {
       out.push_back(b);
     }

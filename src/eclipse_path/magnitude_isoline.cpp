@@ -50,6 +50,27 @@ constexpr double kHeights[] = {1.0,  0.9,  0.8,   0.7,   0.6,   0.5,   0.4,  0.3
                                0.15, 0.1,  0.06,  0.03,  0.015, 0.007, 0.003, 0.001, -0.05};
 constexpr int kHeightCount = sizeof kHeights / sizeof kHeights[0];
 
+// coneLimitAtHeight without its trigonometry: the direction Q = phi + asin(arg), phi =
+// atan(b / c), taken by its sine and cosine from b, c and arg alone (the search below calls it
+// some thirty times for each point).
+double limitAtHeight(const BesselianState& s, const ShadowCone& cone, double side, double zeta,
+                     LimitAtHeight& p) {
+  const double c = cone.c - s.muRate * zeta * s.cosD;
+  const double b = s.b - s.dRate * zeta;
+  const double r = std::sqrt(b * b + c * c);
+  const double cosPhi = std::fabs(c) / r, sinPhi = std::copysign(1.0, c) * b / r;
+  const double arg = std::fmax(-1.0, std::fmin(1.0, -side * cone.a * cosPhi / c));
+  const double cosAlpha = std::sqrt(std::fmax(0.0, 1.0 - arg * arg));
+  const double sinQ = sinPhi * cosAlpha + cosPhi * arg;
+  const double cosQ = cosPhi * cosAlpha - sinPhi * arg;
+  p.L = cone.l - zeta * cone.tanF;
+  p.xi = s.x - p.L * side * sinQ;
+  p.eta1 = (s.y - p.L * side * cosQ) / s.rho1;
+  p.B = 1.0 - p.xi * p.xi - p.eta1 * p.eta1;
+  p.zeta1 = p.B > 0.0 ? std::sqrt(p.B) : 0.0;
+  return s.rho2 * (p.zeta1 * s.cosD1MinusD2 - p.eta1 * s.sinD1MinusD2);
+}
+
 // The point's height less the height assumed, for the cone of the level's magnitude at the
 // ratio of the diameters at that height.
 struct Gap {
@@ -69,8 +90,8 @@ struct Gap {
     return lastMagnitude;
   }
   double operator()(double zeta, LimitAtHeight& p) const {
-    if (!level.area) return coneLimitAtHeight(s, cone, side, zeta, p) - zeta;
-    return coneLimitAtHeight(s, magnitudeCone(s, r, magnitudeAt(zeta)), side, zeta, p) - zeta;
+    if (!level.area) return limitAtHeight(s, cone, side, zeta, p) - zeta;
+    return limitAtHeight(s, magnitudeCone(s, r, magnitudeAt(zeta)), side, zeta, p) - zeta;
   }
 };
 
@@ -127,14 +148,31 @@ PointStatus magnitudeIsolinePoint(const BesselianCore& core, const IsolineLevel&
     bool onEarth = p.B > 0.0;
     if (!onEarth && bPrev && cutAt != i) {
       // Below here the point leaves the Earth, where a root is no point: the height where it
-      // reaches the Earth's outline (B = 0, bisected) is searched first, so that a root just
-      // above it (the point near the outline, its maximum near the horizon) is told from the
-      // one about the plane off the Earth however near they come.
+      // reaches the Earth's outline (B = 0, by regula falsi, the Illinois variant, B being
+      // smooth in the height) is searched first, so that a root just above it (the point
+      // near the outline, its maximum near the horizon) is told from the one about the plane
+      // off the Earth however near they come.
       double on = zPrev, off = z;
-      for (int k = 0; k < 60 && on - off > 1e-15; ++k) {
-        const double m = 0.5 * (on + off);
+      const double bOffFirst = p.B;
+      gap(on, p);
+      double bOn = p.B, bOff = bOffFirst;
+      int kept = 0;
+      for (int k = 0; k < 100 && on - off > 1e-15; ++k) {
+        double m = (bOn * off - bOff * on) / (bOn - bOff);
+        if (!(m > off && m < on)) m = 0.5 * (on + off);
         gap(m, p);
-        (p.B >= 0.0 ? on : off) = m;
+        if (p.B >= 0.0) {
+          on = m;
+          bOn = p.B;
+          if (kept == 1) bOff /= 2.0;
+          kept = 1;
+          if (p.B < 1e-15) break;
+        } else {
+          off = m;
+          bOff = p.B;
+          if (kept == -1) bOn /= 2.0;
+          kept = -1;
+        }
       }
       z = on;
       g = gap(z, p);

@@ -1,7 +1,8 @@
 // The zone of the partial eclipse as the exchange files write it, for eclipses whose zone is
 // hard to close: every ring closed, counterclockwise, with at least three corners, and no two
 // of its edges (nor edges of two rings of the zone) crossing or touching except neighbours at
-// their shared corner; and, where gdal-bin is installed, valid by GDAL (ST_IsValid).
+// their shared corner; closed through the pole it holds and no other; and, where gdal-bin is
+// installed, valid by GDAL (ST_IsValid).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,18 +170,33 @@ std::string gdalValidity(const PathFeature& zone) {
 struct ZoneCase {
   const char* what;
   int year, month, day;
+  int pole;  // +1: the zone holds the north pole (closed through it), -1 the south, 0 neither
 };
 
 // Eclipses whose zone once failed to close cleanly, each for its own reason.
 const ZoneCase kZoneCases[] = {
     // One penumbral limit, closed by the loop of the sunrise/sunset curve, which is passed
     // through the contact where its two sides meet, each solved there.
-    {"one limit, the loop through a contact", 2015, 3, 20},
+    {"one limit, the loop through a contact", 2015, 3, 20, 0},
     // The limit ends on the sunrise/sunset curve, tangent to it: the end of the limit and the
     // curve's point there are one corner.
-    {"one limit meeting the loop at a cusp", 2026, 2, 17},
-    {"one limit meeting the loop at a cusp, southern", 1974, 6, 20},
-    {"one limit, across the equator", 1970, 8, 31},
+    {"one limit meeting the loop at a cusp", 2026, 2, 17, -1},
+    {"one limit meeting the loop at a cusp, southern", 1974, 6, 20, 0},
+    {"one limit, across the equator", 1970, 8, 31, 0},
+    // A limit that folds back in time near the limb: from the limb it runs back to the fold
+    // and on from there, and the ring follows it to the limb (a chord from the loop's point at
+    // the fold's instant to the fold crossed the loop).
+    {"hybrid, the southern limit folds at its start, the northern at its end", 2005, 4, 8, 0},
+    {"the northern limit folds at its start, the southern at its end", 1929, 11, 1, 0},
+    {"folds of both limits, the northern near the pole", 2005, 10, 3, 0},
+    {"the southern limit folds at its start in the tropics, the northern at its end", 2010, 1,
+     15, 0},
+    {"hybrid, a limit folding near the south pole", 2023, 4, 20, 0},
+    // The limit's end and the loop's point there solved some 1e-6 degrees apart.
+    {"its end and the loop's point far apart", 2168, 1, 10, 0},
+    // The zone round a pole: closed along the antimeridian up to the pole and back.
+    {"round the north pole, the southern limit folding at its end", 2026, 8, 12, +1},
+    {"round the south pole, the northern limit folding at its start", 2003, 11, 23, -1},
 };
 
 class PartialZone : public ::testing::TestWithParam<ZoneCase> {};
@@ -204,6 +220,15 @@ TEST_P(PartialZone, RingsClosedCounterclockwiseAndSimple) {
     vertices += r.size();
   }
   EXPECT_EQ(firstBadMeeting(zone.parts), "") << c.what;
+  // Closed through the pole it holds, and touching no other.
+  bool north = false, south = false;
+  for (const FeatureRing& r : zone.parts)
+    for (const FeatureVertex& v : r) {
+      north = north || v.latitude == 90.0;
+      south = south || v.latitude == -90.0;
+    }
+  EXPECT_EQ(north, c.pole > 0) << c.what;
+  EXPECT_EQ(south, c.pole < 0) << c.what;
   if (std::system("ogrinfo --version > /dev/null 2>&1") == 0) {
     EXPECT_EQ(gdalValidity(zone), "Valid Geometry") << c.what;
   }

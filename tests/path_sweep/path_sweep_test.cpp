@@ -151,6 +151,7 @@ TEST(PathSweep, EveryCentralEclipseHasValidPolygons) {
       lineReport.endsNotSolved += r.endsNotSolved;
       lineReport.endsElsewhere += r.endsElsewhere;
       lineReport.segments += r.segments;
+      lineReport.segmentsOff += r.segmentsOff;
       lineReport.worstEndKm = std::fmax(lineReport.worstEndKm, r.worstEndKm);
       if (r.worstDeviationKm > lineReport.worstDeviationKm) {
         lineReport.worstDeviationKm = r.worstDeviationKm;
@@ -215,9 +216,10 @@ TEST(PathSweep, EveryCentralEclipseHasValidPolygons) {
               "the central line %d; worst end from its curve %.4f km (tolerance %.2f)\n",
               lineReport.ends, lineReport.endsOffCurve, lineReport.endsNotSolved, lineReport.endsElsewhere,
               lineReport.worstEndKm, kPathToleranceKm);
-  std::printf("line segments %d: worst curve from its segment %.4f km at %s (tolerance %.2f), "
-              "longest %.2f km at %s (tolerance %.1f)\n",
-              lineReport.segments, lineReport.worstDeviationKm, worstDeviationAt.c_str(), kPathToleranceKm,
+  std::printf("line segments %d, %d with the curve off by more than the tolerance: worst curve "
+              "from its segment %.4f km at %s (tolerance %.2f), longest %.2f km at %s "
+              "(tolerance %.1f)\n",
+              lineReport.segments, lineReport.segmentsOff, lineReport.worstDeviationKm, worstDeviationAt.c_str(), kPathToleranceKm,
               lineReport.worstChordKm, worstChordAt.c_str(), sampling::kMaxChordKm);
   std::string shown;
   for (std::size_t i = 0; i < missing.size() && i < 40; ++i) shown += missing[i] + "\n";

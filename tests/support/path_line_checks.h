@@ -31,6 +31,7 @@ struct LineReport {
   double worstDeviationKm = 0;
   double worstChordKm = 0;
   int segments = 0;
+  int segmentsOff = 0;      // the curve farther than the tolerance from the segment
   std::string firstProblem;
 };
 
@@ -190,6 +191,7 @@ inline void checkLines(BesselianCore& core, double deltaT, const std::vector<Pat
           }
           worst = std::fmax(worst, best);
         }
+        if (worst > toleranceKm) ++r.segmentsOff;
         if (worst > r.worstDeviationKm) {
           r.worstDeviationKm = worst;
           if (worst > toleranceKm) {
