@@ -28,6 +28,9 @@ struct Zone {
   // the shadow is there.
   std::function<bool(int side, double t)> bounds;
   std::vector<Piece> edgeSpans;  // where the edge cuts the outline (from side +1)
+  // Whether the limits that cross short of a pinch are cut at their crossing
+  // (cutLoopsAtPinches).
+  bool cutAtPinches = false;
 };
 
 // A place on the loop of a span: s in [0, 1] side +1 at t0 + s*(t1 - t0), s in [1, 2] side -1
@@ -123,6 +126,69 @@ void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm,
     }
     p.line = std::move(joined);
     if (stretches != nullptr) stretches->push_back(back);
+  }
+}
+
+// The two limits of a hybrid's phase meet at the pinch, where the umbra's radius passes
+// through zero; where they cross each other just short of it (the phase's northern limit then
+// south of its southern), the phase ends at that crossing and the little loop beyond it, where
+// the ring would run round the other way, is left out. Every vertex kept is one of the limits'
+// own, and the crossing lies on both. pinches: the ring's vertices at its pinches.
+void cutLoopsAtPinches(Polyline& ring, const std::vector<Vertex>& pinches) {
+  constexpr std::size_t kNear = 64;  // segments each side of a pinch
+  constexpr int kMostCuts = 8;       // at one pinch, each at the crossing left by the last
+  for (const Vertex& pinch : pinches) {
+    Vertex junction = pinch;
+    for (int cuts = 0; cuts < kMostCuts; ++cuts) {
+      const std::size_t n = ring.size();
+      if (n < 6) return;
+      std::size_t at = n;
+      for (std::size_t k = 0; k < n && at == n; ++k)
+        if (ring[k].lon == junction.lon && ring[k].lat == junction.lat && ring[k].t == junction.t)
+          at = k;
+      if (at == n) break;
+      const std::size_t reach = std::min(kNear, (n - 2) / 2);
+      // Segment k runs from ring[k] to ring[k + 1] (cyclically): those before the meeting are
+      // at - 1 - a, those after it at + b.
+      auto vertex = [&](std::size_t k) -> const Vertex& { return ring[k % n]; };
+      bool found = false;
+      std::size_t bestA = 0, bestB = 0;
+      Vertex crossing;
+      for (std::size_t sum = 1; sum < 2 * reach && !found; ++sum)
+        for (std::size_t a = 0; a <= sum && !found; ++a) {
+          const std::size_t b = sum - a;
+          if (a >= reach || b >= reach) continue;
+          const std::size_t i = (at + n - 1 - a) % n, j = (at + b) % n;
+          const Vertex& p = vertex(i);
+          const Vertex& q = vertex(i + 1);
+          const Vertex& r = vertex(j);
+          const Vertex& u = vertex(j + 1);
+          const double d = (q.lon - p.lon) * (u.lat - r.lat) - (q.lat - p.lat) * (u.lon - r.lon);
+          if (d == 0.0) continue;
+          const double f =
+              ((r.lon - p.lon) * (u.lat - r.lat) - (r.lat - p.lat) * (u.lon - r.lon)) / d;
+          const double g =
+              ((r.lon - p.lon) * (q.lat - p.lat) - (r.lat - p.lat) * (q.lon - p.lon)) / d;
+          if (!(f > 0.0 && f < 1.0 && g > 0.0 && g < 1.0)) continue;
+          found = true;
+          bestA = a;
+          bestB = b;
+          crossing = Vertex{p.lon + f * (q.lon - p.lon), p.lat + f * (q.lat - p.lat),
+                            p.t + f * (q.t - p.t)};
+        }
+      if (!found) break;
+      // From the vertex after the later segment's start round to the earlier segment's start,
+      // then the crossing.
+      const std::size_t i = (at + n - 1 - bestA) % n, j = (at + bestB) % n;
+      Polyline cut;
+      for (std::size_t k = (j + 1) % n;; k = (k + 1) % n) {
+        cut.push_back(ring[k]);
+        if (k == i) break;
+      }
+      cut.push_back(crossing);
+      ring = std::move(cut);
+      junction = crossing;
+    }
   }
 }
 
@@ -262,6 +328,8 @@ class ZoneRing {
       }
       Polyline ring;
       appendJoined(ring, northLine, false);
+      std::vector<Vertex> pinches;
+      if (i + 1 < n) pinches.push_back(ring.back());
       if (i + 1 == n) {
         const double aEnd =
             loopPosition(*endSpan, sideNear(north[i]->t1, north[i]->v1.point), north[i]->t1);
@@ -280,6 +348,10 @@ class ZoneRing {
       }
       // The closing vertex is the first one again where a pinch closes the ring.
       closeRing(ring);
+      if (z_.cutAtPinches && !ring.empty()) {
+        if (i > 0) pinches.push_back(ring.front());
+        cutLoopsAtPinches(ring, pinches);
+      }
       for (FeatureRing& r : polygonsOfRing(ring)) out.push_back(std::move(r));
     }
     return out;
@@ -502,6 +574,7 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
       umbra.edge[0] = f.umbralEdge[0];
       umbra.edge[1] = f.umbralEdge[1];
       umbra.bounds = f.umbraBounds;
+      umbra.cutAtPinches = true;
       umbra.edgeSpans = w.umbralSpans;
       // The umbra of a nearly hybrid eclipse crosses the outline within seconds: its spans are
       // also sought where the central line begins and ends, which lie on them.

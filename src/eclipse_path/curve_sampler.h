@@ -264,16 +264,20 @@ class CurveSampler {
     }
     const Vertex m = vertexNear(vm, tm, a.lon);
     const Vertex b{continued(bIn.lon, m.lon), bIn.lat, bIn.t};
-    double deviation = 0, chord = 0;
-    segmentDeviation(a, b, m, deviation, chord);
+    double deviation = 0, ignored = 0;
+    segmentDeviation(a, b, m, deviation, ignored);
+    // The chord's length on the ground at the middle latitude of its ends (the plane at the
+    // curve's middle point, where the curve bows away from the chord, would take it shorter).
+    const double cosLat = std::cos(0.5 * (a.lat + b.lat) * kRadPerDeg);
+    const double chord = std::hypot((b.lon - a.lon) * cosLat, b.lat - a.lat) * kKmPerDegree;
     bool split = depth < kMinDepth || deviation > tolerance_ || chord > kMaxChordKm;
     CurveValue quarter[2];
     bool quarters = false;
     // Where the pace is even (the two halves' chords alike) the middle is the farthest point
     // of a curve so smooth; and a middle well within the tolerance keeps the quarters within.
-    double ha = 0, hb = 0, ignore = 0;
-    segmentDeviation(a, m, a, ignore, ha);
-    segmentDeviation(m, b, m, ignore, hb);
+    double ha = 0, hb = 0;
+    segmentDeviation(a, m, a, ignored, ha);
+    segmentDeviation(m, b, m, ignored, hb);
     const bool even = std::fabs(ha - hb) <= kEvenPace * (ha + hb);
     if (!split && !even && deviation > 0.5 * tolerance_) {
       quarters = true;
@@ -284,7 +288,7 @@ class CurveSampler {
           split = true;
           continue;
         }
-        double off = 0, ignored = 0;
+        double off = 0;
         segmentDeviation(a, b, vertexNear(quarter[k], tq, a.lon), off, ignored);
         split = split || off > tolerance_;
       }

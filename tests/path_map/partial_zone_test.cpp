@@ -1,7 +1,8 @@
 // The zone of the partial eclipse as the exchange files write it, for eclipses whose zone is
 // hard to close: every ring closed, counterclockwise, with at least three corners, and no two
 // of its edges (nor edges of two rings of the zone) crossing or touching except neighbours at
-// their shared corner; and, where gdal-bin is installed, valid by GDAL (ST_IsValid).
+// their shared corner; closed through the pole it holds and no other; and, where gdal-bin is
+// installed, valid by GDAL (ST_IsValid).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "besselian/elements.h"
+#include "besselian/penumbral_limits.h"
 #include "besselian/plotter.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "catalogue/element_file.h"
 #include "eclipse_path/converged_path.h"
+#include "eclipse_path/curve_sampler.h"
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/path_features.h"
 #include "temp_dir.h"
@@ -25,11 +29,18 @@
 namespace saku {
 namespace {
 
-// The partial zone of the eclipse of that date (empty when the catalogue has none then).
-bool partialZoneOf(int year, int month, int day, PathFeature& zone) {
+// An eclipse of the catalogue with its partial zone as the exchange files write it.
+struct SolvedZone {
+  EclipseRecord record;
+  PathFrame frame;
+  PathFeature zone{PathFeatureKind::kPartialZone};
+};
+
+// The eclipse of that date (false when the catalogue has none then).
+bool solveZone(int year, int month, int day, SolvedZone& out) {
   ElementReader reader;
   reader.directory = std::string(SAKU_SOURCE_DIR) + "/data";
-  EclipseRecord record;
+  EclipseRecord& record = out.record;
   bool found = findFirstEclipse(reader, record, year, month) == 1;
   while (found && record.day != day && record.year == year && record.month == month)
     found = readNextEclipse(reader, record) == 1;
@@ -40,10 +51,9 @@ bool partialZoneOf(int year, int month, int day, PathFeature& zone) {
   NullPlotter null;
   core.record = &record;
   core.plotter = &null;
-  const PathFrame frame = solvePathFrame(core, record, 0.0);
-  zone = PathFeature(PathFeatureKind::kPartialZone);
-  for (PathFeature& f : convergedPathFeatures(core, frame, kPathToleranceKm))
-    if (f.kind == PathFeatureKind::kPartialZone) zone = std::move(f);
+  out.frame = solvePathFrame(core, record, 0.0);
+  for (PathFeature& f : convergedPathFeatures(core, out.frame, kPathToleranceKm))
+    if (f.kind == PathFeatureKind::kPartialZone) out.zone = std::move(f);
   return true;
 }
 
@@ -169,37 +179,42 @@ std::string gdalValidity(const PathFeature& zone) {
 struct ZoneCase {
   const char* what;
   int year, month, day;
+  int pole;  // +1: the zone holds the north pole (closed through it), -1 the south, 0 neither
 };
 
 // Eclipses whose zone once failed to close cleanly, each for its own reason.
 const ZoneCase kZoneCases[] = {
     // One penumbral limit, closed by the loop of the sunrise/sunset curve, which is passed
     // through the contact where its two sides meet, each solved there.
-    {"one limit, the loop through a contact", 2015, 3, 20},
+    {"one limit, the loop through a contact", 2015, 3, 20, 0},
     // The limit ends on the sunrise/sunset curve, tangent to it: the end of the limit and the
     // curve's point there are one corner.
-    {"one limit meeting the loop at a cusp", 2026, 2, 17},
-    {"one limit meeting the loop at a cusp, southern", 1974, 6, 20},
-    {"one limit, across the equator", 1970, 8, 31},
+    {"one limit meeting the loop at a cusp", 2026, 2, 17, -1},
+    {"one limit meeting the loop at a cusp, southern", 1974, 6, 20, 0},
+    {"one limit, across the equator", 1970, 8, 31, 0},
     // A limit that folds back in time near the limb: from the limb it runs back to the fold
     // and on from there, and the ring follows it to the limb (a chord from the loop's point at
     // the fold's instant to the fold crossed the loop).
-    {"hybrid, the southern limit folds at its start, the northern at its end", 2005, 4, 8},
-    {"the northern limit folds at its start, the southern at its end", 1929, 11, 1},
-    {"folds of both limits, the northern near the pole", 2005, 10, 3},
+    {"hybrid, the southern limit folds at its start, the northern at its end", 2005, 4, 8, 0},
+    {"the northern limit folds at its start, the southern at its end", 1929, 11, 1, 0},
+    {"folds of both limits, the northern near the pole", 2005, 10, 3, 0},
     {"the southern limit folds at its start in the tropics, the northern at its end", 2010, 1,
-     15},
-    {"hybrid, a limit folding near the south pole", 2023, 4, 20},
+     15, 0},
+    {"hybrid, a limit folding near the south pole", 2023, 4, 20, 0},
     // The limit's end and the loop's point there solved some 1e-6 degrees apart.
-    {"its end and the loop's point far apart", 2168, 1, 10},
+    {"its end and the loop's point far apart", 2168, 1, 10, 0},
+    // The zone round a pole: closed along the antimeridian up to the pole and back.
+    {"round the north pole, the southern limit folding at its end", 2026, 8, 12, +1},
+    {"round the south pole, the northern limit folding at its start", 2003, 11, 23, -1},
 };
 
 class PartialZone : public ::testing::TestWithParam<ZoneCase> {};
 
 TEST_P(PartialZone, RingsClosedCounterclockwiseAndSimple) {
   const ZoneCase& c = GetParam();
-  PathFeature zone;
-  if (!partialZoneOf(c.year, c.month, c.day, zone)) GTEST_SKIP() << "no element files in data/";
+  SolvedZone solved;
+  if (!solveZone(c.year, c.month, c.day, solved)) GTEST_SKIP() << "no element files in data/";
+  const PathFeature& zone = solved.zone;
   ASSERT_FALSE(zone.parts.empty()) << c.what;
   std::size_t vertices = 0;
   for (const FeatureRing& r : zone.parts) {
@@ -215,11 +230,67 @@ TEST_P(PartialZone, RingsClosedCounterclockwiseAndSimple) {
     vertices += r.size();
   }
   EXPECT_EQ(firstBadMeeting(zone.parts), "") << c.what;
+  // Closed through the pole it holds, and touching no other.
+  bool north = false, south = false;
+  for (const FeatureRing& r : zone.parts)
+    for (const FeatureVertex& v : r) {
+      north = north || v.latitude == 90.0;
+      south = south || v.latitude == -90.0;
+    }
+  EXPECT_EQ(north, c.pole > 0) << c.what;
+  EXPECT_EQ(south, c.pole < 0) << c.what;
   if (std::system("ogrinfo --version > /dev/null 2>&1") == 0) {
     EXPECT_EQ(gdalValidity(zone), "Valid Geometry") << c.what;
   }
   std::printf("%04d-%02d-%02d %s: %zu rings, %zu vertices\n", c.year, c.month, c.day, c.what,
               zone.parts.size(), vertices);
+}
+
+// Every corner of the zone lies, at its instant, on one of the curves that bound it: a
+// penumbral limit (either root by a cusp) or the penumbra's edge on the outline (either side);
+// apart from the corners the map adds, on the antimeridian and at a pole.
+TEST_P(PartialZone, CornersLieOnTheirCurves) {
+  const ZoneCase& c = GetParam();
+  SolvedZone solved;
+  if (!solveZone(c.year, c.month, c.day, solved)) GTEST_SKIP() << "no element files in data/";
+  BesselianCore core;
+  NullPlotter null;
+  core.record = &solved.record;
+  core.plotter = &null;
+  const double deltaT = solved.frame.deltaT;
+  constexpr double kToleranceKm = 0.002;  // corners where two curves meet are one within 1 m
+  double worst = 0;
+  std::size_t corners = 0;
+  std::string worstAt = "none";
+  for (const FeatureRing& r : solved.zone.parts)
+    for (std::size_t i = 0; i + 1 < r.size(); ++i) {
+      const FeatureVertex& v = r[i];
+      if (std::fabs(v.longitude) == 180.0 || std::fabs(v.latitude) == 90.0) continue;
+      evaluateElements(core, v.t);
+      const GeoPoint at{v.longitude, v.latitude};
+      double nearest = 1e9;
+      for (int16_t side : {int16_t{+1}, int16_t{-1}}) {
+        GeoPoint p;
+        if (penumbralLimitPoint(core, side, deltaT, kConverged, p) == kPointFound)
+          nearest = std::fmin(nearest, sampling::distanceKm(at, p));
+        if (penumbralLimitInnerPoint(core, side, deltaT, kConverged, p) == kPointFound)
+          nearest = std::fmin(nearest, sampling::distanceKm(at, p));
+        if (shadowEdgeOnOutline(core, Shadow::kPenumbra, side, deltaT, kConverged.tolerance, p) ==
+            kPointFound)
+          nearest = std::fmin(nearest, sampling::distanceKm(at, p));
+      }
+      ++corners;
+      if (nearest > worst) {
+        worst = nearest;
+        char text[96];
+        std::snprintf(text, sizeof text, "%.6f %.6f t %.9f", v.longitude, v.latitude, v.t);
+        worstAt = text;
+      }
+    }
+  std::printf("%04d-%02d-%02d: %zu corners, worst %.2e km from its curve (tolerance %.3f) at %s\n",
+              c.year, c.month, c.day, corners, worst, kToleranceKm, worstAt.c_str());
+  EXPECT_GT(corners, 100u) << c.what;
+  EXPECT_LE(worst, kToleranceKm) << c.what << " " << worstAt;
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, PartialZone, ::testing::ValuesIn(kZoneCases),

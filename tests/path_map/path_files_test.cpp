@@ -342,7 +342,9 @@ TEST(PathFiles, LinesAreCutOnTheAntimeridian) {
       EXPECT_LT(part[last - 1].t - part.back().t, 1.0 / 3600.0);
       for (std::size_t k = 1; k < part.size(); ++k) {
         EXPECT_LE(std::fabs(part[k].longitude - part[k - 1].longitude), 180.0);
-        if (!loop && k >= first && k < last) EXPECT_GE(part[k].t, part[k - 1].t) << k;
+        if (!loop && k >= first && k < last) {
+          EXPECT_GE(part[k].t, part[k - 1].t) << k;
+        }
       }
       if (i + 1 < f.parts.size() && std::fabs(part.back().longitude) == 180.0) {
         const FeatureVertex& next = f.parts[i + 1].front();

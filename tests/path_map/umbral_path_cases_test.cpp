@@ -81,6 +81,9 @@ const ShapeCase kCases[] = {
     {901, 1, 23, "total, no path before"},
     {1522, 3, 27, "total, no path before"},
     {-1942, 11, 6, "hybrid, no path before"},
+    // A hybrid whose limits cross each other 26 km short of a pinch (the phase's ring ran
+    // round a little loop the other way there).
+    {121, 12, 27, "hybrid, limits crossing short of a pinch"},
     // Hybrid with its transitions on the Earth, over the antimeridian.
     {2023, 4, 20, "hybrid across the antimeridian"},
 };
