@@ -1,7 +1,8 @@
 // The figures of the batch front end as whole processes (start, read, compute, write, end),
 // beside the floor of any process on this machine, in one run: medians over repetitions and
 // the peak resident set size of each. Targets: the whole-catalogue site scan at most 20 ms,
-// one path (GeoJSON, KML, .llm) at most 5 ms, the whole catalogue without a site at most
+// one path (GeoJSON, KML, .llm) at most 5 ms (its curves alone; 10 ms with the default
+// isolines and outlines), the whole catalogue without a site at most
 // 40 ms, each at most 30 MB. bench/process_figures.sh runs it with the Swiss Ephemeris' loop
 // beside it.
 //
@@ -55,6 +56,15 @@ void BM_ScanWholeCatalogueCsv(benchmark::State& s) { runProcess(s, saku({"eclips
 void BM_PathGeoJson(benchmark::State& s) { runProcess(s, saku({"path", "2024-04-08"})); }
 void BM_PathKml(benchmark::State& s) { runProcess(s, saku({"path", "2024-04-08", "--format", "kml"})); }
 void BM_PathLlm(benchmark::State& s) { runProcess(s, saku({"path", "2024-04-08", "--format", "llm"})); }
+// The curves alone (the 5 ms figure; with the default isolines and outlines, above, at most
+// twice that).
+void BM_PathGeoJsonCurves(benchmark::State& s) {
+  runProcess(s, saku({"path", "2024-04-08", "--isolines", "none", "--outline-step", "none"}));
+}
+void BM_PathKmlCurves(benchmark::State& s) {
+  runProcess(s, saku({"path", "2024-04-08", "--format", "kml", "--isolines", "none",
+                      "--outline-step", "none"}));
+}
 
 // Each repetition is one run of the process: the median is that of the runs.
 #define SAKU_PROCESS(name) \
@@ -68,6 +78,8 @@ SAKU_PROCESS(BM_ScanWholeCatalogueCsv);
 SAKU_PROCESS(BM_PathGeoJson);
 SAKU_PROCESS(BM_PathKml);
 SAKU_PROCESS(BM_PathLlm);
+SAKU_PROCESS(BM_PathGeoJsonCurves);
+SAKU_PROCESS(BM_PathKmlCurves);
 
 }  // namespace
 

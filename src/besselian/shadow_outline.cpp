@@ -92,8 +92,12 @@ GeoPoint subsolarPoint(BesselianCore& core, double t, double deltaT) {
   return toGeographic(core, phi1, 0.0, deltaT);
 }
 
-ShadowEdgePoint shadowEdgePoint(const BesselianCore& core, ShadowKind kind, double q,
-                                double deltaT, bool second) {
+namespace {
+
+// shadowEdgePoint, its place taken only when `place` (the search of shadowTouchesEarth asks
+// for the margin alone).
+ShadowEdgePoint edgeCrossing(const BesselianCore& core, ShadowKind kind, double q, double deltaT,
+                             bool second, bool place) {
   const BesselianState& s = core.state;
   const EclipseRecord& r = *core.record;
   const double sinT = std::sin(q), cosT = std::cos(q);
@@ -129,11 +133,22 @@ ShadowEdgePoint shadowEdgePoint(const BesselianCore& core, ShadowKind kind, doub
   v.xi = xi;
   v.eta1 = eta1;
   v.margin = D < 0.0 ? D / a : zeta1 * std::fabs(zeta1);
-  if (v.margin < 0.0) return v;
+  if (v.margin < 0.0 || !place) return v;
   const double H = std::atan2(xi, -eta1 * s.sinD1 + zeta1 * s.cosD1) * kDegPerRad;
   const double phi1 = std::asin(std::fmax(-1.0, std::fmin(1.0, eta1 * s.cosD1 + zeta1 * s.sinD1)));
   v.place = toGeographic(core, phi1, H, deltaT);
   return v;
+}
+
+double edgeMargin(const BesselianCore& core, ShadowKind kind, double q) {
+  return edgeCrossing(core, kind, q, 0.0, false, false).margin;
+}
+
+}  // namespace
+
+ShadowEdgePoint shadowEdgePoint(const BesselianCore& core, ShadowKind kind, double q,
+                                double deltaT, bool second) {
+  return edgeCrossing(core, kind, q, deltaT, second, true);
 }
 
 GeoPoint earthOutlinePoint(const BesselianCore& core, double P, double deltaT) {
@@ -144,14 +159,13 @@ GeoPoint earthOutlinePoint(const BesselianCore& core, double P, double deltaT) {
   return toGeographic(core, phi1, H, deltaT);
 }
 
-bool shadowTouchesEarth(const BesselianCore& core, ShadowKind kind, double deltaT,
-                        double* offTheEarth) {
+bool shadowTouchesEarth(const BesselianCore& core, ShadowKind kind, double* offTheEarth) {
   constexpr int kDirections = 64;
   double best = -1e9, bestTheta = 0;
   bool touches = false, off = false;
   for (int i = 0; i < kDirections; ++i) {
     const double theta = 2.0 * M_PI * i / kDirections;
-    const double margin = shadowEdgePoint(core, kind, theta, deltaT).margin;
+    const double margin = edgeMargin(core, kind, theta);
     if (margin >= 0.0) touches = true;
     if (margin < 0.0 && !off) {
       off = true;
@@ -170,14 +184,13 @@ bool shadowTouchesEarth(const BesselianCore& core, ShadowKind kind, double delta
   double a = bestTheta - 2.0 * M_PI / kDirections, b = bestTheta + 2.0 * M_PI / kDirections;
   while (b - a > 1e-12) {
     const double c = b - g * (b - a), d = a + g * (b - a);
-    if (shadowEdgePoint(core, kind, c, deltaT).margin >
-        shadowEdgePoint(core, kind, d, deltaT).margin)
+    if (edgeMargin(core, kind, c) > edgeMargin(core, kind, d))
       b = d;
     else
       a = c;
   }
   if (offTheEarth != nullptr) *offTheEarth = bestTheta + M_PI;
-  return shadowEdgePoint(core, kind, 0.5 * (a + b), deltaT).margin >= 0.0;
+  return edgeMargin(core, kind, 0.5 * (a + b)) >= 0.0;
 }
 
 }  // namespace saku

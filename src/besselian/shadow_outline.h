@@ -53,8 +53,8 @@ GeoPoint earthOutlinePoint(const BesselianCore& core, double P, double deltaT);
 // Whether the cone touches the Earth at the current state: some direction's edge point lies
 // on the Earth (checked every 1/64 of a turn, then about the largest margin found).
 // offTheEarth (when not null): a direction whose edge point is off the Earth where one among
-// those checked is (else 0). Does not evaluate.
-bool shadowTouchesEarth(const BesselianCore& core, ShadowKind kind, double deltaT,
+// those checked is (else 0). Does not evaluate; needs no Delta T (it places no point).
+bool shadowTouchesEarth(const BesselianCore& core, ShadowKind kind,
                         double* offTheEarth = nullptr);
 
 // Given:     core.record the current eclipse; t hours TD from t0; deltaT seconds;

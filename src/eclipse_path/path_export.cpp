@@ -5,6 +5,7 @@
 #include <ostream>
 #include <utility>
 
+#include "eclipse_path/feature_text.h"
 #include "files/file_paths.h"
 #include "text/text_cells.h"
 #include "text/time_format.h"
@@ -66,8 +67,14 @@ void appendPointText(std::string& out, int curve, int16_t& pointNumber, double& 
     pointNumber = 1;
   }
   previousLongitude = longitude;
-  // Any double prints whole (a damaged point may have hundreds of digits).
-  out += strprintf(" %8.2f %8.2f ", degreesMinutes(longitude), degreesMinutes(latitude));
+  // " %8.2f %8.2f ": any double prints whole (a damaged point may have hundreds of digits).
+  for (const double v : {degreesMinutes(longitude), degreesMinutes(latitude)}) {
+    const std::size_t at = out.size() + 1;
+    out += ' ';
+    appendFixed(out, v, 2);
+    if (out.size() - at < 8) out.insert(at, 8 - (out.size() - at), ' ');
+  }
+  out += ' ';
   if (pointNumber % 4 == 0) out += "\r\n";
   ++pointNumber;
 }

@@ -174,7 +174,7 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
   evaluateElements(core, t);
   if (umbra && std::fabs(core.state.l2) < 1e-9) return {};
   double start = 0;  // a direction where the edge is off the Earth: no piece runs through it
-  if (!shadowTouchesEarth(core, shadow, deltaT, &start)) return {};
+  if (!shadowTouchesEarth(core, shadow, &start)) return {};
   // The edge where it is on the Earth, as a curve of theta; where it leaves the Earth the
   // pieces end, solved. Its second crossing (the edge folded back near the Earth's outline)
   // is a curve of its own.

@@ -206,27 +206,38 @@ void sweepOne(EclipseRecord record, Findings& found, std::ostringstream& geojson
           onNight = onNight || seen[i].edge > 1.0;
           plane.push_back(seen[i].plane);
         }
-        // Where the ring goes over from the edge to the day/night line the two meet: a vertex
-        // on both. A vertex on the edge alone next to one on the day/night line alone is a
-        // gap between them.
-        for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+        // Where the ring goes over from the edge to the day/night line the two meet: between
+        // a run of vertices on the edge alone and one on the day/night line alone there is a
+        // vertex on both; the one of them nearest both curves is the junction, its figure the
+        // larger of its two distances. A vertex on the edge alone next to one on the
+        // day/night line alone is a gap between them, its figure the smaller of theirs.
+        int side = 0;         // +1 the last vertex on one curve alone was on the edge, -1 the day/night line
+        double best = 1e18;   // of the vertices on both since then
+        for (std::size_t i = 0; i < ring.size(); ++i) {
           // Nor is the seam along the antimeridian where a polygon is cut.
-          if (skip[i] || skip[i + 1] ||
-              (std::fabs(ring[i].longitude) == 180.0 && ring[i].longitude == ring[i + 1].longitude))
+          const bool seam = i > 0 && std::fabs(ring[i].longitude) == 180.0 &&
+                            ring[i].longitude == ring[i - 1].longitude;
+          if (skip[i] || seam) {
+            side = 0;
+            best = 1e18;
             continue;
-          const Seen& a = seen[i];
-          const Seen& b = seen[i + 1];
-          const bool aEdge = a.edge <= 1.0, bEdge = b.edge <= 1.0;
-          const bool aNight = a.night <= 1.0, bNight = b.night <= 1.0;
-          if (aEdge && aNight && (bEdge != bNight)) {
-            ++found.junctions;
-            found.junction.see(std::fmax(a.edge, a.night), std::string(at), 1.0);
-          } else if ((aEdge && !aNight && bNight && !bEdge) ||
-                     (aNight && !aEdge && bEdge && !bNight)) {
-            ++found.junctions;
-            found.junction.see(std::fmin(std::fmax(a.edge, a.night), std::fmax(b.edge, b.night)),
-                               std::string(at), 1.0);
           }
+          const Seen& v = seen[i];
+          const bool edge = v.edge <= 1.0, night = v.night <= 1.0;
+          if (edge && night) {
+            best = std::fmin(best, std::fmax(v.edge, v.night));
+            continue;
+          }
+          const int now = edge ? 1 : night ? -1 : 0;
+          if (now != 0 && side == -now) {
+            ++found.junctions;
+            const double gap = i > 0 ? std::fmin(std::fmax(seen[i - 1].edge, seen[i - 1].night),
+                                                 std::fmax(v.edge, v.night))
+                                     : 1e18;
+            found.junction.see(best < 1e17 ? best : gap, std::string(at), 1.0);
+          }
+          if (now != 0) side = now;
+          best = 1e18;
         }
       }
       if (!umbra || onNight || rings.size() != 1) continue;
