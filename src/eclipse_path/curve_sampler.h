@@ -30,6 +30,7 @@ constexpr int kMinDepth = 3;             // at least 8 segments to a piece
 constexpr int kMaxDepth = 40;
 constexpr double kSearchMarginHours = 0.25;  // beyond the frame's contacts
 constexpr double kEvenPace = 0.025;  // halves' chords within 5 % of each other
+constexpr double kFinestScanHours = 1e-6;  // the finest scan for a stretch the scan stepped over
 
 // A curve at one instant: whether its point exists, the feature it belongs to then (north or
 // south of the central line, sunrise or sunset) and the point.
@@ -164,8 +165,22 @@ class CurveSampler {
       open.v1 = prev;
       out.push_back(open);
     }
-    for (Piece& p : out) p.line = line(p.t0, p.v0, p.t1, p.v1, p.key);
-    return out;
+    // A stretch where the curve is missing that falls between two instants of the scan is
+    // met by the tracing, at a middle where the curve has no point of the piece's key: the
+    // piece is scanned again, finer, and so split there.
+    std::vector<Piece> traced;
+    for (Piece& p : out) {
+      gaps_ = 0;
+      p.line = line(p.t0, p.v0, p.t1, p.v1, p.key);
+      if (gaps_ == 0 || scan_ < kFinestScanHours) {
+        traced.push_back(std::move(p));
+        continue;
+      }
+      const CurveSampler finer(f_, tolerance_, scan_ / 16.0,
+                               onBranch_ ? EndSolving::kOnBranch : EndSolving::kAsFound);
+      for (Piece& q : finer.pieces(p.t0, p.t1)) traced.push_back(std::move(q));
+    }
+    return traced;
   }
 
   // The stretch of the curve (whatever its key) that holds instant t, found by stepping out
@@ -258,6 +273,7 @@ class CurveSampler {
               const CurveValue* atMiddle = nullptr) const {
     const double tm = 0.5 * (a.t + bIn.t);
     const CurveValue vm = atMiddle != nullptr ? *atMiddle : f_(tm);
+    if (!vm.found || vm.key != key) ++gaps_;
     if (!vm.found || vm.key != key || depth >= kMaxDepth) {
       out.push_back(Vertex{continued(bIn.lon, out.back().lon), bIn.lat, bIn.t});
       return;
@@ -338,6 +354,7 @@ class CurveSampler {
   double tolerance_;
   double scan_;
   bool onBranch_;
+  mutable int gaps_ = 0;  // middles without a point of the key, in the last line traced
 };
 
 inline bool onCut(double lon) {

@@ -77,7 +77,9 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
                             {IsolineQuantity::kObscuration, 0.5},
                             {IsolineQuantity::kObscuration, 0.8}}) {
       const auto parts = isolineParts(e.core, e.frame, line.quantity, line.value, 0.1);
-      if (line.value <= 0.4) EXPECT_FALSE(parts.empty()) << c.what << " " << line.value;
+      if (line.value <= 0.4) {
+        EXPECT_FALSE(parts.empty()) << c.what << " " << line.value;
+      }
       for (const FeatureRing& part : parts) {
         ASSERT_GE(part.size(), 2u);
         for (std::size_t i = 0; i < part.size(); ++i) {
@@ -121,6 +123,49 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
               std::fabs(end.value), end.where.c_str());
   std::printf("  the same for the obscuration lines:          worst %.4f deg (tolerance 0.15) at %s\n",
               std::fabs(obscuredEnd.value), obscuredEnd.where.c_str());
+}
+
+// Over the catalogue (the first eclipse of every 97th year from -1900 to 3900, about sixty of
+// every kind): every vertex of the isolines of magnitude and of obscuration 0.2, 0.5 and 0.8
+// has its value at its maximum, and every end has that maximum on the horizon.
+TEST(MagnitudeIsolines, HoldOverTheCatalogue) {
+  constexpr double kValue = 0.002, kHorizonDegrees = 0.15;
+  Worst value, horizon;
+  int vertices = 0, ends = 0, eclipses = 0;
+  for (int year = -1900; year <= 3900; year += 97) {
+    LoadedEclipse e(year, 1 + (year % 12 + 12) % 12);
+    if (!e.ok) GTEST_SKIP() << "no element catalogue in data/";
+    ++eclipses;
+    for (const IsolineQuantity quantity : {IsolineQuantity::kMagnitude, IsolineQuantity::kObscuration})
+      for (const double level : {0.2, 0.5, 0.8})
+        for (const FeatureRing& part : isolineParts(e.core, e.frame, quantity, level, 0.1))
+          for (std::size_t i = 0; i < part.size(); ++i) {
+            const FeatureVertex& v = part[i];
+            Place p(e.core, v.longitude, v.latitude);
+            const LocalMaximum m = findLocalMaximum(p.local, v.t, e.deltaT());
+            ASSERT_TRUE(m.converged);
+            const double got = quantity == IsolineQuantity::kMagnitude
+                                   ? m.magnitude
+                                   : obscuration(m.magnitude, p.local.state.A);
+            const std::string at = std::to_string(year) +
+                                   (quantity == IsolineQuantity::kMagnitude ? " magnitude " : " obscuration ") +
+                                   std::to_string(level) + " at " + std::to_string(v.longitude) + "," +
+                                   std::to_string(v.latitude);
+            ++vertices;
+            value.see(got - level, at);
+            EXPECT_NEAR(got, level, kValue) << at;
+            if ((i == 0 || i + 1 == part.size()) && std::fabs(std::fabs(v.longitude) - 180.0) > 1e-9) {
+              ++ends;
+              horizon.see(m.altitude, at);
+              EXPECT_NEAR(m.altitude, 0.0, kHorizonDegrees) << at;
+            }
+          }
+  }
+  std::printf("  %d eclipses, %d vertices: value at the maximum worst %.6f (tolerance %.3f) at %s\n",
+              eclipses, vertices, std::fabs(value.value), kValue, value.where.c_str());
+  std::printf("  %d ends: the Sun at the maximum worst %.4f deg (tolerance %.2f) at %s\n", ends,
+              std::fabs(horizon.value), kHorizonDegrees, horizon.where.c_str());
+  EXPECT_GT(ends, 500);
 }
 
 // Ground distance (km) of p from the polyline's nearest segment, in the plane tangent at p.

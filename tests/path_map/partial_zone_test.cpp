@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "besselian/elements.h"
+#include "besselian/penumbral_limits.h"
 #include "besselian/plotter.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "catalogue/element_file.h"
 #include "eclipse_path/converged_path.h"
+#include "eclipse_path/curve_sampler.h"
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/path_features.h"
 #include "temp_dir.h"
@@ -26,11 +29,18 @@
 namespace saku {
 namespace {
 
-// The partial zone of the eclipse of that date (empty when the catalogue has none then).
-bool partialZoneOf(int year, int month, int day, PathFeature& zone) {
+// An eclipse of the catalogue with its partial zone as the exchange files write it.
+struct SolvedZone {
+  EclipseRecord record;
+  PathFrame frame;
+  PathFeature zone{PathFeatureKind::kPartialZone};
+};
+
+// The eclipse of that date (false when the catalogue has none then).
+bool solveZone(int year, int month, int day, SolvedZone& out) {
   ElementReader reader;
   reader.directory = std::string(SAKU_SOURCE_DIR) + "/data";
-  EclipseRecord record;
+  EclipseRecord& record = out.record;
   bool found = findFirstEclipse(reader, record, year, month) == 1;
   while (found && record.day != day && record.year == year && record.month == month)
     found = readNextEclipse(reader, record) == 1;
@@ -41,10 +51,9 @@ bool partialZoneOf(int year, int month, int day, PathFeature& zone) {
   NullPlotter null;
   core.record = &record;
   core.plotter = &null;
-  const PathFrame frame = solvePathFrame(core, record, 0.0);
-  zone = PathFeature(PathFeatureKind::kPartialZone);
-  for (PathFeature& f : convergedPathFeatures(core, frame, kPathToleranceKm))
-    if (f.kind == PathFeatureKind::kPartialZone) zone = std::move(f);
+  out.frame = solvePathFrame(core, record, 0.0);
+  for (PathFeature& f : convergedPathFeatures(core, out.frame, kPathToleranceKm))
+    if (f.kind == PathFeatureKind::kPartialZone) out.zone = std::move(f);
   return true;
 }
 
@@ -203,8 +212,9 @@ class PartialZone : public ::testing::TestWithParam<ZoneCase> {};
 
 TEST_P(PartialZone, RingsClosedCounterclockwiseAndSimple) {
   const ZoneCase& c = GetParam();
-  PathFeature zone;
-  if (!partialZoneOf(c.year, c.month, c.day, zone)) GTEST_SKIP() << "no element files in data/";
+  SolvedZone solved;
+  if (!solveZone(c.year, c.month, c.day, solved)) GTEST_SKIP() << "no element files in data/";
+  const PathFeature& zone = solved.zone;
   ASSERT_FALSE(zone.parts.empty()) << c.what;
   std::size_t vertices = 0;
   for (const FeatureRing& r : zone.parts) {
@@ -234,6 +244,53 @@ TEST_P(PartialZone, RingsClosedCounterclockwiseAndSimple) {
   }
   std::printf("%04d-%02d-%02d %s: %zu rings, %zu vertices\n", c.year, c.month, c.day, c.what,
               zone.parts.size(), vertices);
+}
+
+// Every corner of the zone lies, at its instant, on one of the curves that bound it: a
+// penumbral limit (either root by a cusp) or the penumbra's edge on the outline (either side);
+// apart from the corners the map adds, on the antimeridian and at a pole.
+TEST_P(PartialZone, CornersLieOnTheirCurves) {
+  const ZoneCase& c = GetParam();
+  SolvedZone solved;
+  if (!solveZone(c.year, c.month, c.day, solved)) GTEST_SKIP() << "no element files in data/";
+  BesselianCore core;
+  NullPlotter null;
+  core.record = &solved.record;
+  core.plotter = &null;
+  const double deltaT = solved.frame.deltaT;
+  constexpr double kToleranceKm = 0.002;  // corners where two curves meet are one within 1 m
+  double worst = 0;
+  std::size_t corners = 0;
+  std::string worstAt = "none";
+  for (const FeatureRing& r : solved.zone.parts)
+    for (std::size_t i = 0; i + 1 < r.size(); ++i) {
+      const FeatureVertex& v = r[i];
+      if (std::fabs(v.longitude) == 180.0 || std::fabs(v.latitude) == 90.0) continue;
+      evaluateElements(core, v.t);
+      const GeoPoint at{v.longitude, v.latitude};
+      double nearest = 1e9;
+      for (int16_t side : {int16_t{+1}, int16_t{-1}}) {
+        GeoPoint p;
+        if (penumbralLimitPoint(core, side, deltaT, kConverged, p) == kPointFound)
+          nearest = std::fmin(nearest, sampling::distanceKm(at, p));
+        if (penumbralLimitInnerPoint(core, side, deltaT, kConverged, p) == kPointFound)
+          nearest = std::fmin(nearest, sampling::distanceKm(at, p));
+        if (shadowEdgeOnOutline(core, Shadow::kPenumbra, side, deltaT, kConverged.tolerance, p) ==
+            kPointFound)
+          nearest = std::fmin(nearest, sampling::distanceKm(at, p));
+      }
+      ++corners;
+      if (nearest > worst) {
+        worst = nearest;
+        char text[96];
+        std::snprintf(text, sizeof text, "%.6f %.6f t %.9f", v.longitude, v.latitude, v.t);
+        worstAt = text;
+      }
+    }
+  std::printf("%04d-%02d-%02d: %zu corners, worst %.2e km from its curve (tolerance %.3f) at %s\n",
+              c.year, c.month, c.day, corners, worst, kToleranceKm, worstAt.c_str());
+  EXPECT_GT(corners, 100u) << c.what;
+  EXPECT_LE(worst, kToleranceKm) << c.what << " " << worstAt;
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, PartialZone, ::testing::ValuesIn(kZoneCases),

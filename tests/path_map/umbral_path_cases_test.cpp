@@ -74,6 +74,9 @@ const ShapeCase kCases[] = {
     {-2821, 2, 12, "grazing, northern limit turning at cusps by the pole"},
     // The same by the south pole.
     {-1311, 12, 19, "grazing, southern limit turning at cusps by the pole"},
+    // By the south pole the umbra lies wholly on the Earth for 53 s, less than the scan's
+    // step: its edge on the outline was one stretch over that gap (the ring crossed itself).
+    {1552, 7, 21, "grazing, the umbra wholly on the Earth between two scans"},
     // A path across the Earth whose limits turn 7 and 17 km short of the limb at sunrise and
     // sunset: the ring closed with gaps of that much.
     {2012, 5, 20, "limits turning at cusps at sunrise and sunset"},
