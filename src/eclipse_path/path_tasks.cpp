@@ -1,8 +1,14 @@
 #include "eclipse_path/path_tasks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "besselian/plotter.h"
 
@@ -33,76 +39,81 @@ std::size_t pathThreads() {
 #endif
 }
 
-PathWorkers::PathWorkers(std::size_t threads) : count_(1) {
+struct PathWorkers::Shared {
+  std::mutex lock;
+  std::condition_variable wake;
+  std::atomic<std::uint64_t> generation{0};
+  bool stop = false;
+  // The list in hand (null between lists), what is taken and what has ended.
+  const std::vector<WorkerTask>* tasks = nullptr;
+  std::vector<char> taken, ended;
+  std::size_t remaining = 0;
+  std::exception_ptr failure;
+};
+
+PathWorkers::PathWorkers(std::size_t threads)
+    : count_(1), shared_(std::make_shared<Shared>()) {
   if (threads < 2) return;
   // Only the first thread is started here, and it starts the others: the caller goes on at
   // once (a thread's start costs its starter some 50 microseconds).
   try {
-    first_ = std::thread([this, threads] {
-      std::vector<std::thread> more;
+    std::thread([shared = shared_, threads] {
       for (std::size_t i = 2; i < threads; ++i) {
         try {
-          more.emplace_back([this, i] { serve(i); });
+          std::thread([shared, i] { serve(*shared, i); }).detach();
         } catch (const std::system_error&) {
           break;  // no more threads: those started and the caller's do the work
         }
       }
-      {
-        const std::lock_guard<std::mutex> hold(lock_);
-        others_ = std::move(more);
-      }
-      serve(1);
-    });
+      serve(*shared, 1);
+    }).detach();
     count_ = threads;
   } catch (const std::system_error&) {
     // no thread at all: the caller does the work
   }
 }
 
-PathWorkers::~PathWorkers() {
-  release();
-  if (first_.joinable()) first_.join();  // after it, others_ is complete
-  for (std::thread& t : others_) t.join();
-}
+PathWorkers::~PathWorkers() { release(); }
 
 void PathWorkers::release() {
+  Shared& s = *shared_;
   {
-    const std::lock_guard<std::mutex> hold(lock_);
-    if (stop_) return;
-    stop_ = true;
-    generation_.fetch_add(1);
+    const std::lock_guard<std::mutex> hold(s.lock);
+    if (s.stop) return;
+    s.stop = true;
+    s.generation.fetch_add(1);
   }
-  wake_.notify_all();
+  s.wake.notify_all();
 }
 
-void PathWorkers::serve(std::size_t worker) {
+void PathWorkers::serve(Shared& s, std::size_t worker) {
   std::uint64_t seen = 0;
   for (;;) {
     // Looks for the next list for a while, then sleeps until it comes.
     const auto until = std::chrono::steady_clock::now() + kLookingFor;
-    while (generation_.load() == seen && std::chrono::steady_clock::now() < until)
+    while (s.generation.load() == seen && std::chrono::steady_clock::now() < until)
       std::this_thread::yield();
-    std::unique_lock<std::mutex> hold(lock_);
-    wake_.wait(hold, [&] { return generation_.load() != seen; });
-    seen = generation_.load();
-    if (stop_) return;
+    std::unique_lock<std::mutex> hold(s.lock);
+    s.wake.wait(hold, [&] { return s.generation.load() != seen; });
+    seen = s.generation.load();
+    if (s.stop) return;
     hold.unlock();
-    work(worker);
+    work(s, worker);
   }
 }
 
-void PathWorkers::work(std::size_t worker) {
-  std::unique_lock<std::mutex> hold(lock_);
+void PathWorkers::work(Shared& s, std::size_t worker) {
+  std::unique_lock<std::mutex> hold(s.lock);
   // The list is looked up again after every wait: a thread that comes late may find it ended
   // (null), or the next one in its place.
-  while (tasks_ != nullptr && remaining_ > 0) {
-    const std::vector<WorkerTask>& tasks = *tasks_;
+  while (s.tasks != nullptr && s.remaining > 0) {
+    const std::vector<WorkerTask>& tasks = *s.tasks;
     // The first task not taken whose tasks before it have ended.
     std::size_t next = tasks.size();
     for (std::size_t i = 0; i < tasks.size() && next == tasks.size(); ++i) {
-      if (taken_[i]) continue;
+      if (s.taken[i]) continue;
       bool ready = true;
-      for (std::size_t a : tasks[i].after) ready = ready && ended_[a];
+      for (std::size_t a : tasks[i].after) ready = ready && s.ended[a];
       if (ready) next = i;
     }
     if (next == tasks.size()) {
@@ -112,42 +123,43 @@ void PathWorkers::work(std::size_t worker) {
       hold.lock();
       continue;
     }
-    taken_[next] = 1;
+    s.taken[next] = 1;
     hold.unlock();
     try {
       tasks[next].run(worker);
     } catch (...) {
-      const std::lock_guard<std::mutex> again(lock_);
-      if (!failure_) failure_ = std::current_exception();
+      const std::lock_guard<std::mutex> again(s.lock);
+      if (!s.failure) s.failure = std::current_exception();
     }
     hold.lock();
-    ended_[next] = 1;  // the list cannot have changed: its caller waits for this
-    --remaining_;
+    s.ended[next] = 1;  // the list cannot have changed: its caller waits for this
+    --s.remaining;
   }
 }
 
 void PathWorkers::run(const std::vector<WorkerTask>& tasks) {
   if (tasks.empty()) return;
+  Shared& s = *shared_;
   {
-    const std::lock_guard<std::mutex> hold(lock_);
-    tasks_ = &tasks;
-    taken_.assign(tasks.size(), 0);
-    ended_.assign(tasks.size(), 0);
-    remaining_ = tasks.size();
-    failure_ = nullptr;
-    generation_.fetch_add(1);
+    const std::lock_guard<std::mutex> hold(s.lock);
+    s.tasks = &tasks;
+    s.taken.assign(tasks.size(), 0);
+    s.ended.assign(tasks.size(), 0);
+    s.remaining = tasks.size();
+    s.failure = nullptr;
+    s.generation.fetch_add(1);
   }
-  wake_.notify_all();
-  work(0);
+  s.wake.notify_all();
+  work(s, 0);
   // Every task taken by another thread ends there; threads that find no more to take leave on
   // their own, after the list.
   std::exception_ptr failure;
   for (;;) {
-    std::unique_lock<std::mutex> hold(lock_);
-    if (remaining_ == 0) {
-      tasks_ = nullptr;
-      failure = failure_;
-      failure_ = nullptr;
+    std::unique_lock<std::mutex> hold(s.lock);
+    if (s.remaining == 0) {
+      s.tasks = nullptr;
+      failure = s.failure;
+      s.failure = nullptr;
       break;
     }
     hold.unlock();

@@ -8,14 +8,9 @@
 // the caller reads the catalogue and solves the frame), and wait for it.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "besselian/besselian_state.h"
@@ -57,7 +52,7 @@ class PathWorkers {
   // leave their share to the others; their numbers are never given to a task).
   std::size_t size() const { return count_; }
 
-  // No more lists: the threads end (on their own; the destructor waits for them), and run()
+  // No more lists: the threads end on their own (the destructor lets them go too), and run()
   // does every task on the caller's thread from now on.
   void release();
 
@@ -67,21 +62,15 @@ class PathWorkers {
   void run(const std::vector<WorkerTask>& tasks);
 
  private:
-  void serve(std::size_t worker);
-  void work(std::size_t worker);
+  // What the threads share with the caller, kept alive by each of them: they are never waited
+  // for (one that has not even started when the work is done ends on its own, or with the
+  // process).
+  struct Shared;
+  static void serve(Shared& shared, std::size_t worker);
+  static void work(Shared& shared, std::size_t worker);
 
   std::size_t count_;
-  std::thread first_;                 // starts the others, then works as thread 1
-  std::vector<std::thread> others_;   // threads 2 and on, set by the first
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::atomic<std::uint64_t> generation_{0};
-  bool stop_ = false;
-  // The list in hand (null between lists), what is taken and what has ended.
-  const std::vector<WorkerTask>* tasks_ = nullptr;
-  std::vector<char> taken_, ended_;
-  std::size_t remaining_ = 0;
-  std::exception_ptr failure_;
+  std::shared_ptr<Shared> shared_;
 };
 
 // The tasks run on the workers, each on its thread's own copy of `core` (record set, only
