@@ -140,9 +140,18 @@ inline void checkLines(BesselianCore& core, double deltaT, const std::vector<Pat
           continue;
         }
         r.worstEndKm = std::fmax(r.worstEndKm, km);
+        // Solved: beyond it the curve has no point of the line's kind. At a hybrid's pinch
+        // both limits are at the end vertex; the line's own is the one that ends there.
         const double out = v.t + (v.t >= inward.t ? kBeyondHours : -kBeyondHours);
-        GeoPoint beyond;
-        if (curve.at(which, out, beyond)) {
+        bool ends = false;
+        for (int c : curve.candidates()) {
+          GeoPoint p, beyond;
+          if (!curve.at(c, v.t, p) ||
+              kmBetween(p.longitude, p.latitude, v.longitude, v.latitude) > toleranceKm)
+            continue;
+          ends = ends || !curve.at(c, out, beyond);
+        }
+        if (!ends) {
           ++r.endsNotSolved;
           note(r, std::string(where) + ": the curve goes on beyond it");
           continue;
@@ -150,6 +159,7 @@ inline void checkLines(BesselianCore& core, double deltaT, const std::vector<Pat
         // Where it ends: on the outline (the umbra's edge there; for the central line the
         // axis on the limb), or a limit on the central line.
         bool placed = false;
+        double fromOutline = 1e30;
         evaluateElements(core, v.t);
         if (f.kind == PathFeatureKind::kCentralLine) {
           const BesselianState& s = core.state;
@@ -160,10 +170,11 @@ inline void checkLines(BesselianCore& core, double deltaT, const std::vector<Pat
             GeoPoint p;
             evaluateElements(core, v.t);
             if (shadowEdgeOnOutline(core, Shadow::kUmbra, side, deltaT, kConverged.tolerance, p) ==
-                    kPointFound &&
-                kmBetween(p.longitude, p.latitude, v.longitude, v.latitude) <= toleranceKm)
-              placed = true;
+                kPointFound)
+              fromOutline = std::fmin(
+                  fromOutline, kmBetween(p.longitude, p.latitude, v.longitude, v.latitude));
           }
+          placed = fromOutline <= toleranceKm;
           GeoPoint c;
           if (!placed && centralLinePoint(core, v.t, deltaT, c) == kPointFound &&
               kmBetween(c.longitude, c.latitude, v.longitude, v.latitude) <= toleranceKm)
@@ -171,7 +182,10 @@ inline void checkLines(BesselianCore& core, double deltaT, const std::vector<Pat
         }
         if (!placed) {
           ++r.endsElsewhere;
-          note(r, std::string(where) + ": neither on the outline nor on the central line");
+          char off[96];
+          std::snprintf(off, sizeof off, " (%.3f km from the umbra's edge on the outline)",
+                        fromOutline);
+          note(r, std::string(where) + ": neither on the outline nor on the central line" + off);
         }
       }
       for (std::size_t k = 1; k < part.size(); ++k) {
