@@ -23,6 +23,8 @@ namespace {
 // comes in lists a few milliseconds apart, and a sleeping thread takes about a millisecond to
 // wake on an idle machine.
 constexpr auto kLookingFor = std::chrono::milliseconds(20);
+// How long a thread whose remaining tasks wait for others looks before it sleeps.
+constexpr auto kLookingForTask = std::chrono::microseconds(500);
 
 }  // namespace
 
@@ -41,7 +43,8 @@ std::size_t pathThreads() {
 
 struct PathWorkers::Shared {
   std::mutex lock;
-  std::condition_variable wake;
+  std::condition_variable wake;      // a new list, or the end
+  std::condition_variable progress;  // a task of the list has ended
   std::atomic<std::uint64_t> generation{0};
   bool stop = false;
   // The list in hand (null between lists), what is taken and what has ended.
@@ -104,6 +107,7 @@ void PathWorkers::serve(Shared& s, std::size_t worker) {
 
 void PathWorkers::work(Shared& s, std::size_t worker) {
   std::unique_lock<std::mutex> hold(s.lock);
+  auto waitingSince = std::chrono::steady_clock::now();
   // The list is looked up again after every wait: a thread that comes late may find it ended
   // (null), or the next one in its place.
   while (s.tasks != nullptr && s.remaining > 0) {
@@ -117,12 +121,19 @@ void PathWorkers::work(Shared& s, std::size_t worker) {
       if (ready) next = i;
     }
     if (next == tasks.size()) {
-      // Everything left waits for tasks in hand on other threads.
-      hold.unlock();
-      std::this_thread::yield();
-      hold.lock();
+      // Everything left waits for tasks in hand on other threads: looked for a while, then
+      // slept until one of them ends (the thread that ends it goes on with what it lets
+      // begin).
+      if (std::chrono::steady_clock::now() < waitingSince + kLookingForTask) {
+        hold.unlock();
+        std::this_thread::yield();
+        hold.lock();
+      } else {
+        s.progress.wait(hold);
+      }
       continue;
     }
+    waitingSince = std::chrono::steady_clock::now();
     s.taken[next] = 1;
     hold.unlock();
     try {
@@ -134,6 +145,7 @@ void PathWorkers::work(Shared& s, std::size_t worker) {
     hold.lock();
     s.ended[next] = 1;  // the list cannot have changed: its caller waits for this
     --s.remaining;
+    s.progress.notify_all();
   }
 }
 
@@ -154,6 +166,7 @@ void PathWorkers::run(const std::vector<WorkerTask>& tasks) {
   // Every task taken by another thread ends there; threads that find no more to take leave on
   // their own, after the list.
   std::exception_ptr failure;
+  // The caller looks (it goes on at once, where a sleeping thread takes its time to wake).
   for (;;) {
     std::unique_lock<std::mutex> hold(s.lock);
     if (s.remaining == 0) {
