@@ -92,22 +92,44 @@ bool nearLimb(const BesselianState& s, const ShadowCone& cone, double side,
     if (marginAt(hi) > 0.0) break;
     lo = hi;
   }
-  if (!(marginAt(hi) > 0.0)) return false;
-  for (int i = 0; i < 200 && hi - lo > refine.tolerance; ++i) {
-    const double m = 0.5 * (lo + hi);
-    if (marginAt(m) > 0.0)
+  double mHi = marginAt(hi);
+  if (!(mHi > 0.0)) return false;
+  // The margin is smooth through the limb: regula falsi (Illinois) between the two heights,
+  // with a halving wherever two steps together have not halved the bracket, until it is as
+  // narrow as the tolerance.
+  double mLo = marginAt(lo);
+  double before = hi - lo;  // the width two steps back
+  for (int i = 0, moved = 0; i < 200 && hi - lo > refine.tolerance; ++i) {
+    double m = (mLo * hi - mHi * lo) / (mLo - mHi);
+    if (i % 2 == 0) {
+      if (i > 0 && hi - lo > 0.5 * before) m = 0.5 * (lo + hi);
+      before = hi - lo;
+    }
+    if (!(m > lo && m < hi)) m = 0.5 * (lo + hi);
+    const double mm = marginAt(m);
+    if (mm > 0.0) {
       hi = m;
-    else
+      mHi = mm;
+      if (moved == 1) mLo /= 2.0;
+      moved = 1;
+    } else {
       lo = m;
+      mLo = mm;
+      if (moved == -1) mHi /= 2.0;
+      moved = -1;
+    }
   }
   out.limb = lo;
   out.gLimb = g(lo);
-  // Golden section for the greatest value above the limb.
+  // Golden section for the greatest value above the limb. Near its greatest the value changes
+  // with the square of the distance, so the place to the square root of the tolerance gives
+  // the value to the tolerance.
   constexpr double kGolden = 0.6180339887498949;
+  const double placeTolerance = std::sqrt(refine.tolerance);
   double a = hi, b = 1.0;
   double c = b - kGolden * (b - a), d = a + kGolden * (b - a);
   double gc = g(c), gd = g(d);
-  for (int i = 0; i < 200 && b - a > refine.tolerance; ++i) {
+  for (int i = 0; i < 200 && b - a > placeTolerance; ++i) {
     if (gc > gd) {
       b = d;
       d = c;
