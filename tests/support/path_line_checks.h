@@ -140,16 +140,24 @@ inline void checkLines(BesselianCore& core, double deltaT, const std::vector<Pat
           continue;
         }
         r.worstEndKm = std::fmax(r.worstEndKm, km);
-        // Solved: beyond it the curve has no point of the line's kind. At a hybrid's pinch
-        // both limits are at the end vertex; the line's own is the one that ends there.
-        const double out = v.t + (v.t >= inward.t ? kBeyondHours : -kBeyondHours);
+        // Solved: the curve ends there, within the tolerance. Beyond the end vertex it has no
+        // point of the line's kind, or none farther from it than the tolerance (where the
+        // curve meets the limb tangentially its existence is decided by the last bits of a
+        // margin over some 1e-7 h, the point moving metres). At a hybrid's pinch both limits
+        // are at the end vertex; the line's own is the one that ends there.
+        const double outward = v.t >= inward.t ? 1.0 : -1.0;
         bool ends = false;
         for (int c : curve.candidates()) {
           GeoPoint p, beyond;
           if (!curve.at(c, v.t, p) ||
               kmBetween(p.longitude, p.latitude, v.longitude, v.latitude) > toleranceKm)
             continue;
-          ends = ends || !curve.at(c, out, beyond);
+          double farthest = 0;
+          for (double h = kBeyondHours; h < 1.0 && curve.at(c, v.t + outward * h, beyond);
+               h *= 2.0)
+            farthest = std::fmax(farthest, kmBetween(beyond.longitude, beyond.latitude,
+                                                     v.longitude, v.latitude));
+          ends = ends || farthest <= toleranceKm;
         }
         if (!ends) {
           ++r.endsNotSolved;
