@@ -11,10 +11,7 @@
 #include <thread>
 
 #include "besselian/plotter.h"
-
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sched.h>
-#endif
+#include "common/worker_pool.h"
 
 namespace saku {
 namespace {
@@ -28,18 +25,7 @@ constexpr auto kLookingForTask = std::chrono::microseconds(500);
 
 }  // namespace
 
-std::size_t pathThreads() {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  return 1;
-#else
-  std::size_t cpus = std::max(1u, std::thread::hardware_concurrency());
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = static_cast<std::size_t>(CPU_COUNT(&set));
-#endif
-  return std::max<std::size_t>(1, std::min(cpus, kMostPathThreads));
-#endif
-}
+std::size_t pathThreads() { return usableThreads(kMostPathThreads); }
 
 struct PathWorkers::Shared {
   std::mutex lock;
