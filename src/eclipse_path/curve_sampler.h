@@ -85,12 +85,19 @@ inline void segmentDeviation(const Vertex& a, const Vertex& b, const Vertex& m, 
 // another root's and is not taken); kAsFound takes whatever point the function gives.
 enum class EndSolving { kOnBranch, kAsFound };
 
+// Where the tracing of a stretch meets a middle without a point of the stretch's key (the curve
+// missing for less than a step of the scan): kRescanned scans the stretch again, finer, and so
+// splits it there; kBridged keeps the stretch whole, its line straight over the gap (for curves
+// whose stretches are joined by their ends alone, such as a shadow's edge round its outline).
+enum class Gaps { kRescanned, kBridged };
+
 class CurveSampler {
  public:
   // scan: the step of the search for where the curve exists (in the curve's parameter).
   CurveSampler(const CurveFunction& f, double toleranceKm, double scan = kScanHours,
-               EndSolving ends = EndSolving::kOnBranch)
-      : f_(f), tolerance_(toleranceKm), scan_(scan), onBranch_(ends == EndSolving::kOnBranch) {}
+               EndSolving ends = EndSolving::kOnBranch, Gaps gaps = Gaps::kRescanned)
+      : f_(f), tolerance_(toleranceKm), scan_(scan), onBranch_(ends == EndSolving::kOnBranch),
+        rescanGaps_(gaps == Gaps::kRescanned) {}
 
   // The stretches where the curve exists between tA and tB, each end solved: where the point
   // ceases to exist, or where the key changes (there the vertex ends one piece and begins the
@@ -172,7 +179,7 @@ class CurveSampler {
     for (Piece& p : out) {
       gaps_ = 0;
       p.line = line(p.t0, p.v0, p.t1, p.v1, p.key);
-      if (gaps_ == 0 || scan_ < kFinestScanHours) {
+      if (gaps_ == 0 || !rescanGaps_ || scan_ < kFinestScanHours) {
         traced.push_back(std::move(p));
         continue;
       }
@@ -354,6 +361,7 @@ class CurveSampler {
   double tolerance_;
   double scan_;
   bool onBranch_;
+  bool rescanGaps_;
   mutable int gaps_ = 0;  // middles without a point of the key, in the last line traced
 };
 

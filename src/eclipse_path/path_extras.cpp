@@ -185,7 +185,7 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
     };
   };
   const CurveFunction edge = edgeCurve(false), folded = edgeCurve(true);
-  const CurveSampler edgeSampler(edge, toleranceKm, kTwoPi / 64);
+  const CurveSampler edgeSampler(edge, toleranceKm, kTwoPi / 64, EndSolving::kOnBranch, Gaps::kBridged);
   const std::vector<Piece> pieces = edgeSampler.pieces(start, start + kTwoPi);
   if (pieces.empty()) return {};
   std::vector<Polyline> rings;
@@ -198,7 +198,7 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
     // goes on along the second crossing to the Earth's outline; where the second crossing
     // runs back to the piece's start, folding there too, the two close a ring of their own
     // (a shadow grazing the Earth's edge).
-    const CurveSampler foldSampler(folded, toleranceKm, kTwoPi / 64);
+    const CurveSampler foldSampler(folded, toleranceKm, kTwoPi / 64, EndSolving::kOnBranch, Gaps::kBridged);
     auto foldAt = [&](double theta, bool atEnd, Piece& fold) {
       if (!folded(theta).found) return false;
       const double inside = atEnd ? theta - 1e-9 : theta + 1e-9;
@@ -208,7 +208,7 @@ std::vector<FeatureRing> shadowOutlinePolygons(BesselianCore& core, bool umbra, 
     const CurveFunction limb = [&core, deltaT](double angle) {
       return CurveValue{true, 0, earthOutlinePoint(core, angle, deltaT)};
     };
-    const CurveSampler limbSampler(limb, toleranceKm, kTwoPi / 64);
+    const CurveSampler limbSampler(limb, toleranceKm, kTwoPi / 64, EndSolving::kOnBranch, Gaps::kBridged);
     std::vector<const Piece*> open;
     std::vector<Piece> foldsOut, foldsIn;
     std::vector<bool> outFolds, inFolds;

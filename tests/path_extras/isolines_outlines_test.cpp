@@ -352,10 +352,13 @@ TEST(ShadowOutlines, ValidForASampleOfTheCatalogueCentralEclipses) {
   if (!haveOgrinfo()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
   if (!std::filesystem::exists(dataDirectory() + "/ecad22.PRN"))
     GTEST_SKIP() << "no element catalogue in data/";
-  // Every 25th central eclipse (total, annular, hybrid) of the whole catalogue.
+  // Every 25th central eclipse (total, annular, hybrid) of the whole catalogue, and these:
+  // their penumbra's edge misses the Earth for less than a step of the scan round it (a
+  // tracing that split the edge there crossed the outline over itself).
   constexpr int kEvery = 25;
+  const int named[][3] = {{2031, 5, 21}, {2128, 8, 25}, {3977, 5, 1}, {-853, 10, 28}, {-1257, 2, 1}};
   std::vector<EclipseRecord> chosen;
-  int central = 0;
+  int central = 0, namedFound = 0;
   std::string buffer;
   for (int file = 0; file < kElementFileCount; ++file) {
     const PreparedElementFile f = prepareElementFile(dataDirectory(), nullptr, file, buffer);
@@ -363,9 +366,14 @@ TEST(ShadowOutlines, ValidForASampleOfTheCatalogueCentralEclipses) {
     for (const EclipseRecord& r : f.records) {
       const int type = static_cast<int>(r.type);
       if (type < kTypeCentralTotal || type > kTypeAnnularTotal) continue;
-      if (central++ % kEvery == 0) chosen.push_back(r);
+      bool isNamed = false;
+      for (const auto& d : named)
+        isNamed = isNamed || (r.year == d[0] && r.month == d[1] && r.day == d[2]);
+      namedFound += isNamed;
+      if (central++ % kEvery == 0 || isNamed) chosen.push_back(r);
     }
   }
+  EXPECT_EQ(namedFound, 5);
   ASSERT_GT(chosen.size(), 100u);
   const auto dir = std::filesystem::temp_directory_path() / ("saku-outlines-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
