@@ -22,6 +22,7 @@
 #include "local/site_circumstances.h"
 #include "local/site_table.h"
 #include "besselian/elements.h"
+#include "../support/command_output.h"
 
 namespace saku::path_extras_test {
 namespace {
@@ -343,8 +344,6 @@ TEST(ShadowOutlines, TheUmbraIsCentredOnTheCentralLineAndThePenumbraFollowsItsEd
               "%.3f of the tolerance (tolerance 1) at %s\n",
               neither.value, neither.where.c_str());
 }
-
-bool haveOgrinfo() { return std::system("ogrinfo --version > /dev/null 2>&1") == 0; }
 
 // Every outline polygon of a sample of the catalogue's central eclipses, written as GeoJSON
 // and asked of GDAL (SQLite dialect, ST_IsValid): none is invalid.

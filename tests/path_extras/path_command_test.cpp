@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../batch/batch_run.h"
+#include "../support/command_output.h"
 
 namespace saku::batch_test {
 namespace {
@@ -252,8 +253,6 @@ TEST(PathTable, ColumnsAndRowsOfCsvAndJson) {
   ASSERT_EQ(p.status, 0) << p.err;
   EXPECT_EQ(lines(p.out).size(), 1u);
 }
-
-bool haveOgrinfo() { return std::system("ogrinfo --version > /dev/null 2>&1") == 0; }
 
 TEST(ShadowOutlines, ValidInTheFilesAsGdalReadsThem) {
   if (!haveOgrinfo()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";

@@ -25,6 +25,7 @@
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/path_features.h"
 #include "temp_dir.h"
+#include "../support/command_output.h"
 
 namespace saku {
 namespace {
@@ -136,16 +137,6 @@ double signedAreaOf(const FeatureRing& r) {
   return a / 2.0;
 }
 
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
-  return out;
-}
-
 // GDAL's reason for the zone as one MultiPolygon: "Valid Geometry" when it is valid.
 std::string gdalValidity(const PathFeature& zone) {
   TempDir dir;
@@ -167,7 +158,7 @@ std::string gdalValidity(const PathFeature& zone) {
     out << "]}}]}\n";
   }
   const std::string text =
-      run("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT "
+      commandOutput("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT "
           "ST_IsValidReason(geometry) AS reason FROM zone\" 2>&1");
   const std::string field = "reason (String) = ";
   const std::size_t at = text.find(field);

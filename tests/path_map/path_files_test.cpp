@@ -26,6 +26,7 @@
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/path_features.h"
 #include "temp_dir.h"
+#include "../support/command_output.h"
 
 namespace saku {
 namespace {
@@ -63,18 +64,6 @@ InstantText instantTextOf(const SolvedPath& p) {
                       (p.curves.frame.utHoursAtT0 + t) / 24.0);
   };
 }
-
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
-  return out;
-}
-
-bool haveOgrinfo() { return std::system("ogrinfo --version > /dev/null 2>&1") == 0; }
 
 // What ogrinfo sees in a file: its layers, the geometry type of each feature kind, the
 // points and instants of each single line, and the extent.
@@ -165,7 +154,7 @@ bool readGeometry(const std::string& line, std::string& type, int& points) {
 
 GdalView readWithGdal(const std::string& path) {
   GdalView v;
-  v.text = run("ogrinfo -ro -al -geom=SUMMARY '" + path + "' 2>&1");
+  v.text = commandOutput("ogrinfo -ro -al -geom=SUMMARY '" + path + "' 2>&1");
   std::istringstream in(v.text);
   std::string line, kind, rest, type;
   int times = -1, points = -1;
@@ -201,7 +190,7 @@ GdalView readWithGdal(const std::string& path) {
 // GDAL's own validity test of the umbral path (SQLite dialect with SpatiaLite).
 std::string umbralPathValidity(const std::string& path) {
   const std::string out =
-      run("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT ST_IsValid(geometry) AS "
+      commandOutput("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT ST_IsValid(geometry) AS "
           "valid FROM eclipse_path WHERE kind = 'umbral_path'\" 2>&1");
   const std::string field = "valid (Integer) = ";
   const std::size_t at = out.find(field);

@@ -20,19 +20,10 @@
 #include "eclipse_path/path_curves.h"
 #include "temp_dir.h"
 #include "../support/path_line_checks.h"
+#include "../support/command_output.h"
 
 namespace saku {
 namespace {
-
-std::string runCommand(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
-  return out;
-}
 
 // The eclipse of the catalogue on that date (astronomical year, the calendar of the record).
 bool loadEclipse(int year, int month, int day, EclipseRecord& record) {
@@ -120,7 +111,7 @@ TEST(UmbralPathShapes, ValidAndClosedOnTheSolvedLimits) {
 
     const std::string file = dir.file(std::string("path") + date + ".geojson");
     writeWhole(file, multiPolygonJson(*path));
-    const std::string validity = runCommand(
+    const std::string validity = commandOutput(
         "ogrinfo -ro -q '" + file + "' -dialect SQLite -sql \"SELECT ST_IsValid(geometry) AS "
         "valid, ST_IsValidReason(geometry) AS reason FROM path\" 2>&1");
     EXPECT_NE(validity.find("valid (Integer) = 1"), std::string::npos) << validity;

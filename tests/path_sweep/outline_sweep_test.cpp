@@ -29,6 +29,8 @@
 #include "eclipse_path/path_extras.h"
 #include "local/local_circumstances.h"
 #include "../path_map/temp_dir.h"
+#include "../support/command_output.h"
+#include "catalogue_sweep.h"
 
 namespace saku::outline_sweep_test {
 namespace {
@@ -41,46 +43,11 @@ constexpr double kEdgeKm = 0.25, kHorizonDegrees = 0.05;
 constexpr double kCentreKm = 1.0;
 constexpr double kEarthRadiusKm = 6378.14;
 
-std::string dataDirectory() { return std::string(SAKU_SOURCE_DIR) + "/data"; }
-
 std::vector<EclipseRecord> centralEclipses() {
-  std::vector<EclipseRecord> all;
-  ElementReader reader;
-  reader.directory = dataDirectory();
-  EclipseRecord r;
-  if (findFirstEclipse(reader, r, -3000, 1) != 1) return all;
-  auto keep = [&all](const EclipseRecord& e) {
-    const int code = static_cast<int>(e.type);
-    if (code == kTypeCentralTotal || code == kTypeCentralAnnular || code == kTypeAnnularTotal)
-      all.push_back(e);
-  };
-  while (true) {
-    keep(r);
-    if (readNextEclipse(reader, r) != 1) {
-      const double next = r.year + 1;
-      if (next > 4000 || findFirstEclipse(reader, r, next, 1) != 1) break;
-      if (!reader.startReached) break;
-    }
-  }
-  closeElementFile(reader);
-  return all;
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
-  return out;
-}
-
-std::string dateOf(const EclipseRecord& r) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%05d-%02d-%02d", static_cast<int>(r.year),
-                static_cast<int>(r.month), static_cast<int>(r.day));
-  return text;
+  std::vector<EclipseRecord> central;
+  for (const EclipseRecord& e : catalogueEclipses())
+    if (isCentralEclipse(e)) central.push_back(e);
+  return central;
 }
 
 struct Worst {
@@ -255,7 +222,7 @@ TEST(OutlineSweep, EveryCentralEclipseHasValidOutlinesOnTheirCurves) {
   if (std::getenv("SAKU_PATH_SWEEP") == nullptr)
     GTEST_SKIP() << "the whole catalogue: SAKU_PATH_SWEEP=1 ./test_path_sweep";
   const std::vector<EclipseRecord> central = centralEclipses();
-  if (central.empty()) GTEST_SKIP() << "no element files in " << dataDirectory();
+  if (central.empty()) GTEST_SKIP() << "no element files in " << sweepDataDirectory();
   if (std::system("ogrinfo --version > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
   const unsigned n = std::max(1u, std::thread::hardware_concurrency());
@@ -276,7 +243,7 @@ TEST(OutlineSweep, EveryCentralEclipseHasValidOutlinesOnTheirCurves) {
       out << "{\"type\":\"FeatureCollection\",\"name\":\"outlines\",\"features\":[\n"
           << body << "\n]}\n";
     }
-    invalid[w] = run("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT date, kind, "
+    invalid[w] = commandOutput("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT date, kind, "
                      "t, ST_IsValidReason(geometry) AS reason FROM outlines WHERE "
                      "ST_IsValid(geometry) IS NOT 1\" 2>&1");
   };

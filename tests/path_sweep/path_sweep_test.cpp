@@ -30,46 +30,11 @@
 #include "eclipse_path/path_curves.h"
 #include "../path_map/temp_dir.h"
 #include "../support/path_line_checks.h"
+#include "../support/command_output.h"
+#include "catalogue_sweep.h"
 
 namespace saku {
 namespace {
-
-std::string dataDirectory() { return std::string(SAKU_SOURCE_DIR) + "/data"; }
-
-std::vector<EclipseRecord> wholeCatalogue() {
-  std::vector<EclipseRecord> all;
-  ElementReader reader;
-  reader.directory = dataDirectory();
-  EclipseRecord r;
-  if (findFirstEclipse(reader, r, -3000, 1) != 1) return all;
-  while (true) {
-    all.push_back(r);
-    if (readNextEclipse(reader, r) != 1) {
-      const double next = r.year + 1;
-      if (next > 4000 || findFirstEclipse(reader, r, next, 1) != 1) break;
-      if (!reader.startReached) break;
-    }
-  }
-  closeElementFile(reader);
-  return all;
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
-  return out;
-}
-
-std::string dateOf(const EclipseRecord& r) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%05d-%02d-%02d", static_cast<int>(r.year),
-                static_cast<int>(r.month), static_cast<int>(r.day));
-  return text;
-}
 
 void appendRing(std::ostringstream& out, const FeatureRing& ring) {
   out << '[';
@@ -100,8 +65,8 @@ std::string polygonFeature(const std::string& date, const PathFeature& f) {
 TEST(PathSweep, EveryCentralEclipseHasValidPolygons) {
   if (std::getenv("SAKU_PATH_SWEEP") == nullptr)
     GTEST_SKIP() << "the whole catalogue: SAKU_PATH_SWEEP=1 ./test_path_sweep";
-  const std::vector<EclipseRecord> all = wholeCatalogue();
-  if (all.empty()) GTEST_SKIP() << "no element files in " << dataDirectory();
+  const std::vector<EclipseRecord> all = catalogueEclipses();
+  if (all.empty()) GTEST_SKIP() << "no element files in " << sweepDataDirectory();
   if (std::system("ogrinfo --version > /dev/null 2>&1") != 0)
     GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
   std::vector<std::size_t> central;
@@ -184,9 +149,9 @@ TEST(PathSweep, EveryCentralEclipseHasValidPolygons) {
     out << "\n]}\n";
   }
   const std::string invalid =
-      run("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT date, kind, "
+      commandOutput("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT date, kind, "
           "ST_IsValidReason(geometry) AS reason FROM sweep WHERE ST_IsValid(geometry) <> 1\" 2>&1");
-  const std::string counted = run("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT "
+  const std::string counted = commandOutput("ogrinfo -ro -q '" + path + "' -dialect SQLite -sql \"SELECT "
                                   "COUNT(*) AS n FROM sweep\" 2>&1");
   std::sort(missing.begin(), missing.end());
   // ogrinfo's records, one line each: date kind reason.
