@@ -101,8 +101,12 @@ class CurveSampler {
 
   // The stretches where the curve exists between tA and tB, each end solved: where the point
   // ceases to exist, or where the key changes (there the vertex ends one piece and begins the
-  // next).
-  std::vector<Piece> pieces(double tA, double tB) const {
+  // next). The same as traced(stretches(tA, tB)).
+  std::vector<Piece> pieces(double tA, double tB) const { return traced(stretches(tA, tB)); }
+
+  // The stretches of pieces() with their ends solved, before their lines are traced (the
+  // lines left empty).
+  std::vector<Piece> stretches(double tA, double tB) const {
     std::vector<Piece> out;
     const int n = std::max(2, static_cast<int>(std::ceil((tB - tA) / scan_)));
     const double h = (tB - tA) / n;
@@ -172,22 +176,28 @@ class CurveSampler {
       open.v1 = prev;
       out.push_back(open);
     }
+    return out;
+  }
+
+  // The stretches of stretches() with their lines traced: a stretch where the curve is
+  // missing is split there (see below).
+  std::vector<Piece> traced(std::vector<Piece> out) const {
     // A stretch where the curve is missing that falls between two instants of the scan is
     // met by the tracing, at a middle where the curve has no point of the piece's key: the
     // piece is scanned again, finer, and so split there.
-    std::vector<Piece> traced;
+    std::vector<Piece> done;
     for (Piece& p : out) {
       gaps_ = 0;
       p.line = line(p.t0, p.v0, p.t1, p.v1, p.key);
       if (gaps_ == 0 || !rescanGaps_ || scan_ < kFinestScanHours) {
-        traced.push_back(std::move(p));
+        done.push_back(std::move(p));
         continue;
       }
       const CurveSampler finer(f_, tolerance_, scan_ / 16.0,
                                onBranch_ ? EndSolving::kOnBranch : EndSolving::kAsFound);
-      for (Piece& q : finer.pieces(p.t0, p.t1)) traced.push_back(std::move(q));
+      for (Piece& q : finer.pieces(p.t0, p.t1)) done.push_back(std::move(q));
     }
-    return traced;
+    return done;
   }
 
   // The stretch of the curve (whatever its key) that holds instant t, found by stepping out
