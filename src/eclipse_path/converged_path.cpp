@@ -108,6 +108,9 @@ bool sameSearch(double a, double b) {
   return true;
 }
 
+// A limit's scan is made in parts, each a task of its own.
+constexpr int kScanParts = 2;
+
 // A search by one end of a piece, made ahead (before its line is traced) on its span.
 struct TurnBack {
   double t0 = 0, t1 = 0;  // the piece's span searched from
@@ -524,9 +527,9 @@ struct ConvergedPathWork::Parts {
   // The curves along time.
   std::vector<Piece> centralPieces;
   std::vector<Piece> umbralLimits[2], penumbralLimits[2];
-  // The limits' stretches before their lines are traced, and the searches by their first and
-  // last ends (continuedToTheLimb's), one for each stretch.
-  std::vector<Piece> umbralStretches[2], penumbralStretches[2];
+  // The limits' stretches before their lines are traced (their scans in parts), and the
+  // searches by their first and last ends (continuedToTheLimb's), one for each stretch.
+  std::vector<CurveSampler::ScanPart> umbralStretches[2], penumbralStretches[2];
   std::vector<TurnBack> umbralTurns[2][2], penumbralTurns[2][2];
   // The penumbral limits as the zone's ring follows them, each continued to the limb where it
   // turns back at a cusp (the lines keep the limit and that stretch as parts of their own).
@@ -581,25 +584,29 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
   // from where piece p's first (k 0) or last (k 1) end lies, or null). Returns the last task.
   using Curves = CurveFunction (PathCurveFunctions::*)[2];
   auto limitTasks = [&](Curves limit, Curves limitInner, int i,
-                        std::vector<Piece>& stretched, std::vector<TurnBack> (&turns)[2],
+                        std::vector<CurveSampler::ScanPart>& scans,
+                        std::vector<TurnBack> (&turns)[2],
                         std::vector<Piece>& traced,
                         std::function<void(const CurveSampler& inner,
                                            const std::function<const TurnBack*(const Piece&, int)>&)>
                             join) {
-    const std::size_t scan =
-        add({}, [i, limit, deltaT, tol, tA, tB, &stretched](BesselianCore& core) {
-          const PathCurveFunctions f(core, deltaT);
-          stretched = CurveSampler((f.*limit)[i], tol).stretches(tA, tB);
-        });
-    const std::size_t lines = add({scan}, [i, limit, deltaT, tol, &stretched, &traced](BesselianCore& core) {
+    scans.assign(kScanParts, CurveSampler::ScanPart{});
+    std::vector<std::size_t> scan;
+    for (int k = 0; k < kScanParts; ++k)
+      scan.push_back(add({}, [i, k, limit, deltaT, tol, tA, tB, &scans](BesselianCore& core) {
+        const PathCurveFunctions f(core, deltaT);
+        scans[k] = CurveSampler((f.*limit)[i], tol).scanPart(tA, tB, k, kScanParts);
+      }));
+    const std::size_t lines = add(scan, [i, limit, deltaT, tol, &scans, &traced](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
-      traced = CurveSampler((f.*limit)[i], tol).traced(stretched);
+      traced = CurveSampler((f.*limit)[i], tol).traced(CurveSampler::joinedScans(scans));
     });
     std::vector<std::size_t> after{lines};
     for (int k = 0; k < 2; ++k)
-      after.push_back(add({scan}, [i, k, limitInner, deltaT, tol, &stretched, &turns](BesselianCore& core) {
+      after.push_back(add(scan, [i, k, limitInner, deltaT, tol, &scans, &turns](BesselianCore& core) {
         const PathCurveFunctions f(core, deltaT);
         const CurveSampler inner((f.*limitInner)[i], tol);
+        const std::vector<Piece> stretched = CurveSampler::joinedScans(scans);
         turns[k].assign(stretched.size(), TurnBack{});
         for (std::size_t j = 0; j < stretched.size(); ++j) {
           TurnBack& made = turns[k][j];
