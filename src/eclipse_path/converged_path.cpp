@@ -626,6 +626,12 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
       });
     });
   };
+  // Tasks are taken in the order of the list: first those of the longest chains (the partial
+  // zone waits for the penumbra's spans and limits), one of the longest tasks first.
+  const std::size_t penumbralSpans = add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
+    const PathCurveFunctions f(core, deltaT);
+    w.penumbralSpans = CurveSampler(f.penumbralEdge[0], tol).pieces(tA, tB);
+  });
   for (int i = 0; i < 2; ++i)
     penumbral.push_back(limitTasks(
         &PathCurveFunctions::penumbralLimit, &PathCurveFunctions::penumbralLimitInner, i,
@@ -653,10 +659,6 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
               continuedToTheLimb(p, inner, tol, nullptr, ahead);
             }
           }));
-  const std::size_t penumbralSpans = add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
-    const PathCurveFunctions f(core, deltaT);
-    w.penumbralSpans = CurveSampler(f.penumbralEdge[0], tol).pieces(tA, tB);
-  });
   if (w.central) {
     central.push_back(add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
