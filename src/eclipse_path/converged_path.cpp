@@ -87,8 +87,14 @@ void closeRing(Polyline& ring) {
 // instant where it reaches the limb; on that stretch the instants run back (the line turns
 // at the cusp). Each stretch joined is also added to `stretches` when given (as solved, its
 // instants in order).
+// On a hybrid's path the other root may pass through a pinch of its own on the way to the
+// limb (the radius through zero there, where the transition comes within a fraction of a
+// second of the path's end): only its part with the piece's key is joined, and each part
+// beyond a change of key is added to `otherKeys` as a piece of its own, from the limb's side
+// to the pinch's (instants running back where the stretch is at the piece's start).
 void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm,
-                        std::vector<Piece>* stretches = nullptr) {
+                        std::vector<Piece>* stretches = nullptr,
+                        std::vector<Piece>* otherKeys = nullptr) {
   constexpr double kSameInstant = 1e-6;   // hours
   constexpr double kSamePlaceKm = 5.0;    // the roots meet at the cusp
   for (const bool atStart : {true, false}) {
@@ -109,6 +115,24 @@ void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm,
       continue;
     // Most limits turn within metres of the limb: the piece's own end is the end then.
     if (distanceKm(back.v0.point, back.v1.point) <= toleranceKm) continue;
+    if (otherKeys != nullptr) {
+      std::vector<Piece> parts = inner.pieces(back.t0, back.t1);
+      // Split only where the key changes: the parts cover the stretch one after another.
+      bool whole = parts.size() > 1 && parts.front().t0 == back.t0 &&
+                   parts.back().t1 == back.t1 &&
+                   (atStart ? parts.front() : parts.back()).key == p.key;
+      for (std::size_t k = 1; whole && k < parts.size(); ++k)
+        whole = parts[k].t0 == parts[k - 1].t1 && parts[k].key != parts[k - 1].key;
+      if (whole) {
+        Piece& own = atStart ? parts.front() : parts.back();
+        for (Piece& q : parts) {
+          if (&q == &own) continue;
+          Piece r{q.t1, q.t0, q.key, q.v1, q.v0, reversedLine(q.line)};
+          otherKeys->push_back(std::move(r));
+        }
+        back = std::move(own);
+      }
+    }
     // From the limb back to the cusp, then the piece (or the piece, then back to the limb).
     Polyline joined;
     if (atStart) {
@@ -272,9 +296,9 @@ class ZoneRing {
       }
       return out;
     }
-    auto byStart = [](const Piece* a, const Piece* b) { return a->t0 < b->t0; };
-    std::sort(north.begin(), north.end(), byStart);
-    std::sort(south.begin(), south.end(), byStart);
+    // In the order of the phases (piecesInOrder).
+    std::sort(north.begin(), north.end(), piecesInOrder);
+    std::sort(south.begin(), south.end(), piecesInOrder);
     if (!north.empty() && north.size() == south.size()) return phases(north, south);
     if (!north.empty() && !south.empty()) return out;  // not of these shapes
     // One limit: the other side of the region is the edge on the outline all along.
@@ -544,7 +568,9 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
         const PathCurveFunctions f(core, deltaT);
         w.umbralLimits[i] = CurveSampler(f.umbralLimit[i], tol).pieces(tA, tB);
         const CurveSampler inner(f.umbralLimitInner[i], tol);
-        for (Piece& p : w.umbralLimits[i]) continuedToTheLimb(p, inner, tol);
+        std::vector<Piece> otherKeys;
+        for (Piece& p : w.umbralLimits[i]) continuedToTheLimb(p, inner, tol, nullptr, &otherKeys);
+        w.umbralLimits[i].insert(w.umbralLimits[i].end(), otherKeys.begin(), otherKeys.end());
       }));
     central.push_back(add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);

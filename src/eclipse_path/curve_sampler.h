@@ -637,14 +637,31 @@ inline double distanceKm(const GeoPoint& a, const GeoPoint& b) {
   return std::sqrt(dx * dx + dy * dy) * kKmPerDegree;
 }
 
+// The middle of the instants a piece covers. A limit joined to its stretch by the limb (which
+// runs back in time from a cusp) may begin later than it ends; by a hybrid's pinch close to
+// the limb the piece of the phase before may end after the next one begins. Pieces of one
+// key in this order follow one another along the curve; where they do not overlap in time it
+// is the order of their starts.
+inline double pieceMiddle(const Piece& p) {
+  double lo = std::fmin(p.t0, p.t1), hi = std::fmax(p.t0, p.t1);
+  for (const Vertex& v : p.line) {
+    lo = std::fmin(lo, v.t);
+    hi = std::fmax(hi, v.t);
+  }
+  return 0.5 * (lo + hi);
+}
+
+inline bool piecesInOrder(const Piece* a, const Piece* b) {
+  return pieceMiddle(*a) < pieceMiddle(*b);
+}
+
 // The pieces of one key as line parts, in time order; pieces that meet (the two umbral limits
 // where they change sides at a hybrid's transition) are joined into one line.
 inline void appendPieces(const std::vector<const Piece*>& all, int key, PathFeature& f) {
   std::vector<const Piece*> pieces;
   for (const Piece* p : all)
     if (p->key == key && p->line.size() >= 2) pieces.push_back(p);
-  std::sort(pieces.begin(), pieces.end(),
-            [](const Piece* a, const Piece* b) { return a->t0 < b->t0; });
+  std::sort(pieces.begin(), pieces.end(), piecesInOrder);
   Polyline joined;
   for (const Piece* p : pieces) {
     if (!joined.empty()) {
