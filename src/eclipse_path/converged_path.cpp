@@ -216,6 +216,24 @@ void cutLoopsAtPinches(Polyline& ring, const std::vector<Vertex>& pinches) {
   }
 }
 
+// The middle of the instants a piece covers. A limit joined to its stretch by the limb (which
+// runs back in time from a cusp) may begin later than it ends; by a hybrid's pinch close to
+// the limb the piece of the phase before may end after the next one begins. Pieces of one
+// key in this order follow one another along the curve; where they do not overlap in time it
+// is the order of their starts.
+double pieceMiddle(const Piece& p) {
+  double lo = std::fmin(p.t0, p.t1), hi = std::fmax(p.t0, p.t1);
+  for (const Vertex& v : p.line) {
+    lo = std::fmin(lo, v.t);
+    hi = std::fmax(hi, v.t);
+  }
+  return 0.5 * (lo + hi);
+}
+
+bool piecesInOrder(const Piece* a, const Piece* b) {
+  return pieceMiddle(*a) < pieceMiddle(*b);
+}
+
 class ZoneRing {
  public:
   ZoneRing(const Zone& z, const CurveSampler* samplers[2]) : z_(z), samplers_(samplers) {}
