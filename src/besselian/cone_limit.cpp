@@ -32,6 +32,9 @@ double limitHeight(const BesselianState& s, const ShadowCone& cone, double side,
 
 namespace {
 
+// The lower bound of the heights sought (below the fundamental plane, in Earth radii).
+constexpr double kLowestHeight = -0.05;
+
 void limitPlace(const BesselianState& s, const LimitAtHeight& p, double& phi1, double& hourAngle) {
   hourAngle = std::atan2(p.xi, -p.eta1 * s.sinD1 + p.zeta1 * s.cosD1) * kDegPerRad;
   phi1 = std::asin(p.eta1 * s.cosD1 + p.zeta1 * s.sinD1);
@@ -75,22 +78,37 @@ struct NearLimb {
   double gTop = 0;
 };
 
+// The limb is sought from `start` by doubling steps from 1e-6: up if the point is off the
+// Earth there, down if it is on it. The heights on the Earth may form a window only some 0.01
+// radii wide just above the limb, so a search from far below can step over it; a root of the
+// bracket lies by the limb (off the Earth just below it, or on it in the window), and from
+// there the steps are still short when they reach it.
 bool nearLimb(const BesselianState& s, const ShadowCone& cone, double side,
-              const Refinement& refine, NearLimb& out) {
+              const Refinement& refine, double start, NearLimb& out) {
   LimitAtHeight p{};
   auto marginAt = [&](double zeta) {
     coneLimitAtHeight(s, cone, side, zeta, p);
     return p.B;
   };
   auto g = [&](double zeta) { return coneLimitAtHeight(s, cone, side, zeta, p) - zeta; };
-  // Up from the lower bound of coneLimitPoint to the first height on the Earth, by doubling
-  // steps (the margin need not rise all the way up to the upper bound).
-  double lo = -0.05, hi = lo;
-  if (marginAt(lo) > 0.0) return false;
-  for (double step = 1e-6; hi < 1.0; step *= 2.0) {
-    hi = std::fmin(1.0, hi + step);
-    if (marginAt(hi) > 0.0) break;
-    lo = hi;
+  // Up to the first height on the Earth (the margin need not rise all the way up to the
+  // upper bound of coneLimitPoint), or down to the last one off it.
+  constexpr double kFirstStep = 1e-6;
+  double lo = start, hi = start;
+  if (marginAt(start) > 0.0) {
+    if (start <= kLowestHeight) return false;
+    for (double step = kFirstStep; lo > kLowestHeight; step *= 2.0) {
+      lo = std::fmax(kLowestHeight, lo - step);
+      if (!(marginAt(lo) > 0.0)) break;
+      hi = lo;
+    }
+    if (marginAt(lo) > 0.0) return false;
+  } else {
+    for (double step = kFirstStep; hi < 1.0; step *= 2.0) {
+      hi = std::fmin(1.0, hi + step);
+      if (marginAt(hi) > 0.0) break;
+      lo = hi;
+    }
   }
   double mHi = marginAt(hi);
   if (!(mHi > 0.0)) return false;
@@ -166,10 +184,15 @@ bool pointAt(const BesselianState& s, const ShadowCone& cone, double side, doubl
 bool coneLimitInnerPoint(const BesselianState& s, const ShadowCone& cone, double side,
                          const Refinement& refine, double& phi1, double& hourAngle,
                          double& radius) {
-  NearLimb n;
-  if (!nearLimb(s, cone, side, refine, n) || !(n.gLimb < 0.0 && n.gTop > 0.0)) return false;
   LimitAtHeight p{};
   auto g = [&](double zeta) { return coneLimitAtHeight(s, cone, side, zeta, p) - zeta; };
+  // The limb is sought from the bracket's root, which lies by it (see nearLimb).
+  const double lo = kLowestHeight, hi = 1.0;
+  const double gLo = g(lo), gHi = g(hi);
+  const double start = gLo > 0.0 && gHi < 0.0 ? heightRoot(g, lo, hi, gLo, gHi, refine) : lo;
+  NearLimb n;
+  if (!nearLimb(s, cone, side, refine, start, n) || !(n.gLimb < 0.0 && n.gTop > 0.0))
+    return false;
   const double zeta = heightRoot(g, n.limb, n.top, n.gLimb, n.gTop, refine);
   return pointAt(s, cone, side, zeta, phi1, hourAngle, radius, nullptr);
 }
@@ -185,7 +208,7 @@ bool coneLimitPoint(const BesselianState& s, const ShadowCone& cone, double side
     // passes below swing ever wider). Below the plane by 0.05 radii the point is higher than
     // assumed, at 1 it is lower.
     LimitAtHeight p{};
-    double lo = -0.05, hi = 1.0;
+    double lo = kLowestHeight, hi = 1.0;
     double gLo = limitHeight(s, cone, side, lo, p) - lo;
     double gHi = limitHeight(s, cone, side, hi, p) - hi;
     double zeta = lo;
@@ -197,8 +220,9 @@ bool coneLimitPoint(const BesselianState& s, const ShadowCone& cone, double side
     const double h = 1e-9;
     limitHeight(s, cone, side, zeta, p);
     if (p.B < 0.0 || g(zeta + h) > g(zeta - h)) {
+      // The limb lies by the root: the search starts there.
       NearLimb n;
-      if (nearLimb(s, cone, side, refine, n) && n.gTop > 0.0)
+      if (nearLimb(s, cone, side, refine, zeta, n) && n.gTop > 0.0)
         zeta = heightRoot(g, n.top, 1.0, n.gTop, g(1.0), refine);
     }
     limitHeight(s, cone, side, zeta, p);

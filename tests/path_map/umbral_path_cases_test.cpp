@@ -80,6 +80,10 @@ const ShapeCase kCases[] = {
     {121, 12, 27, "hybrid, limits crossing short of a pinch"},
     // Hybrid with its transitions on the Earth, over the antimeridian.
     {2023, 4, 20, "hybrid across the antimeridian"},
+    // By its end the southern limit's point is on the Earth only for heights in a window some
+    // 0.01 radii wide just above the limb: the limb's search stepped over it, and the limit
+    // stopped 0.25 km short of the umbra's edge on the outline.
+    {-410, 1, 27, "limit on the Earth in a narrow window of heights by the limb"},
     // Hybrids whose first transition comes within a tenth of a second of the path's start.
     // Here the limit on one side turns at a cusp by the limb, and on the stretch from the cusp
     // to the limb its radius passes through zero: that stretch is two phases' limits (no path
