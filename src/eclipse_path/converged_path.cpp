@@ -87,69 +87,125 @@ void closeRing(Polyline& ring) {
 // instant where it reaches the limb; on that stretch the instants run back (the line turns
 // at the cusp). Each stretch joined is also added to `stretches` when given (as solved, its
 // instants in order).
-// On a hybrid's path the other root may pass through a pinch of its own on the way to the
-// limb (the radius through zero there, where the transition comes within a fraction of a
-// second of the path's end): only its part with the piece's key is joined, and each part
-// beyond a change of key is added to `otherKeys` as a piece of its own, from the limb's side
-// to the pinch's (instants running back where the stretch is at the piece's start).
-void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm,
-                        std::vector<Piece>* stretches = nullptr,
-                        std::vector<Piece>* otherKeys = nullptr) {
+// The other root by one end of a piece that spans t0..t1 (atStart: its first end), as
+// continuedToTheLimb seeks it. The other root lasts from under a microsecond (its place running
+// as the square root of the time from the cusp) to seconds: sought ever nearer the end.
+constexpr double kFirstInto = 1e-8, kLastInto = 1e-13;  // hours
+
+bool turnBackSearch(double t0, double t1, bool atStart, const CurveSampler& inner, Piece& back) {
+  for (double into = kFirstInto; into >= kLastInto; into *= 0.01) {
+    if (t1 - t0 <= 2.0 * into) continue;
+    if (inner.pieceAround(atStart ? t0 + into : t1 - into, back)) return true;
+  }
+  return false;
+}
+
+// Whether the search by an end of a piece of length a is the one by the end of a piece of
+// length b (the same instants tried).
+bool sameSearch(double a, double b) {
+  for (double into = kFirstInto; into >= kLastInto; into *= 0.01)
+    if ((a <= 2.0 * into) != (b <= 2.0 * into)) return false;
+  return true;
+}
+
+// A limit's scan is made in parts, each a task of its own.
+constexpr int kScanParts = 2;
+
+// A search by one end of a piece, made ahead (before its line is traced) on its span.
+struct TurnBack {
+  double t0 = 0, t1 = 0;  // the piece's span searched from
+  bool found = false;
+  Piece back;
+};
+
+// The stretch `found` of the other root found by an end of p joined to p where it turns at a
+// cusp (see continuedToTheLimb). On a hybrid's path that stretch may pass through a pinch of
+// its own on the way to the limb (its radius through zero there, where the transition comes
+// within a fraction of a second of the path's end): then only its part with the piece's key
+// is joined, and each part beyond a change of key is added to `otherKeys` as a piece of its
+// own, from the limb's side to the pinch's (instants running back where the stretch is at the
+// piece's start). Without `otherKeys` the stretch is joined whole.
+void joinTurnBack(Piece& p, bool atStart, const Piece& found, const CurveSampler& inner,
+                  double toleranceKm, std::vector<Piece>* stretches,
+                  std::vector<Piece>* otherKeys) {
   constexpr double kSameInstant = 1e-6;   // hours
   constexpr double kSamePlaceKm = 5.0;    // the roots meet at the cusp
-  for (const bool atStart : {true, false}) {
-    // The other root lasts from under a microsecond (its place running as the square root of
-    // the time from the cusp) to seconds: sought ever nearer the end.
-    Piece back;
-    bool found = false;
-    for (double into = 1e-8; into >= 1e-13 && !found; into *= 0.01) {
-      if (p.t1 - p.t0 <= 2.0 * into) continue;
-      found = inner.pieceAround(atStart ? p.t0 + into : p.t1 - into, back);
-    }
-    if (!found || back.key != p.key || back.line.size() < 2) continue;
-    const double cusp = atStart ? back.t0 : back.t1;
-    const CurveValue& atCusp = atStart ? back.v0 : back.v1;
-    const CurveValue& own = atStart ? p.v0 : p.v1;
-    if (std::fabs(cusp - (atStart ? p.t0 : p.t1)) > kSameInstant ||
-        distanceKm(atCusp.point, own.point) > kSamePlaceKm)
-      continue;
-    // Most limits turn within metres of the limb: the piece's own end is the end then.
-    if (distanceKm(back.v0.point, back.v1.point) <= toleranceKm) continue;
-    if (otherKeys != nullptr) {
-      std::vector<Piece> parts = inner.pieces(back.t0, back.t1);
-      // Split only where the key changes: the parts cover the stretch one after another.
-      bool whole = parts.size() > 1 && parts.front().t0 == back.t0 &&
-                   parts.back().t1 == back.t1 &&
-                   (atStart ? parts.front() : parts.back()).key == p.key;
-      for (std::size_t k = 1; whole && k < parts.size(); ++k)
-        whole = parts[k].t0 == parts[k - 1].t1 && parts[k].key != parts[k - 1].key;
-      if (whole) {
-        Piece& own = atStart ? parts.front() : parts.back();
-        for (Piece& q : parts) {
-          if (&q == &own) continue;
-          Piece r{q.t1, q.t0, q.key, q.v1, q.v0, reversedLine(q.line)};
-          otherKeys->push_back(std::move(r));
-        }
-        back = std::move(own);
+  if (found.key != p.key || found.line.size() < 2) return;
+  const double cusp = atStart ? found.t0 : found.t1;
+  const CurveValue& atCusp = atStart ? found.v0 : found.v1;
+  const CurveValue& own = atStart ? p.v0 : p.v1;
+  if (std::fabs(cusp - (atStart ? p.t0 : p.t1)) > kSameInstant ||
+      distanceKm(atCusp.point, own.point) > kSamePlaceKm)
+    return;
+  // Most limits turn within metres of the limb: the piece's own end is the end then.
+  if (distanceKm(found.v0.point, found.v1.point) <= toleranceKm) return;
+  const Piece* stretch = &found;
+  Piece kept;
+  if (otherKeys != nullptr) {
+    std::vector<Piece> parts = inner.pieces(found.t0, found.t1);
+    // Split only where the key changes: the parts cover the stretch one after another.
+    bool split = parts.size() > 1 && parts.front().t0 == found.t0 &&
+                 parts.back().t1 == found.t1 &&
+                 (atStart ? parts.front() : parts.back()).key == p.key;
+    for (std::size_t k = 1; split && k < parts.size(); ++k)
+      split = parts[k].t0 == parts[k - 1].t1 && parts[k].key != parts[k - 1].key;
+    if (split) {
+      const std::size_t byCusp = atStart ? 0 : parts.size() - 1;
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k == byCusp) continue;
+        const Piece& q = parts[k];
+        otherKeys->push_back(Piece{q.t1, q.t0, q.key, q.v1, q.v0, reversedLine(q.line)});
       }
+      kept = std::move(parts[byCusp]);
+      stretch = &kept;
     }
-    // From the limb back to the cusp, then the piece (or the piece, then back to the limb).
-    Polyline joined;
-    if (atStart) {
-      appendContinued(joined, back.line, true);
-      joined.pop_back();  // the cusp is the piece's own first vertex
-      appendContinued(joined, p.line, false);
-      p.t0 = back.t1;
-      p.v0 = back.v1;
+  }
+  const Piece& back = *stretch;
+  // From the limb back to the cusp, then the piece (or the piece, then back to the limb).
+  Polyline joined;
+  if (atStart) {
+    appendContinued(joined, back.line, true);
+    joined.pop_back();  // the cusp is the piece's own first vertex
+    appendContinued(joined, p.line, false);
+    p.t0 = back.t1;
+    p.v0 = back.v1;
+  } else {
+    appendContinued(joined, p.line, false);
+    Polyline rest(back.line.begin(), back.line.end() - 1);  // the cusp is the piece's last
+    appendContinued(joined, rest, true);
+    p.t1 = back.t0;
+    p.v1 = back.v0;
+  }
+  p.line = std::move(joined);
+  if (stretches != nullptr) stretches->push_back(back);
+}
+
+// A limit that ends at a cusp short of the limb (where the shadow grazes the Earth, its two
+// roots meet and neither goes on) runs back from the cusp on its other root to the limb: that
+// stretch is joined to the piece, which then ends on the shadow's edge on the outline like
+// any other limit. The other root exists on the piece's side of the cusp, from it to the
+// instant where it reaches the limb; on that stretch the instants run back (the line turns
+// at the cusp). Each stretch joined is also added to `stretches` when given (as solved, its
+// instants in order). ahead: the searches by the piece's first and last ends made already,
+// where given (one made from another place than this end's search would be is made again).
+// otherKeys: as joinTurnBack.
+void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm,
+                        std::vector<Piece>* stretches = nullptr,
+                        const TurnBack* const ahead[2] = nullptr,
+                        std::vector<Piece>* otherKeys = nullptr) {
+  for (const bool atStart : {true, false}) {
+    const TurnBack* made = ahead != nullptr ? ahead[atStart ? 0 : 1] : nullptr;
+    Piece searched;
+    const Piece* back = &searched;
+    bool found = false;
+    if (made != nullptr && sameSearch(made->t1 - made->t0, p.t1 - p.t0) &&
+        (atStart ? made->t0 == p.t0 : made->t1 == p.t1)) {
+      found = made->found;
+      back = &made->back;
     } else {
-      appendContinued(joined, p.line, false);
-      Polyline rest(back.line.begin(), back.line.end() - 1);  // the cusp is the piece's last
-      appendContinued(joined, rest, true);
-      p.t1 = back.t0;
-      p.v1 = back.v0;
+      found = turnBackSearch(p.t0, p.t1, atStart, inner, searched);
     }
-    p.line = std::move(joined);
-    if (stretches != nullptr) stretches->push_back(back);
+    if (found) joinTurnBack(p, atStart, *back, inner, toleranceKm, stretches, otherKeys);
   }
 }
 
@@ -519,6 +575,10 @@ struct ConvergedPathWork::Parts {
   // The curves along time.
   std::vector<Piece> centralPieces;
   std::vector<Piece> umbralLimits[2], penumbralLimits[2];
+  // The limits' stretches before their lines are traced (their scans in parts), and the
+  // searches by their first and last ends (continuedToTheLimb's), one for each stretch.
+  std::vector<CurveSampler::ScanPart> umbralStretches[2], penumbralStretches[2];
+  std::vector<TurnBack> umbralTurns[2][2], penumbralTurns[2][2];
   // The penumbral limits as the zone's ring follows them, each continued to the limb where it
   // turns back at a cusp (the lines keep the limit and that stretch as parts of their own).
   std::vector<Piece> penumbralZoneLimits[2];
@@ -566,30 +626,89 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
   };
   // The curves along time, those that the polygons wait for first.
   std::vector<std::size_t> maxAt, umbral, penumbral, central, umbralSpans;
-  for (int i = 0; i < 2; ++i)
-    penumbral.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+  // A limit of each side as tasks: its stretches; then their lines, and the searches by
+  // their first and by their last ends for where the limit turns back at a cusp; then the
+  // pieces continued to the limb, by join(inner, made) (made(p, k): the search made ahead
+  // from where piece p's first (k 0) or last (k 1) end lies, or null). Returns the last task.
+  using Curves = CurveFunction (PathCurveFunctions::*)[2];
+  auto limitTasks = [&](Curves limit, Curves limitInner, int i,
+                        std::vector<CurveSampler::ScanPart>& scans,
+                        std::vector<TurnBack> (&turns)[2],
+                        std::vector<Piece>& traced,
+                        std::function<void(const CurveSampler& inner,
+                                           const std::function<const TurnBack*(const Piece&, int)>&)>
+                            join) {
+    scans.assign(kScanParts, CurveSampler::ScanPart{});
+    std::vector<std::size_t> scan;
+    for (int k = 0; k < kScanParts; ++k)
+      scan.push_back(add({}, [i, k, limit, deltaT, tol, tA, tB, &scans](BesselianCore& core) {
+        const PathCurveFunctions f(core, deltaT);
+        scans[k] = CurveSampler((f.*limit)[i], tol).scanPart(tA, tB, k, kScanParts);
+      }));
+    const std::size_t lines = add(scan, [i, limit, deltaT, tol, &scans, &traced](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
-      w.penumbralLimits[i] = CurveSampler(f.penumbralLimit[i], tol).pieces(tA, tB);
-      const CurveSampler inner(f.penumbralLimitInner[i], tol);
-      w.penumbralZoneLimits[i] = w.penumbralLimits[i];
-      std::vector<Piece> stretches;
-      for (Piece& p : w.penumbralZoneLimits[i]) continuedToTheLimb(p, inner, tol, &stretches);
-      w.penumbralLimits[i].insert(w.penumbralLimits[i].end(), stretches.begin(), stretches.end());
-    }));
+      traced = CurveSampler((f.*limit)[i], tol).traced(CurveSampler::joinedScans(scans));
+    });
+    std::vector<std::size_t> after{lines};
+    for (int k = 0; k < 2; ++k)
+      after.push_back(add(scan, [i, k, limitInner, deltaT, tol, &scans, &turns](BesselianCore& core) {
+        const PathCurveFunctions f(core, deltaT);
+        const CurveSampler inner((f.*limitInner)[i], tol);
+        const std::vector<Piece> stretched = CurveSampler::joinedScans(scans);
+        turns[k].assign(stretched.size(), TurnBack{});
+        for (std::size_t j = 0; j < stretched.size(); ++j) {
+          TurnBack& made = turns[k][j];
+          made.t0 = stretched[j].t0;
+          made.t1 = stretched[j].t1;
+          made.found = turnBackSearch(made.t0, made.t1, k == 0, inner, made.back);
+        }
+      }));
+    return add(after, [i, limitInner, deltaT, tol, join, &turns](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      const CurveSampler inner((f.*limitInner)[i], tol);
+      // The search made from the end of a stretch where a piece's end lies.
+      join(inner, [&turns](const Piece& p, int k) -> const TurnBack* {
+        for (const TurnBack& made : turns[k])
+          if (k == 0 ? made.t0 == p.t0 : made.t1 == p.t1) return &made;
+        return nullptr;
+      });
+    });
+  };
+  for (int i = 0; i < 2; ++i)
+    penumbral.push_back(limitTasks(
+        &PathCurveFunctions::penumbralLimit, &PathCurveFunctions::penumbralLimitInner, i,
+        w.penumbralStretches[i], w.penumbralTurns[i], w.penumbralLimits[i],
+        [i, tol, &w](const CurveSampler& inner,
+                     const std::function<const TurnBack*(const Piece&, int)>& made) {
+          w.penumbralZoneLimits[i] = w.penumbralLimits[i];
+          std::vector<Piece> stretches;
+          for (Piece& p : w.penumbralZoneLimits[i]) {
+            const TurnBack* const ahead[2] = {made(p, 0), made(p, 1)};
+            continuedToTheLimb(p, inner, tol, &stretches, ahead);
+          }
+          w.penumbralLimits[i].insert(w.penumbralLimits[i].end(), stretches.begin(),
+                                      stretches.end());
+        }));
+  if (w.central)
+    for (int i = 0; i < 2; ++i)
+      umbral.push_back(limitTasks(
+          &PathCurveFunctions::umbralLimit, &PathCurveFunctions::umbralLimitInner, i,
+          w.umbralStretches[i], w.umbralTurns[i], w.umbralLimits[i],
+          [i, tol, &w](const CurveSampler& inner,
+                       const std::function<const TurnBack*(const Piece&, int)>& made) {
+            std::vector<Piece> otherKeys;
+            for (Piece& p : w.umbralLimits[i]) {
+              const TurnBack* const ahead[2] = {made(p, 0), made(p, 1)};
+              continuedToTheLimb(p, inner, tol, nullptr, ahead, &otherKeys);
+            }
+            w.umbralLimits[i].insert(w.umbralLimits[i].end(), otherKeys.begin(),
+                                     otherKeys.end());
+          }));
   const std::size_t penumbralSpans = add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
     const PathCurveFunctions f(core, deltaT);
     w.penumbralSpans = CurveSampler(f.penumbralEdge[0], tol).pieces(tA, tB);
   });
   if (w.central) {
-    for (int i = 0; i < 2; ++i)
-      umbral.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
-        const PathCurveFunctions f(core, deltaT);
-        w.umbralLimits[i] = CurveSampler(f.umbralLimit[i], tol).pieces(tA, tB);
-        const CurveSampler inner(f.umbralLimitInner[i], tol);
-        std::vector<Piece> otherKeys;
-        for (Piece& p : w.umbralLimits[i]) continuedToTheLimb(p, inner, tol, nullptr, &otherKeys);
-        w.umbralLimits[i].insert(w.umbralLimits[i].end(), otherKeys.begin(), otherKeys.end());
-      }));
     central.push_back(add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
       w.centralPieces = CurveSampler(f.centralLine, tol).pieces(tA, tB);

@@ -101,20 +101,39 @@ class CurveSampler {
 
   // The stretches where the curve exists between tA and tB, each end solved: where the point
   // ceases to exist, or where the key changes (there the vertex ends one piece and begins the
-  // next).
-  std::vector<Piece> pieces(double tA, double tB) const {
-    std::vector<Piece> out;
+  // next). The same as traced(stretches(tA, tB)).
+  std::vector<Piece> pieces(double tA, double tB) const { return traced(stretches(tA, tB)); }
+
+  // The stretches of pieces() with their ends solved, before their lines are traced (the
+  // lines left empty).
+  std::vector<Piece> stretches(double tA, double tB) const {
+    return joinedScans({scanPart(tA, tB, 0, 1)});
+  }
+
+  // Part `part` of `parts` of the scan of stretches() (a share of its steps, each part
+  // scanned apart): joinedScans of all parts, in order, is stretches(tA, tB).
+  struct ScanPart {
+    std::vector<Piece> pieces;
+    bool openAtStart = false, openAtEnd = false;  // a piece runs on from the part before, or
+                                                  // into the part after
+  };
+  ScanPart scanPart(double tA, double tB, int part, int parts) const {
+    ScanPart result;
+    std::vector<Piece>& out = result.pieces;
     const int n = std::max(2, static_cast<int>(std::ceil((tB - tA) / scan_)));
     const double h = (tB - tA) / n;
     auto same = [](const CurveValue& a, const CurveValue& b) {
       return a.found == b.found && (!a.found || a.key == b.key);
     };
-    double tPrev = tA;
-    CurveValue prev = f_(tA);
+    const int i0 = static_cast<int>(static_cast<long long>(n) * part / parts);
+    const int i1 = static_cast<int>(static_cast<long long>(n) * (part + 1) / parts);
+    double tPrev = i0 == 0 ? tA : (i0 == n ? tB : tA + i0 * h);
+    CurveValue prev = f_(tPrev);
     Piece open;
     bool inside = prev.found;
-    if (inside) open = Piece{tA, tA, prev.key, prev, prev, {}};
-    for (int i = 1; i <= n; ++i) {
+    result.openAtStart = inside && i0 > 0;
+    if (inside) open = Piece{tPrev, tPrev, prev.key, prev, prev, {}};
+    for (int i = i0 + 1; i <= i1; ++i) {
       const double t = i == n ? tB : tA + i * h;
       const CurveValue v = f_(t);
       // Every change of state within the step, one after another: a piece may begin, change
@@ -172,22 +191,48 @@ class CurveSampler {
       open.v1 = prev;
       out.push_back(open);
     }
+    result.openAtEnd = inside && i1 < n;
+    return result;
+  }
+
+  // The parts of a scan (scanPart's, all of them in order) as the stretches of the whole: a
+  // piece that runs from one part into the next is one.
+  static std::vector<Piece> joinedScans(const std::vector<ScanPart>& parts) {
+    std::vector<Piece> out;
+    bool runsOn = false;
+    for (const ScanPart& part : parts) {
+      std::size_t first = 0;
+      if (runsOn && part.openAtStart && !part.pieces.empty() && !out.empty()) {
+        out.back().t1 = part.pieces.front().t1;
+        out.back().v1 = part.pieces.front().v1;
+        first = 1;
+      }
+      out.insert(out.end(), part.pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                 part.pieces.end());
+      runsOn = part.openAtEnd;
+    }
+    return out;
+  }
+
+  // The stretches of stretches() with their lines traced: a stretch where the curve is
+  // missing is split there (see below).
+  std::vector<Piece> traced(std::vector<Piece> out) const {
     // A stretch where the curve is missing that falls between two instants of the scan is
     // met by the tracing, at a middle where the curve has no point of the piece's key: the
     // piece is scanned again, finer, and so split there.
-    std::vector<Piece> traced;
+    std::vector<Piece> done;
     for (Piece& p : out) {
       gaps_ = 0;
       p.line = line(p.t0, p.v0, p.t1, p.v1, p.key);
       if (gaps_ == 0 || !rescanGaps_ || scan_ < kFinestScanHours) {
-        traced.push_back(std::move(p));
+        done.push_back(std::move(p));
         continue;
       }
       const CurveSampler finer(f_, tolerance_, scan_ / 16.0,
                                onBranch_ ? EndSolving::kOnBranch : EndSolving::kAsFound);
-      for (Piece& q : finer.pieces(p.t0, p.t1)) traced.push_back(std::move(q));
+      for (Piece& q : finer.pieces(p.t0, p.t1)) done.push_back(std::move(q));
     }
-    return traced;
+    return done;
   }
 
   // The stretch of the curve (whatever its key) that holds instant t, found by stepping out

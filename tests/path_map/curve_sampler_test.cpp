@@ -85,5 +85,52 @@ TEST(CurveSampler, EndsStayOnTheCurvesBranch) {
   }
 }
 
+// A scan made in parts (each part a share of the steps, as the path's tasks make it) joins
+// into the very stretches of the whole scan: the same ends, keys and values, bit for bit, for
+// stretches that run across the parts' seams, change their key there, or are missing over a
+// whole part.
+TEST(CurveSampler, ScanInPartsJoinsIntoTheWholeScan) {
+  const CurveFunction f = [](double t) {
+    CurveValue v;
+    const bool first = t >= 0.3125 && t <= 1.7;   // key 0 until 1.1, then key 1
+    const bool second = t >= 2.05 && t <= 2.9;  // key 0
+    if (!first && !second) return v;
+    v.found = true;
+    v.key = first && t > 1.1 ? 1 : 0;
+    v.point = GeoPoint{10.0 * t, std::sin(t)};
+    return v;
+  };
+  const CurveSampler sampler(f, 0.1);
+  const std::vector<Piece> whole = sampler.stretches(0.0, 3.0);
+  ASSERT_EQ(whole.size(), 3u);
+  auto same = [](const CurveValue& a, const CurveValue& b) {
+    return a.found == b.found && a.key == b.key && a.point.longitude == b.point.longitude &&
+           a.point.latitude == b.point.latitude;
+  };
+  for (int parts : {1, 2, 3, 5, 7, 64, 180}) {
+    std::vector<CurveSampler::ScanPart> scans;
+    for (int k = 0; k < parts; ++k) scans.push_back(sampler.scanPart(0.0, 3.0, k, parts));
+    const std::vector<Piece> joined = CurveSampler::joinedScans(scans);
+    std::printf("scan in %3d parts: %zu stretches (the whole scan's: %zu)\n", parts,
+                joined.size(), whole.size());
+    ASSERT_EQ(joined.size(), whole.size()) << parts << " parts";
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(joined[i].t0, whole[i].t0) << parts << " parts, stretch " << i;
+      EXPECT_EQ(joined[i].t1, whole[i].t1) << parts << " parts, stretch " << i;
+      EXPECT_EQ(joined[i].key, whole[i].key) << parts << " parts, stretch " << i;
+      EXPECT_TRUE(same(joined[i].v0, whole[i].v0)) << parts << " parts, stretch " << i;
+      EXPECT_TRUE(same(joined[i].v1, whole[i].v1)) << parts << " parts, stretch " << i;
+    }
+  }
+  // And the true ends, to the scan's bisection.
+  const double ends[3][2] = {{0.3125, 1.1}, {1.1, 1.7}, {2.05, 2.9}};
+  double worst = 0;
+  for (std::size_t i = 0; i < 3; ++i)
+    worst = std::fmax(worst, std::fmax(std::fabs(whole[i].t0 - ends[i][0]),
+                                       std::fabs(whole[i].t1 - ends[i][1])));
+  std::printf("stretches' ends off the true ones by %.1e h at worst (tolerance 1e-12)\n", worst);
+  EXPECT_LE(worst, 1e-12);
+}
+
 }  // namespace
 }  // namespace saku::sampling
