@@ -118,21 +118,49 @@ struct TurnBack {
   Piece back;
 };
 
-// The stretch `back` of the other root found by an end of p joined to p where it turns at a
-// cusp (see continuedToTheLimb).
-void joinTurnBack(Piece& p, bool atStart, const Piece& back, double toleranceKm,
-                  std::vector<Piece>* stretches) {
+// The stretch `found` of the other root found by an end of p joined to p where it turns at a
+// cusp (see continuedToTheLimb). On a hybrid's path that stretch may pass through a pinch of
+// its own on the way to the limb (its radius through zero there, where the transition comes
+// within a fraction of a second of the path's end): then only its part with the piece's key
+// is joined, and each part beyond a change of key is added to `otherKeys` as a piece of its
+// own, from the limb's side to the pinch's (instants running back where the stretch is at the
+// piece's start). Without `otherKeys` the stretch is joined whole.
+void joinTurnBack(Piece& p, bool atStart, const Piece& found, const CurveSampler& inner,
+                  double toleranceKm, std::vector<Piece>* stretches,
+                  std::vector<Piece>* otherKeys) {
   constexpr double kSameInstant = 1e-6;   // hours
   constexpr double kSamePlaceKm = 5.0;    // the roots meet at the cusp
-  if (back.key != p.key || back.line.size() < 2) return;
-  const double cusp = atStart ? back.t0 : back.t1;
-  const CurveValue& atCusp = atStart ? back.v0 : back.v1;
+  if (found.key != p.key || found.line.size() < 2) return;
+  const double cusp = atStart ? found.t0 : found.t1;
+  const CurveValue& atCusp = atStart ? found.v0 : found.v1;
   const CurveValue& own = atStart ? p.v0 : p.v1;
   if (std::fabs(cusp - (atStart ? p.t0 : p.t1)) > kSameInstant ||
       distanceKm(atCusp.point, own.point) > kSamePlaceKm)
     return;
   // Most limits turn within metres of the limb: the piece's own end is the end then.
-  if (distanceKm(back.v0.point, back.v1.point) <= toleranceKm) return;
+  if (distanceKm(found.v0.point, found.v1.point) <= toleranceKm) return;
+  const Piece* stretch = &found;
+  Piece kept;
+  if (otherKeys != nullptr) {
+    std::vector<Piece> parts = inner.pieces(found.t0, found.t1);
+    // Split only where the key changes: the parts cover the stretch one after another.
+    bool split = parts.size() > 1 && parts.front().t0 == found.t0 &&
+                 parts.back().t1 == found.t1 &&
+                 (atStart ? parts.front() : parts.back()).key == p.key;
+    for (std::size_t k = 1; split && k < parts.size(); ++k)
+      split = parts[k].t0 == parts[k - 1].t1 && parts[k].key != parts[k - 1].key;
+    if (split) {
+      const std::size_t byCusp = atStart ? 0 : parts.size() - 1;
+      for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k == byCusp) continue;
+        const Piece& q = parts[k];
+        otherKeys->push_back(Piece{q.t1, q.t0, q.key, q.v1, q.v0, reversedLine(q.line)});
+      }
+      kept = std::move(parts[byCusp]);
+      stretch = &kept;
+    }
+  }
+  const Piece& back = *stretch;
   // From the limb back to the cusp, then the piece (or the piece, then back to the limb).
   Polyline joined;
   if (atStart) {
@@ -160,9 +188,11 @@ void joinTurnBack(Piece& p, bool atStart, const Piece& back, double toleranceKm,
 // at the cusp). Each stretch joined is also added to `stretches` when given (as solved, its
 // instants in order). ahead: the searches by the piece's first and last ends made already,
 // where given (one made from another place than this end's search would be is made again).
+// otherKeys: as joinTurnBack.
 void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm,
                         std::vector<Piece>* stretches = nullptr,
-                        const TurnBack* const ahead[2] = nullptr) {
+                        const TurnBack* const ahead[2] = nullptr,
+                        std::vector<Piece>* otherKeys = nullptr) {
   for (const bool atStart : {true, false}) {
     const TurnBack* made = ahead != nullptr ? ahead[atStart ? 0 : 1] : nullptr;
     Piece searched;
@@ -175,7 +205,7 @@ void continuedToTheLimb(Piece& p, const CurveSampler& inner, double toleranceKm,
     } else {
       found = turnBackSearch(p.t0, p.t1, atStart, inner, searched);
     }
-    if (found) joinTurnBack(p, atStart, *back, toleranceKm, stretches);
+    if (found) joinTurnBack(p, atStart, *back, inner, toleranceKm, stretches, otherKeys);
   }
 }
 
@@ -240,6 +270,24 @@ void cutLoopsAtPinches(Polyline& ring, const std::vector<Vertex>& pinches) {
       junction = crossing;
     }
   }
+}
+
+// The middle of the instants a piece covers. A limit joined to its stretch by the limb (which
+// runs back in time from a cusp) may begin later than it ends; by a hybrid's pinch close to
+// the limb the piece of the phase before may end after the next one begins. Pieces of one
+// key in this order follow one another along the curve; where they do not overlap in time it
+// is the order of their starts.
+double pieceMiddle(const Piece& p) {
+  double lo = std::fmin(p.t0, p.t1), hi = std::fmax(p.t0, p.t1);
+  for (const Vertex& v : p.line) {
+    lo = std::fmin(lo, v.t);
+    hi = std::fmax(hi, v.t);
+  }
+  return 0.5 * (lo + hi);
+}
+
+bool piecesInOrder(const Piece* a, const Piece* b) {
+  return pieceMiddle(*a) < pieceMiddle(*b);
 }
 
 class ZoneRing {
@@ -322,9 +370,9 @@ class ZoneRing {
       }
       return out;
     }
-    auto byStart = [](const Piece* a, const Piece* b) { return a->t0 < b->t0; };
-    std::sort(north.begin(), north.end(), byStart);
-    std::sort(south.begin(), south.end(), byStart);
+    // In the order of the phases (piecesInOrder).
+    std::sort(north.begin(), north.end(), piecesInOrder);
+    std::sort(south.begin(), south.end(), piecesInOrder);
     if (!north.empty() && north.size() == south.size()) return phases(north, south);
     if (!north.empty() && !south.empty()) return out;  // not of these shapes
     // One limit: the other side of the region is the edge on the outline all along.
@@ -654,10 +702,13 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
           w.umbralStretches[i], w.umbralTurns[i], w.umbralLimits[i],
           [i, tol, &w](const CurveSampler& inner,
                        const std::function<const TurnBack*(const Piece&, int)>& made) {
+            std::vector<Piece> otherKeys;
             for (Piece& p : w.umbralLimits[i]) {
               const TurnBack* const ahead[2] = {made(p, 0), made(p, 1)};
-              continuedToTheLimb(p, inner, tol, nullptr, ahead);
+              continuedToTheLimb(p, inner, tol, nullptr, ahead, &otherKeys);
             }
+            w.umbralLimits[i].insert(w.umbralLimits[i].end(), otherKeys.begin(),
+                                     otherKeys.end());
           }));
   if (w.central) {
     central.push_back(add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {

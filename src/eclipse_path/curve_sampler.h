@@ -682,32 +682,48 @@ inline double distanceKm(const GeoPoint& a, const GeoPoint& b) {
   return std::sqrt(dx * dx + dy * dy) * kKmPerDegree;
 }
 
-// The pieces of one key as line parts, in time order; pieces that meet (the two umbral limits
-// where they change sides at a hybrid's transition) are joined into one line.
+// The pieces of one key as line parts, in the order of their starts; pieces that meet (the two
+// umbral limits where they change sides at a hybrid's transition) are joined into one line,
+// from the first of them. By a transition close to the limb the piece that ends at the pinch
+// may begin after the one that goes on from there (a limit's stretch run back from a cusp).
 inline void appendPieces(const std::vector<const Piece*>& all, int key, PathFeature& f) {
   std::vector<const Piece*> pieces;
   for (const Piece* p : all)
     if (p->key == key && p->line.size() >= 2) pieces.push_back(p);
   std::sort(pieces.begin(), pieces.end(),
             [](const Piece* a, const Piece* b) { return a->t0 < b->t0; });
-  Polyline joined;
-  for (const Piece* p : pieces) {
-    if (!joined.empty()) {
-      const Vertex& end = joined.back();
-      const Vertex& start = p->line.front();
-      const GeoPoint a{end.lon, end.lat}, b{start.lon, start.lat};
-      if (std::fabs(p->t0 - end.t) < 1e-6 && distanceKm(a, b) < 0.001) {
-        Polyline rest(p->line.begin() + 1, p->line.end());
-        rest.insert(rest.begin(), end);
+  const std::size_t n = pieces.size();
+  auto meet = [&](std::size_t i, std::size_t j) {
+    const Vertex& end = pieces[i]->line.back();
+    const Vertex& start = pieces[j]->line.front();
+    const GeoPoint a{end.lon, end.lat}, b{start.lon, start.lat};
+    return std::fabs(pieces[j]->t0 - end.t) < 1e-6 && distanceKm(a, b) < 0.001;
+  };
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> next(n, kNone);
+  std::vector<bool> follows(n, false), done(n, false);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j)
+      if (j != i && !follows[j] && meet(i, j)) {
+        next[i] = j;
+        follows[j] = true;
+        break;
+      }
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < n; ++i) {
+      // Each line from a piece that none goes on to (then, were pieces to meet in a loop,
+      // from the first left).
+      if (done[i] || (pass == 0 && follows[i])) continue;
+      Polyline joined = pieces[i]->line;
+      done[i] = true;
+      for (std::size_t k = next[i]; k != kNone && !done[k]; k = next[k]) {
+        Polyline rest(pieces[k]->line.begin() + 1, pieces[k]->line.end());
+        rest.insert(rest.begin(), joined.back());
         appendContinued(joined, rest, false);
-        continue;
+        done[k] = true;
       }
       appendLineParts(joined, f.parts);
-      joined.clear();
     }
-    joined = p->line;
-  }
-  if (joined.size() >= 2) appendLineParts(joined, f.parts);
 }
 
 inline std::vector<const Piece*> pointersTo(const std::vector<Piece>& pieces) {

@@ -84,6 +84,15 @@ const ShapeCase kCases[] = {
     // 0.01 radii wide just above the limb: the limb's search stepped over it, and the limit
     // stopped 0.25 km short of the umbra's edge on the outline.
     {-410, 1, 27, "limit on the Earth in a narrow window of heights by the limb"},
+    // Hybrids whose first transition comes within a tenth of a second of the path's start.
+    // Here the limit on one side turns at a cusp by the limb, and on the stretch from the cusp
+    // to the limb its radius passes through zero: that stretch is two phases' limits (no path
+    // was made, and the limit was traced over the change with a segment 9 km off its curve).
+    {-379, 5, 13, "hybrid, transition on the stretch from a cusp to the limb"},
+    // Here the first phase's limit, run back from the cusp, ends after the pinch's instant:
+    // taken in the order of their starts the phases' limits were paired wrongly (the ring
+    // crossed itself at the pinch).
+    {38, 12, 14, "hybrid, transition 0.03 s after the start"},
 };
 
 TEST(UmbralPathShapes, ValidAndClosedOnTheSolvedLimits) {
