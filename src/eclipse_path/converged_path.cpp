@@ -80,13 +80,6 @@ void closeRing(Polyline& ring) {
   while (ring.size() > 1 && sameVertex(ring.back(), ring.front())) ring.pop_back();
 }
 
-// A limit that ends at a cusp short of the limb (where the shadow grazes the Earth, its two
-// roots meet and neither goes on) runs back from the cusp on its other root to the limb: that
-// stretch is joined to the piece, which then ends on the shadow's edge on the outline like
-// any other limit. The other root exists on the piece's side of the cusp, from it to the
-// instant where it reaches the limb; on that stretch the instants run back (the line turns
-// at the cusp). Each stretch joined is also added to `stretches` when given (as solved, its
-// instants in order).
 // The other root by one end of a piece that spans t0..t1 (atStart: its first end), as
 // continuedToTheLimb seeks it. The other root lasts from under a microsecond (its place running
 // as the square root of the time from the cusp) to seconds: sought ever nearer the end.
