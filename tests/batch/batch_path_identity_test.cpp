@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "batch_run.h"
+#include "output_digests.h"
 
 namespace saku::batch_test {
 namespace {
@@ -26,24 +26,7 @@ namespace {
 const std::string kDigestFile = std::string(SAKU_SOURCE_DIR) + "/tests/batch/data/path_digests.txt";
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-// 64-bit FNV-1a of a text, as 16 hexadecimal digits.
-std::string digest(const std::string& text) {
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-  return buf;
-}
-
-struct Case {
-  std::string name;
-  std::string args;
-};
-
-std::vector<Case> cases() {
+std::vector<DigestCase> cases() {
   const char* const dates[] = {
       "-1999-06-11",  // total, far in the past (Delta T of half a day)
       "-1953-06-13",  // partial, high latitude
@@ -74,69 +57,32 @@ std::vector<Case> cases() {
       {"geojson-obscuration", "--obscuration --isolines 0.1,0.5,0.9 --outline-step 30"},
       {"kml-curves", "--format kml --isolines none --outline-step none"},
   };
-  std::vector<Case> v;
+  std::vector<DigestCase> v;
   for (const char* date : dates)
     for (const auto& [name, options] : outputs)
       v.push_back({std::string(date) + "/" + name, std::string("path ") + date + " " + options});
   return v;
 }
 
-// name -> line of the digest file: "<name> <bytes> <chunk digest> ...".
-std::map<std::string, std::vector<std::string>> readDigests() {
-  std::map<std::string, std::vector<std::string>> known;
-  std::ifstream in(kDigestFile);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string name;
-    words >> name;
-    std::vector<std::string> rest;
-    for (std::string w; words >> w;) rest.push_back(w);
-    known[name] = rest;
-  }
-  return known;
-}
-
 TEST(PathIdentity, OutputsAreTheBytesOfTheEarlierProgram) {
   if (!catalogueBundled()) GTEST_SKIP() << "no element catalogue in data/";
   const bool write = std::getenv("SAKU_WRITE_PATH_DIGESTS") != nullptr;
-  const auto known = readDigests();
-  std::ostringstream made;
-  made << "# Digests of saku path outputs (tests/batch/batch_path_identity_test.cpp):\n"
-       << "# case, bytes, then FNV-1a 64 of each " << kChunkBytes << " bytes.\n";
-  int compared = 0;
-  for (const Case& c : cases()) {
-    const BatchRun r = runBatch(c.args + " --data '" + dataDir() + "'");
-    ASSERT_EQ(r.status, 0) << c.args << "\n" << r.err;
-    std::vector<std::string> mine{std::to_string(r.out.size())};
-    for (std::size_t at = 0; at < r.out.size(); at += kChunkBytes)
-      mine.push_back(digest(r.out.substr(at, kChunkBytes)));
-    if (write) {
-      made << c.name;
-      for (const std::string& w : mine) made << ' ' << w;
-      made << '\n';
-      continue;
-    }
-    const auto it = known.find(c.name);
-    ASSERT_NE(it, known.end()) << "no digest for " << c.name << " in " << kDigestFile;
-    const std::vector<std::string>& ref = it->second;
-    ++compared;
-    if (mine == ref) continue;
-    // Name the first chunk that differs and show the start of it as written now.
-    std::size_t k = 0;
-    while (k + 1 < mine.size() && k + 1 < ref.size() && mine[k + 1] == ref[k + 1]) ++k;
-    ADD_FAILURE() << c.name << " (saku " << c.args << "): " << r.out.size() << " bytes, were "
-                  << ref[0] << "; bytes from " << k * kChunkBytes << " differ; now:\n"
-                  << r.out.substr(std::min(r.out.size(), k * kChunkBytes), 2000);
-  }
-  if (write) {
-    std::ofstream out(kDigestFile, std::ios::binary);
-    out << made.str();
-    ASSERT_TRUE(out.good()) << "cannot write " << kDigestFile;
-    std::printf("wrote %s\n", kDigestFile.c_str());
-    return;
-  }
-  std::printf("%d outputs compared with %s\n", compared, kDigestFile.c_str());
+  std::ostringstream header;
+  header << "# Digests of saku path outputs (tests/batch/batch_path_identity_test.cpp):\n"
+         << "# case, bytes, then FNV-1a 64 of each " << kChunkBytes << " bytes.\n";
+  compareWithDigests(
+      cases(), kDigestFile, header.str(), write,
+      [](const std::string& out) {
+        std::vector<std::string> parts;
+        for (std::size_t at = 0; at < out.size(); at += kChunkBytes)
+          parts.push_back(out.substr(at, kChunkBytes));
+        return parts;
+      },
+      // The first chunk that differs, from its start as written now.
+      [](std::size_t k, const std::string& out, const std::vector<std::string>&) {
+        return "bytes from " + std::to_string(k * kChunkBytes) + " differ; now:\n" +
+               out.substr(std::min(out.size(), k * kChunkBytes), 2000);
+      });
 }
 
 }  // namespace

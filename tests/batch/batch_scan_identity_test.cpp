@@ -17,25 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "batch_run.h"
+#include "output_digests.h"
 
 namespace saku::batch_test {
 namespace {
 
 const std::string kDigestFile = std::string(SAKU_SOURCE_DIR) + "/tests/batch/data/scan_digests.txt";
 constexpr std::size_t kLinesPerChunk = 200;
-
-// 64-bit FNV-1a of a text, as 16 hexadecimal digits.
-std::string digest(const std::string& text) {
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : text) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-  return buf;
-}
 
 // The output cut after every kLinesPerChunk line ends (the last chunk may be shorter).
 std::vector<std::string> chunks(const std::string& text) {
@@ -51,12 +39,7 @@ std::vector<std::string> chunks(const std::string& text) {
   return v;
 }
 
-struct Case {
-  std::string name;
-  std::string args;
-};
-
-std::vector<Case> cases() {
+std::vector<DigestCase> cases() {
   const std::pair<const char*, const char*> spans[] = {
       {"1y", "--from 2024 --to 2024"},          {"10y", "--from 2020 --to 2029"},
       {"100y", "--from 1951 --to 2050"},        {"1000y", "--from -999 --to 0"},
@@ -69,7 +52,7 @@ std::vector<Case> cases() {
       {"tokyo-visible-modern", "--site 139.77,35.68 --min-magnitude 0.5 --visible --delta-t modern"},
       {"sydney-visible", "--site 151.21,-33.87 --visible --delta-t classic"},
   };
-  std::vector<Case> v;
+  std::vector<DigestCase> v;
   for (const auto& [spanName, span] : spans)
     for (const auto& [selName, sel] : selections)
       for (const char* format : {"table", "csv", "json"})
@@ -78,63 +61,20 @@ std::vector<Case> cases() {
   return v;
 }
 
-// name -> line of the digest file: "<name> <bytes> <chunk digest> ...".
-std::map<std::string, std::vector<std::string>> readDigests() {
-  std::map<std::string, std::vector<std::string>> known;
-  std::ifstream in(kDigestFile);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string name;
-    words >> name;
-    std::vector<std::string> rest;
-    for (std::string w; words >> w;) rest.push_back(w);
-    known[name] = rest;
-  }
-  return known;
-}
-
 TEST(ScanIdentity, RowsAreTheBytesOfTheEarlierProgram) {
   if (!catalogueBundled()) GTEST_SKIP() << "no element catalogue in data/";
   const bool write = std::getenv("SAKU_WRITE_SCAN_DIGESTS") != nullptr;
-  const auto known = readDigests();
-  std::ostringstream made;
-  made << "# Digests of saku eclipses outputs (tests/batch/batch_scan_identity_test.cpp):\n"
-       << "# case, bytes, then FNV-1a 64 of each " << kLinesPerChunk << " lines.\n";
-  int compared = 0;
-  for (const Case& c : cases()) {
-    const BatchRun r = runBatch(c.args + " --data '" + dataDir() + "'");
-    ASSERT_EQ(r.status, 0) << c.args << "\n" << r.err;
-    const std::vector<std::string> parts = chunks(r.out);
-    std::vector<std::string> mine{std::to_string(r.out.size())};
-    for (const std::string& p : parts) mine.push_back(digest(p));
-    if (write) {
-      made << c.name;
-      for (const std::string& w : mine) made << ' ' << w;
-      made << '\n';
-      continue;
-    }
-    const auto it = known.find(c.name);
-    ASSERT_NE(it, known.end()) << "no digest for " << c.name << " in " << kDigestFile;
-    const std::vector<std::string>& ref = it->second;
-    ++compared;
-    if (mine == ref) continue;
-    // Name the first chunk that differs and show its lines as written now.
-    std::size_t k = 0;
-    while (k + 1 < mine.size() && k + 1 < ref.size() && mine[k + 1] == ref[k + 1]) ++k;
-    ADD_FAILURE() << c.name << " (saku " << c.args << "): " << r.out.size() << " bytes, were "
-                  << ref[0] << "; lines " << k * kLinesPerChunk + 1 << " to "
-                  << (k + 1) * kLinesPerChunk << " differ; now:\n"
-                  << (k < parts.size() ? parts[k] : std::string("(none)"));
-  }
-  if (write) {
-    std::ofstream out(kDigestFile, std::ios::binary);
-    out << made.str();
-    ASSERT_TRUE(out.good()) << "cannot write " << kDigestFile;
-    std::printf("wrote %s\n", kDigestFile.c_str());
-    return;
-  }
-  std::printf("%d outputs compared with %s\n", compared, kDigestFile.c_str());
+  std::ostringstream header;
+  header << "# Digests of saku eclipses outputs (tests/batch/batch_scan_identity_test.cpp):\n"
+         << "# case, bytes, then FNV-1a 64 of each " << kLinesPerChunk << " lines.\n";
+  compareWithDigests(
+      cases(), kDigestFile, header.str(), write, chunks,
+      // The lines of the first chunk that differs, as written now.
+      [](std::size_t k, const std::string&, const std::vector<std::string>& parts) {
+        return "lines " + std::to_string(k * kLinesPerChunk + 1) + " to " +
+               std::to_string((k + 1) * kLinesPerChunk) + " differ; now:\n" +
+               (k < parts.size() ? parts[k] : std::string("(none)"));
+      });
 }
 
 }  // namespace
