@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -60,25 +61,8 @@ inline const ScratchStreams& scratchStreams() {
   return streams;
 }
 
-// Starts args[0] with the arguments and waits for it. True when it ended with status 0.
-inline bool runQuietly(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  scratchStreams().addTo(actions);
-  pid_t pid;
-  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  if (!started) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// The same, also giving the process's peak resident set size in kilobytes (0 when it could
-// not be started).
+// Starts args[0] with the arguments and waits for it. True when it ended with status 0;
+// peakKilobytes is the process's peak resident set size (0 when it could not be started).
 inline bool runMeasured(std::vector<std::string> args, long& peakKilobytes) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -96,6 +80,12 @@ inline bool runMeasured(std::vector<std::string> args, long& peakKilobytes) {
   wait4(pid, &status, 0, &usage);
   peakKilobytes = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The same, the peak left aside.
+inline bool runQuietly(std::vector<std::string> args) {
+  long peakKilobytes = 0;
+  return runMeasured(std::move(args), peakKilobytes);
 }
 
 }  // namespace saku::bench

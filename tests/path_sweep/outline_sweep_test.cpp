@@ -30,6 +30,7 @@
 #include "local/local_circumstances.h"
 #include "../path_map/temp_dir.h"
 #include "../support/command_output.h"
+#include "../support/plane_fit.h"
 #include "catalogue_sweep.h"
 
 namespace saku::outline_sweep_test {
@@ -77,27 +78,6 @@ struct Findings {
     junctions += o.junctions;
   }
 };
-
-// The centre of the circles through the points on the fundamental plane, each of the shadow's
-// radius at that point's height (least squares, Gauss-Newton from their mean).
-struct PlanePoint {
-  double x, y, radius;
-};
-void fittedCentre(const std::vector<PlanePoint>& points, double& cx, double& cy) {
-  cx = cy = 0;
-  for (const PlanePoint& p : points) cx += p.x / points.size(), cy += p.y / points.size();
-  for (int pass = 0; pass < 20; ++pass) {
-    double a11 = 0, a12 = 0, a22 = 0, b1 = 0, b2 = 0;
-    for (const PlanePoint& p : points) {
-      const double dx = p.x - cx, dy = p.y - cy, d = std::hypot(dx, dy);
-      const double r = d - p.radius, jx = -dx / d, jy = -dy / d;
-      a11 += jx * jx, a12 += jx * jy, a22 += jy * jy, b1 += jx * r, b2 += jy * r;
-    }
-    const double det = a11 * a22 - a12 * a12;
-    cx -= (a22 * b1 - a12 * b2) / det;
-    cy -= (a11 * b2 - a12 * b1) / det;
-  }
-}
 
 // One vertex as the local circumstances see it at the outline's instant.
 struct Seen {
