@@ -190,7 +190,7 @@ double distanceToLine(const FeatureRing& line, double lon, double lat) {
 // maximum at sunrise or at sunset, as the exchange files carry those curves.
 TEST(MagnitudeIsolines, EndOnTheCurvesOfMaximumAtSunriseOrSunset) {
   // Some 0.12 degrees of the Sun's altitude at the horizon.
-  constexpr double kEndKm = 15.0;
+  constexpr double kEndKm = 0.3;
   Worst worst;
   int ends = 0;
   for (const Case& c : kCases) {
