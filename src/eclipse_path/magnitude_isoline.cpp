@@ -52,27 +52,6 @@ constexpr double kHeights[] = {1.0,  0.9,  0.8,   0.7,   0.6,   0.5,   0.4,  0.3
                                0.15, 0.1,  0.06,  0.03,  0.015, 0.007, 0.003, 0.001, -0.05};
 constexpr int kHeightCount = sizeof kHeights / sizeof kHeights[0];
 
-// coneLimitAtHeight without its trigonometry: the direction Q = phi + asin(arg), phi =
-// atan(b / c), taken by its sine and cosine from b, c and arg alone (the search below calls it
-// some thirty times for each point).
-double limitAtHeight(const BesselianState& s, const ShadowCone& cone, double side, double zeta,
-                     LimitAtHeight& p) {
-  const double c = cone.c - s.muRate * zeta * s.cosD;
-  const double b = s.b - s.dRate * zeta;
-  const double r = std::sqrt(b * b + c * c);
-  const double cosPhi = std::fabs(c) / r, sinPhi = std::copysign(1.0, c) * b / r;
-  const double arg = std::fmax(-1.0, std::fmin(1.0, -side * cone.a * cosPhi / c));
-  const double cosAlpha = std::sqrt(std::fmax(0.0, 1.0 - arg * arg));
-  const double sinQ = sinPhi * cosAlpha + cosPhi * arg;
-  const double cosQ = cosPhi * cosAlpha - sinPhi * arg;
-  p.L = cone.l - zeta * cone.tanF;
-  p.xi = s.x - p.L * side * sinQ;
-  p.eta1 = (s.y - p.L * side * cosQ) / s.rho1;
-  p.B = 1.0 - p.xi * p.xi - p.eta1 * p.eta1;
-  p.zeta1 = p.B > 0.0 ? std::sqrt(p.B) : 0.0;
-  return s.rho2 * (p.zeta1 * s.cosD1MinusD2 - p.eta1 * s.sinD1MinusD2);
-}
-
 // The point's height less the height assumed, for the cone of the level's magnitude at the
 // ratio of the diameters at that height.
 struct Gap {
@@ -92,8 +71,8 @@ struct Gap {
     return lastMagnitude;
   }
   double operator()(double zeta, LimitAtHeight& p) const {
-    if (!level.area) return limitAtHeight(s, cone, side, zeta, p) - zeta;
-    return limitAtHeight(s, magnitudeCone(s, r, magnitudeAt(zeta)), side, zeta, p) - zeta;
+    if (!level.area) return coneLimitAtHeight(s, cone, side, zeta, p) - zeta;
+    return coneLimitAtHeight(s, magnitudeCone(s, r, magnitudeAt(zeta)), side, zeta, p) - zeta;
   }
 };
 
