@@ -288,7 +288,7 @@ bool corrected(Field& field, const IsolineNode& predicted, bool alongZeta, doubl
   double x0 = x00, g0 = f(x0);
   double x1 = x0 + 1e-7, g1 = f(x1);
   bool done = false;
-  for (int pass = 0; pass < 30; ++pass) {
+  for (int pass = 0; pass < 12; ++pass) {
     if (g1 == 0.0) {
       done = true;
       break;
@@ -300,7 +300,7 @@ bool corrected(Field& field, const IsolineNode& predicted, bool alongZeta, doubl
     g0 = g1;
     x1 = x2;
     g1 = f(x1);
-    if (std::fabs(x1 - x0) < 1e-14) {
+    if (std::fabs(x1 - x0) < 1e-12) {
       done = true;
       break;
     }
@@ -318,6 +318,7 @@ bool outlineEnd(Field& field, const IsolineNode& a, double reach, IsolineNode& e
   LimitAtHeight p{};
   double t = a.t, z = a.zeta;
   const double h = 1e-7;
+  int settled = 0;
   for (int pass = 0; pass < 20; ++pass) {
     const double g = field.onOutline(t, z, p), b = p.B;
     const double gz = field.onOutline(t, z + h, p), bz = p.B;
@@ -329,15 +330,31 @@ bool outlineEnd(Field& field, const IsolineNode& a, double reach, IsolineNode& e
     t += dt;
     z += dz;
     if (std::hypot(t - a.t, z - a.zeta) > reach) return false;
-    if (std::fabs(dt) < 1e-14 && std::fabs(dz) < 1e-14) {
-      end = IsolineNode{t, z};
-      return true;
+    // Quadratic convergence: a step below 1e-9 leaves the next at the arithmetic's last bits.
+    if (std::fabs(dt) < 1e-9 && std::fabs(dz) < 1e-9) {
+      if (++settled == 2) {
+        end = IsolineNode{t, z};
+        return true;
+      }
     }
   }
   return false;
 }
 
-constexpr double kStepMax = 0.02;     // hours or Earth radii
+// Whether end, an end on the outline solved from node a, lies ahead of a on the curve that runs
+// from a in direction (dt, dz).
+bool endAhead(Field& field, const IsolineNode& a, const IsolineNode& end, double dt, double dz) {
+  const double ct = end.t - a.t, cz = end.zeta - a.zeta, n = std::hypot(ct, cz);
+  if (!(n > 0.0) || (ct * dt + cz * dz) / n < 0.98) return false;
+  const IsolineNode middle{a.t + 0.5 * ct, a.zeta + 0.5 * cz};
+  IsolineNode q;
+  double B = 0;
+  if (!corrected(field, middle, std::fabs(ct) >= std::fabs(cz), 0.2 * n, q, B) || B < 0.0)
+    return false;
+  return std::hypot(q.t - middle.t, q.zeta - middle.zeta) < 0.02 * n;
+}
+
+constexpr double kStepMax = 0.08;     // hours or Earth radii
 constexpr double kStepFirst = 1e-3;
 constexpr double kStepMin = 1e-12;
 constexpr std::size_t kMaxNodes = 20000;
@@ -348,7 +365,6 @@ constexpr std::size_t kMaxNodes = 20000;
 bool traced(Field& field, std::vector<IsolineNode>& nodes, double dt, double dz, double tA,
             double tB, const IsolineNode& start) {
   double h = kStepFirst, lastGood = kStepFirst;
-  bool offEarth = false;
   while (nodes.size() < kMaxNodes && h >= kStepMin) {
     const IsolineNode a = nodes.back();
     const IsolineNode predicted{a.t + h * dt, a.zeta + h * dz};
@@ -360,8 +376,18 @@ bool traced(Field& field, std::vector<IsolineNode>& nodes, double dt, double dz,
     double B = 0;
     const bool ok = corrected(field, predicted, std::fabs(dt) >= std::fabs(dz), 0.5 * h, q, B);
     const double st = q.t - a.t, sz = q.zeta - a.zeta, n = std::hypot(st, sz);
-    if (ok && B < 0.0) offEarth = true;
-    if (!ok || B < 0.0 || !(n > 0.0) || (st * dt + sz * dz) / n < 0.9) {
+    if (!ok || B < 0.0 || !(n > 0.0) || (st * dt + sz * dz) / n < 0.98) {
+      // Near the Earth's outline the end is solved at once, where it lies ahead within the
+      // step (the chord to it along the curve's direction, and the curve's point half way
+      // on the Earth near the chord's middle).
+      LimitAtHeight p{};
+      field(a.t, a.zeta, p);
+      IsolineNode end;
+      if (h < 1e-4 && p.B < 0.05 && outlineEnd(field, a, 2.0 * h, end) &&
+          endAhead(field, a, end, dt, dz)) {
+        nodes.push_back(end);
+        return true;
+      }
       h *= 0.5;
       continue;
     }
@@ -373,9 +399,8 @@ bool traced(Field& field, std::vector<IsolineNode>& nodes, double dt, double dz,
     h = std::fmin(kStepMax, 1.6 * h);
   }
   IsolineNode end;
-  (void)offEarth;
   if (outlineEnd(field, nodes.back(), 4.0 * lastGood, end) &&
-      (end.t - nodes.back().t) * dt + (end.zeta - nodes.back().zeta) * dz >= 0.0)
+      endAhead(field, nodes.back(), end, dt, dz))
     nodes.push_back(end);
   return true;
 }
@@ -469,6 +494,30 @@ IsolineCurve arcsOf(Field& field, std::vector<IsolineNode> nodes) {
     }
   }
   for (IsolineArc& a : curve.arcs) {
+    // An arc of its two ends alone (a short one, between a fold and an end or another fold)
+    // gets nodes between them, where the curve bows from the chord.
+    for (int pass = 0; pass < 4 && a.nodes.size() < 9; ++pass) {
+      std::vector<IsolineNode> denser{a.nodes.front()};
+      bool added = false;
+      for (std::size_t i = 1; i < a.nodes.size(); ++i) {
+        const IsolineNode &l = a.nodes[i - 1], &r = a.nodes[i];
+        const double ct = r.t - l.t, cz = r.zeta - l.zeta, n = std::hypot(ct, cz);
+        const IsolineNode middle{l.t + 0.5 * ct, l.zeta + 0.5 * cz};
+        IsolineNode q;
+        double B = 0;
+        if (a.nodes.size() < 3 || pass > 0) {
+          if (corrected(field, middle, std::fabs(ct) >= std::fabs(cz), 0.5 * n, q, B) &&
+              B >= 0.0 && std::hypot(q.t - middle.t, q.zeta - middle.zeta) > 1e-3 * n &&
+              (q.t - l.t) * (r.t - q.t) > 0.0) {
+            denser.push_back(q);
+            added = true;
+          }
+        }
+        denser.push_back(r);
+      }
+      a.nodes = std::move(denser);
+      if (!added) break;
+    }
     // The instants strictly monotonic along the arc: a node beside a fold that the arithmetic
     // put past it goes.
     if (a.nodes.size() > 2) {
