@@ -10,12 +10,17 @@ double coneLimitAtHeight(const BesselianState& s, const ShadowCone& cone, double
                          double zeta, LimitAtHeight& p) {
   const double c = cone.c - s.muRate * zeta * s.cosD;
   const double b = s.b - s.dRate * zeta;
-  const double phi = std::atan(b / c);
-  const double arg = std::fmax(-1.0, std::fmin(1.0, -side * cone.a * std::cos(phi) / c));
-  const double Q = phi + std::asin(arg);
+  // The direction Q = phi + asin(arg), phi = atan(b / c), by its sine and cosine from b, c and
+  // arg alone: the solvers call this some thirty times for each point.
+  const double r = std::sqrt(b * b + c * c);
+  const double cosPhi = std::fabs(c) / r, sinPhi = std::copysign(1.0, c) * b / r;
+  const double arg = std::fmax(-1.0, std::fmin(1.0, -side * cone.a * cosPhi / c));
+  const double cosAlpha = std::sqrt(std::fmax(0.0, 1.0 - arg * arg));
+  const double sinQ = sinPhi * cosAlpha + cosPhi * arg;
+  const double cosQ = cosPhi * cosAlpha - sinPhi * arg;
   p.L = cone.l - zeta * cone.tanF;
-  p.xi = s.x - p.L * side * std::sin(Q);
-  p.eta1 = (s.y - p.L * side * std::cos(Q)) / s.rho1;
+  p.xi = s.x - p.L * side * sinQ;
+  p.eta1 = (s.y - p.L * side * cosQ) / s.rho1;
   p.B = 1.0 - p.xi * p.xi - p.eta1 * p.eta1;
   p.zeta1 = p.B > 0.0 ? std::sqrt(p.B) : 0.0;
   return s.rho2 * (p.zeta1 * s.cosD1MinusD2 - p.eta1 * s.sinD1MinusD2);

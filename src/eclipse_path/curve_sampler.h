@@ -692,6 +692,12 @@ inline void appendPieces(const std::vector<const Piece*>& all, int key, PathFeat
     if (p->key == key && p->line.size() >= 2) pieces.push_back(p);
   std::sort(pieces.begin(), pieces.end(),
             [](const Piece* a, const Piece* b) { return a->t0 < b->t0; });
+  // Pieces that begin at one instant (a stretch that runs on from a limit's cusp, solved apart
+  // from it, begins there to the last bits of the arithmetic): the one that ends last first.
+  constexpr double kSameStart = 1e-9;  // hours
+  for (std::size_t i = 1; i < pieces.size(); ++i)
+    if (pieces[i]->t0 - pieces[i - 1]->t0 < kSameStart && pieces[i]->t1 > pieces[i - 1]->t1)
+      std::swap(pieces[i], pieces[i - 1]);
   const std::size_t n = pieces.size();
   auto meet = [&](std::size_t i, std::size_t j) {
     const Vertex& end = pieces[i]->line.back();
