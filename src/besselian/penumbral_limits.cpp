@@ -31,34 +31,36 @@ OutlinePoint outlinePoint(const BesselianState& s, double P) {
   return outlinePointAt(s, std::sin(P), std::cos(P));
 }
 
+// A direction on the outline: the sine and cosine of its angle P.
+struct OutlineDirection {
+  double sn, cs;
+};
+
 // Turns of the searches below up to this angle (radians) take the sine and cosine of the turn
-// from their series, the turned angle's from the angle sum: the series' first omitted terms
-// are below 3e-19 there.
+// from their series: the series' first omitted terms are below 3e-19 there.
 constexpr double kLargestSeriesTurn = 0.1;
 
-// Turns (sn, cs), the sine and cosine of an angle, by delta radians (|delta| at most
-// kLargestSeriesTurn), without calling the library.
-void turnBy(double& sn, double& cs, double delta) {
-  const double d2 = delta * delta;
-  const double sinDelta =
-      delta * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0 * (1.0 - d2 / 42.0 * (1.0 - d2 / 72.0))));
-  const double versine =  // 1 - cos(delta)
-      d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0 * (1.0 - d2 / 56.0 * (1.0 - d2 / 90.0))));
-  const double turnedSn = sn - (sn * versine - cs * sinDelta);
-  const double turnedCs = cs - (cs * versine + sn * sinDelta);
-  sn = turnedSn;
-  cs = turnedCs;
+// The direction d turned by delta radians: by the angle sum, with the sine and cosine of a
+// small turn from their series, of a larger one from the library.
+OutlineDirection turned(const OutlineDirection& d, double delta) {
+  double sinDelta, versine;  // sin(delta), 1 - cos(delta)
+  if (std::fabs(delta) <= kLargestSeriesTurn) {
+    const double d2 = delta * delta;
+    sinDelta =
+        delta * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0 * (1.0 - d2 / 42.0 * (1.0 - d2 / 72.0))));
+    versine =
+        d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0 * (1.0 - d2 / 56.0 * (1.0 - d2 / 90.0))));
+  } else {
+    sinDelta = std::sin(delta);
+    versine = 1.0 - std::cos(delta);
+  }
+  return OutlineDirection{d.sn - (d.sn * versine - d.cs * sinDelta),
+                          d.cs - (d.cs * versine + d.sn * sinDelta)};
 }
 
-// The sine and cosine of the angle P that a search reached by a step of `step` radians from
-// the angle whose sine and cosine are (sn, cs): turned for a small step, from P otherwise.
-void followStep(double& sn, double& cs, double P, double step) {
-  if (std::fabs(step) <= kLargestSeriesTurn) {
-    turnBy(sn, cs, step);
-  } else {
-    sn = std::sin(P);
-    cs = std::cos(P);
-  }
+// A step of a search limited to +-limit (NaN stays NaN).
+double limited(double step, double limit) {
+  return step > limit ? limit : (step < -limit ? -limit : step);
 }
 
 // The radius of one shadow at an outline point: the umbra's |l2 - zeta*tanF2| or the
@@ -91,73 +93,101 @@ EdgeGap edgeGap(const BesselianState& s, const EclipseRecord& r, Shadow shadow, 
   return g;
 }
 
-// The outline's angle where a shadow's edge comes farthest over it (the gap least), with its
-// sine and cosine: the point nearest the axis but for the radius's slight change along the
+// The outline's direction where a shadow's edge comes farthest over it (the gap least), and
+// the gap there: the point nearest the axis but for the radius's slight change along the
 // outline (a few 1e-5 radians from it), where the edge's two crossings meet at a contact.
-struct OutlineAngle {
-  double P, sn, cs;
+// Newton on the gap's derivative, from the direction of the axis, to within 1e-8 radians of
+// the least (the gap there within 1e-16 of it).
+struct LeastGap {
+  OutlineDirection at;
+  EdgeGap gap;
 };
 
-// Newton on the gap's derivative, from the direction of the axis.
-OutlineAngle leastGapAngle(const BesselianState& s, const EclipseRecord& r, Shadow shadow) {
-  OutlineAngle a;
-  a.P = std::atan2(s.x, s.y / s.rho1);
-  a.sn = std::sin(a.P);
-  a.cs = std::cos(a.P);
+LeastGap leastGap(const BesselianState& s, const EclipseRecord& r, Shadow shadow) {
+  const double yOnCircle = s.y / s.rho1, m = std::sqrt(s.x * s.x + yOnCircle * yOnCircle);
+  LeastGap least{m > 0.0 ? OutlineDirection{s.x / m, yOnCircle / m} : OutlineDirection{0.0, 1.0},
+                 EdgeGap{}};
   for (int i = 0; i < 50; ++i) {
-    const EdgeGap g = edgeGap(s, r, shadow, a.sn, a.cs);
-    if (!(g.curvature > 0.0)) break;  // not near a least gap: keep the direction of the axis
-    const double step = std::fmax(-0.5, std::fmin(0.5, g.slope / g.curvature));
-    a.P -= step;
-    followStep(a.sn, a.cs, a.P, -step);
-    if (std::fabs(step) < 1e-15) break;
+    least.gap = edgeGap(s, r, shadow, least.at.sn, least.at.cs);
+    if (!(least.gap.curvature > 0.0)) break;  // not near a least gap: keep the direction
+    const double step = limited(least.gap.slope / least.gap.curvature, 0.5);
+    // Newton's next step would be about step^2: the least is within |step| already.
+    if (std::fabs(step) < 1e-8) break;
+    least.at = turned(least.at, -step);
   }
-  return a;
+  return least;
 }
 
-// The crossing of a shadow's edge with the outline on one side of the point of least gap
-// (leastGapAngle), at the angle near + side*u, 0 < u < pi, where the gap (edgeGap) is 0:
-// fNear (<= 0) the gap at u = 0, the gap > 0 at u = pi. Newton with the gap's own derivative
-// from the crossing of circles of the same least distance and radius on a sphere, kept inside
-// the bracket of the signs seen (bisection where a step would leave it), until a step is below
-// `tolerance` radians. The gap grows all the way from its least to the far side (but within
-// the flattening of the far side itself, where it is positive), so the crossing is the only
-// one of the half outline.
-double edgeCrossingAngle(const BesselianState& s, const EclipseRecord& r, Shadow shadow,
-                         int16_t side, const OutlineAngle& near, double fNear,
-                         double tolerance) {
+// The crossing of a shadow's edge with the outline on one side of the least gap, at u
+// radians from it (side +1 towards greater angles), 0 < u < pi, where the gap is 0: the gap
+// at u = 0 is least.gap.gap <= 0, at u = pi it is > 0. Halley's steps (the gap's slope and
+// curvature) from the crossing of circles of the same least distance and radius on a sphere,
+// kept inside the bracket of the signs seen (bisection where a step would leave it), until a
+// step is below `tolerance` radians or the error after it, by the step's size cubed, is far
+// below. The gap grows all the way from its least to the far side (but within the
+// flattening of the far side itself, where it is positive), so the crossing is the only one
+// of the half outline.
+OutlineDirection edgeCrossing(const BesselianState& s, const EclipseRecord& r, Shadow shadow,
+                              int16_t side, const LeastGap& least, double tolerance) {
   // On a sphere of radius 1 with the axis m from its centre, the squared distance at u from
   // the nearest point is the least one plus 4m sin^2(u/2): the gap is fNear + 4m sin^2(u/2).
+  const double fNear = least.gap.gap;
   const double m = std::sqrt(s.x * s.x + s.y * s.y);
   const double h = m > 0.0 ? std::sqrt(-fNear / (4.0 * m)) : 1.0;  // sin(u/2)
-  double u = 0.5 * kPi, sn = 0, cs = 0;
+  double u = 0.5 * kPi;
+  OutlineDirection d;
   if (h > 0.0 && h < 1.0) {
     u = 2.0 * std::asin(h);
-    // Turned by side*u from the nearest point: sin u = 2h cos(u/2), 1 - cos u = 2h^2.
+    // Turned by side*u from the least: sin u = 2h cos(u/2), 1 - cos u = 2h^2.
     const double sinU = side * 2.0 * h * std::sqrt(1.0 - h * h), versine = 2.0 * h * h;
-    sn = near.sn - (near.sn * versine - near.cs * sinU);
-    cs = near.cs - (near.cs * versine + near.sn * sinU);
+    d = OutlineDirection{least.at.sn - (least.at.sn * versine - least.at.cs * sinU),
+                         least.at.cs - (least.at.cs * versine + least.at.sn * sinU)};
   } else {
-    sn = std::sin(near.P + side * u);
-    cs = std::cos(near.P + side * u);
+    d = turned(least.at, side * u);
   }
   double inside = 0, outside = kPi;  // the bracket in u: the gap <= 0 at inside, > 0 at outside
   for (int i = 0; i < 100; ++i) {
-    const EdgeGap g = edgeGap(s, r, shadow, sn, cs);
+    const EdgeGap g = edgeGap(s, r, shadow, d.sn, d.cs);
     if (g.gap == 0.0) break;
     if (g.gap < 0.0)
       inside = u;
     else
       outside = u;
-    double next = u - g.gap / (side * g.slope);
+    const double slope = side * g.slope;  // by u
+    const double newton = g.gap / slope;
+    const double bend = 0.5 * newton * g.curvature / slope;
+    const double step = std::fabs(bend) < 0.5 ? newton / (1.0 - bend) : newton;
+    double next = u - step;
     if (!(next > std::fmin(inside, outside) && next < std::fmax(inside, outside)))
       next = 0.5 * (inside + outside);
-    const double step = next - u;
+    const double moved = next - u;
+    d = turned(d, side * moved);
     u = next;
-    if (std::fabs(step) < tolerance || std::fabs(outside - inside) < tolerance) break;
-    followStep(sn, cs, near.P + side * u, side * step);
+    // Halley's error after a step is about (curvature/slope)^2 times the step cubed.
+    const double ratio = g.curvature / slope;
+    if (std::fabs(moved) < tolerance || std::fabs(outside - inside) < tolerance ||
+        (moved == -step && std::fabs(moved * moved * moved) * ratio * ratio < 1e-2 * tolerance))
+      break;
   }
-  return near.P + side * u;
+  return d;
+}
+
+// The crossing of shadowEdgeOutlineAngle as a direction and its margin.
+PointStatus shadowEdgeDirection(const BesselianState& s, const EclipseRecord& r, Shadow shadow,
+                                int16_t side, double tolerance, OutlineDirection& crossing,
+                                double* margin) {
+  const LeastGap least = leastGap(s, r, shadow);
+  const OutlinePoint o = outlinePointAt(s, least.at.sn, least.at.cs);
+  const double dx = o.xi - s.x, dy = o.eta - s.y;
+  const double gapMargin = shadowRadius(s, r, shadow, o.zeta) - std::sqrt(dx * dx + dy * dy);
+  if (margin != nullptr) *margin = gapMargin;
+  if (gapMargin < 0.0) return kNoPoint;
+  // From the least gap (inside the shadow) half way round the outline, to beyond the shadow:
+  // the Earth is far wider than the penumbra, so the far side is always outside.
+  const double fFar = edgeGap(s, r, shadow, -least.at.sn, -least.at.cs).gap;
+  if (!(least.gap.gap <= 0.0 && fFar > 0.0)) return kNoPoint;
+  crossing = least.gap.gap == 0.0 ? least.at : edgeCrossing(s, r, shadow, side, least, tolerance);
+  return kPointFound;
 }
 
 // The geographic point of an outline point: zeta1 = 0 in the phi1 frame, geodetic latitude.
@@ -220,8 +250,8 @@ PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT
 PointStatus outlinePointNearestAxis(BesselianCore& core, Shadow shadow, double deltaT,
                                     GeoPoint& point, double& margin) {
   const BesselianState& s = core.state;
-  const OutlineAngle near = leastGapAngle(s, *core.record, shadow);
-  const OutlinePoint o = outlinePointAt(s, near.sn, near.cs);
+  const LeastGap least = leastGap(s, *core.record, shadow);
+  const OutlinePoint o = outlinePointAt(s, least.at.sn, least.at.cs);
   const double dx = o.xi - s.x, dy = o.eta - s.y;
   margin = shadowRadius(s, *core.record, shadow, o.zeta) - std::sqrt(dx * dx + dy * dy);
   point = plotOutlinePoint(core, o, deltaT);
@@ -231,18 +261,10 @@ PointStatus outlinePointNearestAxis(BesselianCore& core, Shadow shadow, double d
 PointStatus shadowEdgeOutlineAngle(const BesselianState& s, const EclipseRecord& r,
                                    Shadow shadow, int16_t side, double tolerance, double& P,
                                    double* margin) {
-  const OutlineAngle near = leastGapAngle(s, r, shadow);
-  const OutlinePoint o = outlinePointAt(s, near.sn, near.cs);
-  const double dx = o.xi - s.x, dy = o.eta - s.y;
-  const double gapMargin = shadowRadius(s, r, shadow, o.zeta) - std::sqrt(dx * dx + dy * dy);
-  if (margin != nullptr) *margin = gapMargin;
-  if (gapMargin < 0.0) return kNoPoint;
-  // From the point of least gap (inside the shadow) half way round the outline, to beyond the
-  // shadow: the Earth is far wider than the penumbra, so the far side is always outside.
-  const double fNear = edgeGap(s, r, shadow, near.sn, near.cs).gap;
-  const double fFar = edgeGap(s, r, shadow, -near.sn, -near.cs).gap;
-  if (!(fNear <= 0.0 && fFar > 0.0)) return kNoPoint;
-  P = fNear == 0.0 ? near.P : edgeCrossingAngle(s, r, shadow, side, near, fNear, tolerance);
+  OutlineDirection d;
+  if (shadowEdgeDirection(s, r, shadow, side, tolerance, d, margin) != kPointFound)
+    return kNoPoint;
+  P = std::atan2(d.sn, d.cs);
   return kPointFound;
 }
 
@@ -250,10 +272,10 @@ PointStatus shadowEdgeOnOutline(BesselianCore& core, Shadow shadow, int16_t side
                                 double tolerance, GeoPoint& point, double* margin,
                                 double* distanceRateOut) {
   const BesselianState& s = core.state;
-  double P = 0;
-  if (shadowEdgeOutlineAngle(s, *core.record, shadow, side, tolerance, P, margin) != kPointFound)
+  OutlineDirection d;
+  if (shadowEdgeDirection(s, *core.record, shadow, side, tolerance, d, margin) != kPointFound)
     return kNoPoint;
-  const OutlinePoint crossing = outlinePoint(s, P);
+  const OutlinePoint crossing = outlinePointAt(s, d.sn, d.cs);
   point = plotOutlinePoint(core, crossing, deltaT);
   if (distanceRateOut != nullptr) *distanceRateOut = distanceRate(s, crossing).rate;
   return kPointFound;
@@ -301,13 +323,10 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
     // The map's point on the sphere is the first guess; Newton steps on the rate of the
     // distance along the outline.
     double P = std::asin(std::fmax(-1.0, std::fmin(1.0, w))) + Qr;
-    double sn = std::sin(P), cs = std::cos(P);
     bool settled = false;
-    // Each pass depends on P alone (its sine and cosine follow a small step by the series, to
-    // the last bits, a large one from P itself): once P comes back to a value it had, the
-    // passes go round the same values for ever and never settle (where there is no point they
-    // mostly swing between two). Brent's test: P against the one kept at every power of two
-    // passes.
+    // Each pass depends on P alone: once P comes back to a value it had, the passes go round
+    // the same values for ever and never settle (where there is no point they mostly swing
+    // between two). Brent's test: P against the one kept at every power of two passes.
     double kept = P;
     int sinceKept = 0, keptFor = 1;
     for (int pass = 0; pass < refine.passes; ++pass) {
@@ -323,7 +342,6 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
         break;
       }
       if (P == kept) break;
-      followStep(sn, cs, P, -step);
       if (++sinceKept == keptFor) {
         kept = P;
         keptFor *= 2;
