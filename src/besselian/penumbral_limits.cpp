@@ -202,6 +202,7 @@ GeoPoint plotOutlinePoint(BesselianCore& core, const OutlinePoint& o, double del
 // and its derivative by the outline's angle.
 struct DistanceRate {
   double rate, slope;
+  double noise;  // the rate's rounding error at most, about
 };
 
 DistanceRate distanceRate(const BesselianState& s, const OutlinePoint& o) {
@@ -213,6 +214,9 @@ DistanceRate distanceRate(const BesselianState& s, const OutlinePoint& o) {
   const double etaRateSlope = s.muRate * o.eta1 * s.sinD - s.dRate * zetaSlope;
   DistanceRate d;
   d.rate = (s.x - o.xi) * (s.xRate - xiRate) + (s.y - o.eta) * (s.yRate - etaRate);
+  d.noise = 8.0 * 2.220446049250313e-16 *
+            (std::fabs((s.x - o.xi) * (s.xRate - xiRate)) +
+             std::fabs((s.y - o.eta) * (s.yRate - etaRate)));
   d.slope = -o.eta1 * (s.xRate - xiRate) - (s.x - o.xi) * xiRateSlope -
             etaSlope * (s.yRate - etaRate) - (s.y - o.eta) * etaRateSlope;
   return d;
@@ -323,25 +327,30 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
     // The map's point on the sphere is the first guess; Newton steps on the rate of the
     // distance along the outline.
     double P = std::asin(std::fmax(-1.0, std::fmin(1.0, w))) + Qr;
+    OutlineDirection d{std::sin(P), std::cos(P)};
     bool settled = false;
-    // Each pass depends on P alone: once P comes back to a value it had, the passes go round
-    // the same values for ever and never settle (where there is no point they mostly swing
-    // between two). Brent's test: P against the one kept at every power of two passes.
+    // Each pass depends on P alone (its sine and cosine follow a small step by the series, to
+    // the last bits, a large one from P itself): once P comes back to a value it had, the
+    // passes go round the same values for ever and never settle (where there is no point they
+    // mostly swing between two). Brent's test: P against the one kept at every power of two
+    // passes.
     double kept = P;
     int sinceKept = 0, keptFor = 1;
     for (int pass = 0; pass < refine.passes; ++pass) {
-      const double h = 1e-6;
-      const double f = distanceRate(s, outlinePoint(s, P)).rate;
-      const double slope = (distanceRate(s, outlinePoint(s, P + h)).rate -
-                            distanceRate(s, outlinePoint(s, P - h)).rate) / (2.0 * h);
-      if (slope == 0.0 || !std::isfinite(slope)) break;
-      const double step = std::fmax(-0.3, std::fmin(0.3, f / slope));
+      const DistanceRate rate = distanceRate(s, outlinePointAt(s, d.sn, d.cs));
+      if (rate.slope == 0.0 || !std::isfinite(rate.slope)) break;
+      const double step = limited(rate.rate / rate.slope, 0.3);
       P -= step;
-      if (std::fabs(step) < refine.tolerance) {
+      // A rate within its rounding is a root as near as one can be told: by the point where
+      // two roots meet (the curve's end where the motion's line leaves the limb), the steps
+      // would go on at random there.
+      if (std::fabs(step) < refine.tolerance || std::fabs(rate.rate) <= rate.noise) {
         settled = true;
         break;
       }
       if (P == kept) break;
+      d = std::fabs(step) <= kLargestSeriesTurn ? turned(d, -step)
+                                                : OutlineDirection{std::sin(P), std::cos(P)};
       if (++sinceKept == keptFor) {
         kept = P;
         keptFor *= 2;
