@@ -45,11 +45,15 @@ constexpr double kLargestSeriesTurn = 0.1;
 OutlineDirection turned(const OutlineDirection& d, double delta) {
   double sinDelta, versine;  // sin(delta), 1 - cos(delta)
   if (std::fabs(delta) <= kLargestSeriesTurn) {
+    // The series' coefficients as products by the reciprocals (no divisions).
     const double d2 = delta * delta;
-    sinDelta =
-        delta * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0 * (1.0 - d2 / 42.0 * (1.0 - d2 / 72.0))));
-    versine =
-        d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0 * (1.0 - d2 / 56.0 * (1.0 - d2 / 90.0))));
+    sinDelta = delta * (1.0 - d2 * (1.0 / 6.0) *
+                                  (1.0 - d2 * (1.0 / 20.0) *
+                                             (1.0 - d2 * (1.0 / 42.0) * (1.0 - d2 * (1.0 / 72.0)))));
+    versine = d2 * 0.5 *
+              (1.0 - d2 * (1.0 / 12.0) *
+                         (1.0 - d2 * (1.0 / 30.0) *
+                                    (1.0 - d2 * (1.0 / 56.0) * (1.0 - d2 * (1.0 / 90.0)))));
   } else {
     sinDelta = std::sin(delta);
     versine = 1.0 - std::cos(delta);
@@ -153,20 +157,21 @@ OutlineDirection edgeCrossing(const BesselianState& s, const EclipseRecord& r, S
       inside = u;
     else
       outside = u;
-    const double slope = side * g.slope;  // by u
-    const double newton = g.gap / slope;
-    const double bend = 0.5 * newton * g.curvature / slope;
+    const double perSlope = 1.0 / (side * g.slope);  // the slope by u
+    const double newton = g.gap * perSlope;
+    const double ratio = g.curvature * perSlope;
+    const double bend = 0.5 * newton * ratio;
     const double step = std::fabs(bend) < 0.5 ? newton / (1.0 - bend) : newton;
     double next = u - step;
-    if (!(next > std::fmin(inside, outside) && next < std::fmax(inside, outside)))
-      next = 0.5 * (inside + outside);
+    const bool within = inside < outside ? next > inside && next < outside
+                                         : next > outside && next < inside;
+    if (!within) next = 0.5 * (inside + outside);
     const double moved = next - u;
     d = turned(d, side * moved);
     u = next;
     // Halley's error after a step is about (curvature/slope)^2 times the step cubed.
-    const double ratio = g.curvature / slope;
     if (std::fabs(moved) < tolerance || std::fabs(outside - inside) < tolerance ||
-        (moved == -step && std::fabs(moved * moved * moved) * ratio * ratio < 1e-2 * tolerance))
+        (within && std::fabs(moved * moved * moved) * ratio * ratio < 1e-2 * tolerance))
       break;
   }
   return d;
