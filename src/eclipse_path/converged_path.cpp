@@ -576,6 +576,12 @@ struct ConvergedPathWork::Parts {
   // turns back at a cusp (the lines keep the limit and that stretch as parts of their own).
   std::vector<Piece> penumbralZoneLimits[2];
   std::vector<Piece> umbralSpans, penumbralSpans;  // where the edge cuts the outline (side +1)
+  // The penumbral edge's scan in parts, and side -1's line of each stretch the scan found: the
+  // zone and the sunrise/sunset curve are made from the stretches while side +1's lines are
+  // traced, and made again from the spans traced where these differ (a stretch split where
+  // the tracing met a gap in it).
+  std::vector<CurveSampler::ScanPart> penumbralEdgeScans;
+  std::vector<Piece> penumbralBackLines;  // t0, t1 of a stretch and side -1's line on it
   std::vector<Piece> maxAt[2];
   // What is made of them.
   std::vector<FeatureRing> riseSet, umbralPath, partialZone;
@@ -598,6 +604,14 @@ ConvergedPathWork::ConvergedPathWork(const BesselianCore& core, const PathFrame&
 ConvergedPathWork::~ConvergedPathWork() = default;
 
 namespace {
+
+// Whether two lists of spans are the same stretches (instants and keys).
+bool sameSpans(const std::vector<Piece>& a, const std::vector<Piece>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].t0 != b[i].t0 || a[i].t1 != b[i].t1 || a[i].key != b[i].key) return false;
+  return true;
+}
 
 // The pieces of both sides in one list: side +1's, then side -1's.
 std::vector<Piece> bothSides(const std::vector<Piece> (&sides)[2]) {
@@ -668,10 +682,29 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
     });
   };
   // Tasks are taken in the order of the list: first those of the longest chains (the partial
-  // zone waits for the penumbra's spans and limits), one of the longest tasks first.
-  const std::size_t penumbralSpans = add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
+  // zone waits for the penumbra's limits and the stretches of its edge).
+  w.penumbralEdgeScans.assign(kScanParts, CurveSampler::ScanPart{});
+  std::vector<std::size_t> edgeScan;
+  for (int k = 0; k < kScanParts; ++k)
+    edgeScan.push_back(add({}, [k, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.penumbralEdgeScans[k] =
+          CurveSampler(f.penumbralEdge[0], tol).scanPart(tA, tB, k, kScanParts);
+    }));
+  const std::size_t penumbralSpans = add(edgeScan, [deltaT, tol, &w](BesselianCore& core) {
     const PathCurveFunctions f(core, deltaT);
-    w.penumbralSpans = CurveSampler(f.penumbralEdge[0], tol).pieces(tA, tB);
+    w.penumbralSpans =
+        CurveSampler(f.penumbralEdge[0], tol).traced(CurveSampler::joinedScans(w.penumbralEdgeScans));
+  });
+  const std::size_t backLines = add(edgeScan, [deltaT, tol, &w](BesselianCore& core) {
+    const PathCurveFunctions f(core, deltaT);
+    const CurveSampler back(f.penumbralEdge[1], tol);
+    w.penumbralBackLines = CurveSampler::joinedScans(w.penumbralEdgeScans);
+    for (Piece& s : w.penumbralBackLines) {
+      s.v0 = f.penumbralEdge[1](s.t0);
+      s.v1 = f.penumbralEdge[1](s.t1);
+      if (s.v0.found && s.v1.found) s.line = back.line(s.t0, s.v0, s.t1, s.v1, 0);
+    }
   });
   for (int i = 0; i < 2; ++i)
     penumbral.push_back(limitTasks(
@@ -750,9 +783,7 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
     });
   }
   {
-    std::vector<std::size_t> after = penumbral;
-    after.push_back(penumbralSpans);
-    add(after, [deltaT, tol, &w](BesselianCore& core) {
+    auto zone = [deltaT, tol, &w](BesselianCore& core, const std::vector<Piece>& spans) {
       const PathCurveFunctions f(core, deltaT);
       const CurveSampler penumbralEdgeSampler[2] = {{f.penumbralEdge[0], tol},
                                                     {f.penumbralEdge[1], tol}};
@@ -761,23 +792,37 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
       penumbra.edge[0] = f.penumbralEdge[0];
       penumbra.edge[1] = f.penumbralEdge[1];
       penumbra.bounds = f.penumbraBounds;
-      penumbra.edgeSpans = w.penumbralSpans;
+      penumbra.edgeSpans = spans;
       const CurveSampler* samplers[2] = {&penumbralEdgeSampler[0], &penumbralEdgeSampler[1]};
       w.partialZone = ZoneRing(penumbra, samplers).polygons();
+    };
+    // The ring takes the spans' instants alone.
+    std::vector<std::size_t> after = penumbral;
+    after.insert(after.end(), edgeScan.begin(), edgeScan.end());
+    const std::size_t early = add(after, [zone, &w](BesselianCore& core) {
+      zone(core, CurveSampler::joinedScans(w.penumbralEdgeScans));
+    });
+    add({early, penumbralSpans}, [zone, &w](BesselianCore& core) {
+      if (!sameSpans(w.penumbralSpans, CurveSampler::joinedScans(w.penumbralEdgeScans)))
+        zone(core, w.penumbralSpans);
     });
   }
 
   // The sunrise/sunset curve: each span where the penumbra's edge cuts the outline is a loop,
   // side +1 forward and side -1 back, closed at the contacts where the two sides meet.
-  add({penumbralSpans}, [deltaT, tol, &w](BesselianCore& core) {
+  add({penumbralSpans, backLines}, [deltaT, tol, &w](BesselianCore& core) {
     const PathCurveFunctions f(core, deltaT);
     const CurveSampler back(f.penumbralEdge[1], tol);
     w.riseSet.clear();
     for (const Piece& s : w.penumbralSpans) {
-      const CurveValue back0 = f.penumbralEdge[1](s.t0), back1 = f.penumbralEdge[1](s.t1);
+      const Piece* made = nullptr;
+      for (const Piece& b : w.penumbralBackLines)
+        if (b.t0 == s.t0 && b.t1 == s.t1) made = &b;
+      const CurveValue back0 = made ? made->v0 : f.penumbralEdge[1](s.t0);
+      const CurveValue back1 = made ? made->v1 : f.penumbralEdge[1](s.t1);
       Polyline loop = s.line;
       if (back0.found && back1.found)
-        appendContinued(loop, back.line(s.t0, back0, s.t1, back1, 0), true);
+        appendContinued(loop, made ? made->line : back.line(s.t0, back0, s.t1, back1, 0), true);
       // The two sides meet where the edge touches the outline: the loop closes on its start.
       if (loop.size() >= 3) {
         loop.back().lat = loop.front().lat;
