@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "besselian/elements.h"
 #include "local/site_circumstances.h"
@@ -101,36 +103,68 @@ double rootBetween(const Gap& gap, double lo, double gLo, double hi, double gHi)
 
 }  // namespace
 
-PointStatus magnitudeIsolinePoint(const BesselianCore& core, const IsolineLevel& level,
-                                  int16_t side, int branch, double deltaT, GeoPoint& point,
-                                  double* ratio) {
-  const BesselianState& s = core.state;
-  const EclipseRecord& r = *core.record;
-  const Gap gap(s, r, level, static_cast<double>(side));
-  // The roots of height(zeta) - zeta from the top down: the point on the Earth is a root
-  // where B >= 0; below the top one the direction Q of a lower height can turn the point
-  // towards the Earth's edge and back (a second root, its maximum nearer the horizon); off
-  // the Earth the height found is the outline's, about 0 (a root there is no point). Where
-  // the gap rises to a maximum between two heights of the search without reaching 0, the
-  // maximum is sought: two roots close together (the curve folds back at this instant).
+namespace {
+
+// The gap as a function of the instant and the height: the elements evaluated again only
+// when the instant changes.
+class Field {
+ public:
+  Field(BesselianCore& core, const IsolineLevel& level, int16_t side)
+      : core_(core), level_(level), side_(static_cast<double>(side)) {}
+  void at(double t) {
+    if (gap_ && t == t_) return;
+    evaluateElements(core_, t);
+    gap_.emplace(core_.state, *core_.record, level_, side_);
+    t_ = t;
+  }
+  double operator()(double t, double zeta, LimitAtHeight& p) {
+    at(t);
+    return (*gap_)(zeta, p);
+  }
+  double operator()(double t, double zeta) {
+    LimitAtHeight p{};
+    return (*this)(t, zeta, p);
+  }
+  // The same with the point's own height taken as if it were on the Earth's outline
+  // (zeta1 = 0): smooth through the outline, where the curve ends with B = 0.
+  double onOutline(double t, double zeta, LimitAtHeight& p) {
+    const double g = (*this)(t, zeta, p);
+    return g - core_.state.rho2 * p.zeta1 * core_.state.cosD1MinusD2;
+  }
+  const Gap& gap() const { return *gap_; }
+  const BesselianCore& core() const { return core_; }
+
+ private:
+  BesselianCore& core_;
+  IsolineLevel level_;
+  double side_;
+  double t_ = 0;
+  std::optional<Gap> gap_;
+};
+
+// Every root of the gap on the Earth at the instant of gap, from the top down: the sign
+// changes over a list of heights, with the height where the point leaves the Earth put in,
+// and the maximum of the gap between two heights where it rises without reaching 0.
+void rootsAt(const Gap& gap, std::vector<double>& roots) {
+  roots.clear();
   LimitAtHeight p{};
   double zPrev = kHeights[0], gPrev = gap(zPrev, p);
   double zPrev2 = zPrev, gPrev2 = gPrev;
   bool bPrev = p.B > 0.0;
-  int found = 0;
-  double zeta = 0;
-  bool solved = false;
+  auto keep = [&](double zeta) {
+    gap(zeta, p);
+    if (p.B >= 0.0) roots.push_back(zeta);
+  };
   int cutAt = 0;  // the height below which the Earth's outline was inserted
-  for (int i = 1, visited = 1; i < kHeightCount && !solved; ++visited) {
+  for (int i = 1, visited = 1; i < kHeightCount; ++visited) {
     double z = kHeights[i];
     double g = gap(z, p);
     bool onEarth = p.B > 0.0;
     if (!onEarth && bPrev && cutAt != i) {
       // Below here the point leaves the Earth, where a root is no point: the height where it
-      // reaches the Earth's outline (B = 0, by regula falsi, the Illinois variant, B being
-      // smooth in the height) is searched first, so that a root just above it (the point
-      // near the outline, its maximum near the horizon) is told from the one about the plane
-      // off the Earth however near they come.
+      // reaches the outline (B = 0, by regula falsi, the Illinois variant, B being smooth in
+      // the height) is put in, so that a root just above it is told from the one about the
+      // plane off the Earth however near they come.
       double on = zPrev, off = z;
       const double bOffFirst = p.B;
       gap(on, p);
@@ -161,10 +195,7 @@ PointStatus magnitudeIsolinePoint(const BesselianCore& core, const IsolineLevel&
       ++i;
     }
     if ((g > 0.0) != (gPrev > 0.0)) {
-      if (found++ == branch) {
-        zeta = rootBetween(gap, z, g, zPrev, gPrev);
-        solved = true;
-      }
+      if (bPrev || onEarth) keep(rootBetween(gap, z, g, zPrev, gPrev));
     } else if (visited >= 2 && g < 0.0 && gPrev < 0.0 && gPrev > g && gPrev > gPrev2 && bPrev &&
                gPrev > -0.05) {
       // A maximum of the gap between z and zPrev2: golden-section search for it.
@@ -189,14 +220,8 @@ PointStatus magnitudeIsolinePoint(const BesselianCore& core, const IsolineLevel&
       }
       const double zMax = 0.5 * (a + b), gMax = gap(zMax, p);
       if (gMax > 0.0) {
-        // Two roots: above the maximum and below it.
-        if (found++ == branch) {
-          zeta = rootBetween(gap, zMax, gMax, zPrev2, gPrev2);
-          solved = true;
-        } else if (found++ == branch) {
-          zeta = rootBetween(gap, z, g, zMax, gMax);
-          solved = true;
-        }
+        keep(rootBetween(gap, zMax, gMax, zPrev2, gPrev2));
+        keep(rootBetween(gap, z, g, zMax, gMax));
       }
     }
     zPrev2 = zPrev;
@@ -205,17 +230,415 @@ PointStatus magnitudeIsolinePoint(const BesselianCore& core, const IsolineLevel&
     gPrev = g;
     bPrev = onEarth;
   }
-  if (!solved) return kNoPoint;
-  gap(zeta, p);
-  if (p.B < 0.0) return kNoPoint;
-  const double H = std::atan2(p.xi, -p.eta1 * s.sinD1 + p.zeta1 * s.cosD1) * kDegPerRad;
-  const double phi1 = std::asin(std::fmax(-1.0, std::fmin(1.0, p.eta1 * s.cosD1 + p.zeta1 * s.sinD1)));
-  point = toGeographic(core, phi1, H, deltaT);
-  if (ratio != nullptr) {
-    const double L1 = s.l1 - zeta * r.tanF1, L2 = s.l2 - zeta * r.tanF2;
-    *ratio = (L1 - L2) / (L1 + L2);
+}
+
+// The root of the gap at the instant of gap nearest the height guess on the side that slope
+// gives (slope +1: the gap rises through 0 there; 0: either side, the nearer root): the
+// first sign change stepping out from the guess (a Newton step, then widening steps), then
+// regula falsi. False when there is none within the heights of the Earth.
+bool rootNear(const Gap& gap, double guess, int slope, double& zeta) {
+  LimitAtHeight p{};
+  const double g0 = gap(guess, p);
+  if (g0 == 0.0) {
+    zeta = guess;
+    return true;
   }
+  constexpr double kLow = -0.1, kHigh = 1.1;
+  double step = 1e-7;
+  {
+    const double e = 1e-9;
+    const double slope0 = (gap(guess + e, p) - g0) / e;
+    const double newton = slope0 != 0.0 ? -g0 / slope0 : 0.0;
+    if (slope == 0 || (newton > 0.0) == (slope * g0 < 0.0))
+      step = std::fmax(1e-12, std::fmin(0.05, 1.25 * std::fabs(newton)));
+  }
+  for (int widen = 0; widen < 30; ++widen, step *= 4.0) {
+    for (const int dir : {+1, -1}) {
+      if (slope != 0 && dir != (slope * g0 < 0.0 ? +1 : -1)) continue;
+      const double z = guess + dir * step;
+      if (z < kLow || z > kHigh) continue;
+      const double g = gap(z, p);
+      if ((g > 0.0) != (g0 > 0.0)) {
+        // Within the step the nearest root lies between guess - dir*step/4... z; the part
+        // searched before holds none.
+        const double inner = widen == 0 ? guess : guess + dir * step / 4.0;
+        const double gInner = widen == 0 ? g0 : gap(inner, p);
+        if ((gInner > 0.0) != (g0 > 0.0)) {
+          zeta = rootBetween(gap, guess, g0, inner, gInner);
+        } else {
+          zeta = rootBetween(gap, inner, gInner, z, g);
+        }
+        return true;
+      }
+    }
+    if (guess + step > kHigh && guess - step < kLow) break;
+  }
+  return false;
+}
+
+// The root on the line of fixed instant (alongZeta) or fixed height through the predicted
+// node, by secant steps, within reach of it; with its B.
+bool corrected(Field& field, const IsolineNode& predicted, bool alongZeta, double reach,
+               IsolineNode& out, double& B) {
+  LimitAtHeight p{};
+  auto f = [&](double x) {
+    return alongZeta ? field(predicted.t, x, p) : field(x, predicted.zeta, p);
+  };
+  const double x00 = alongZeta ? predicted.zeta : predicted.t;
+  double x0 = x00, g0 = f(x0);
+  double x1 = x0 + 1e-7, g1 = f(x1);
+  bool done = false;
+  for (int pass = 0; pass < 12; ++pass) {
+    if (g1 == 0.0) {
+      done = true;
+      break;
+    }
+    if (g1 == g0) break;
+    const double x2 = x1 - g1 * (x1 - x0) / (g1 - g0);
+    if (!(std::fabs(x2 - x00) <= reach)) return false;
+    x0 = x1;
+    g0 = g1;
+    x1 = x2;
+    g1 = f(x1);
+    if (std::fabs(x1 - x0) < 1e-12) {
+      done = true;
+      break;
+    }
+  }
+  if (!done) return false;
+  out = alongZeta ? IsolineNode{predicted.t, x1} : IsolineNode{x1, predicted.zeta};
+  f(x1);
+  B = p.B;
+  return true;
+}
+
+// Where the curve meets the Earth's outline near node a: B = 0 and the gap with the point on
+// the outline 0 (both smooth there), by Newton's steps. False when they do not converge near.
+bool outlineEnd(Field& field, const IsolineNode& a, double reach, IsolineNode& end) {
+  LimitAtHeight p{};
+  double t = a.t, z = a.zeta;
+  const double h = 1e-7;
+  int settled = 0;
+  for (int pass = 0; pass < 20; ++pass) {
+    const double g = field.onOutline(t, z, p), b = p.B;
+    const double gz = field.onOutline(t, z + h, p), bz = p.B;
+    const double gt = field.onOutline(t + h, z, p), bt = p.B;
+    const double a11 = (gt - g) / h, a12 = (gz - g) / h, a21 = (bt - b) / h, a22 = (bz - b) / h;
+    const double det = a11 * a22 - a12 * a21;
+    if (det == 0.0 || !std::isfinite(det)) return false;
+    const double dt = -(g * a22 - a12 * b) / det, dz = -(a11 * b - a21 * g) / det;
+    t += dt;
+    z += dz;
+    if (std::hypot(t - a.t, z - a.zeta) > reach) return false;
+    // Quadratic convergence: a step below 1e-9 leaves the next at the arithmetic's last bits.
+    if (std::fabs(dt) < 1e-9 && std::fabs(dz) < 1e-9) {
+      if (++settled == 2) {
+        end = IsolineNode{t, z};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether end, an end on the outline solved from node a, lies ahead of a on the curve that runs
+// from a in direction (dt, dz).
+bool endAhead(Field& field, const IsolineNode& a, const IsolineNode& end, double dt, double dz) {
+  const double ct = end.t - a.t, cz = end.zeta - a.zeta, n = std::hypot(ct, cz);
+  if (!(n > 0.0) || (ct * dt + cz * dz) / n < 0.98) return false;
+  const IsolineNode middle{a.t + 0.5 * ct, a.zeta + 0.5 * cz};
+  IsolineNode q;
+  double B = 0;
+  if (!corrected(field, middle, std::fabs(ct) >= std::fabs(cz), 0.2 * n, q, B) || B < 0.0)
+    return false;
+  return std::hypot(q.t - middle.t, q.zeta - middle.zeta) < 0.02 * n;
+}
+
+constexpr double kStepMax = 0.08;     // hours or Earth radii
+constexpr double kStepFirst = 1e-3;
+constexpr double kStepMin = 1e-12;
+constexpr std::size_t kMaxNodes = 20000;
+
+// Follows the curve from nodes.back() in the direction (dt, dz) (a unit vector in hours and
+// Earth radii) to its end, appending its nodes; the end solved on the Earth's outline. False
+// when the curve ran back to `start` (a loop, closed there).
+bool traced(Field& field, std::vector<IsolineNode>& nodes, double dt, double dz, double tA,
+            double tB, const IsolineNode& start) {
+  double h = kStepFirst, lastGood = kStepFirst;
+  while (nodes.size() < kMaxNodes && h >= kStepMin) {
+    const IsolineNode a = nodes.back();
+    const IsolineNode predicted{a.t + h * dt, a.zeta + h * dz};
+    if (predicted.t < tA || predicted.t > tB) {
+      h *= 0.5;
+      continue;
+    }
+    IsolineNode q;
+    double B = 0;
+    const bool ok = corrected(field, predicted, std::fabs(dt) >= std::fabs(dz), 0.5 * h, q, B);
+    const double st = q.t - a.t, sz = q.zeta - a.zeta, n = std::hypot(st, sz);
+    if (!ok || B < 0.0 || !(n > 0.0) || (st * dt + sz * dz) / n < 0.98) {
+      // Near the Earth's outline the end is solved at once, where it lies ahead within the
+      // step (the chord to it along the curve's direction, and the curve's point half way
+      // on the Earth near the chord's middle).
+      LimitAtHeight p{};
+      field(a.t, a.zeta, p);
+      IsolineNode end;
+      if (h < 1e-4 && p.B < 0.05 && outlineEnd(field, a, 2.0 * h, end) &&
+          endAhead(field, a, end, dt, dz)) {
+        nodes.push_back(end);
+        return true;
+      }
+      h *= 0.5;
+      continue;
+    }
+    dt = st / n;
+    dz = sz / n;
+    nodes.push_back(q);
+    lastGood = h;
+    if (nodes.size() > 8 && std::hypot(q.t - start.t, q.zeta - start.zeta) < h) return false;
+    h = std::fmin(kStepMax, 1.6 * h);
+  }
+  IsolineNode end;
+  if (outlineEnd(field, nodes.back(), 4.0 * lastGood, end) &&
+      endAhead(field, nodes.back(), end, dt, dz))
+    nodes.push_back(end);
+  return true;
+}
+
+// The gap's rate in the height at a node, by its sign.
+int slopeAt(Field& field, const IsolineNode& n) {
+  const double e = 1e-7;
+  const double d = field(n.t, n.zeta + e) - field(n.t, n.zeta - e);
+  return d > 0.0 ? 1 : d < 0.0 ? -1 : 0;
+}
+
+// The fold between nodes[i - 1] and nodes[i + 1] (where the instant turns back at nodes[i]):
+// the extreme instant of the curve as a function of the height, by golden section.
+IsolineNode foldNear(Field& field, const std::vector<IsolineNode>& nodes, std::size_t i) {
+  const IsolineNode &l = nodes[i - 1], &m = nodes[i], &r = nodes[i + 1];
+  if ((m.zeta - l.zeta) * (r.zeta - m.zeta) <= 0.0) return m;
+  const double sign = m.t > l.t ? 1.0 : -1.0;  // a latest instant, or an earliest
+  auto instantAt = [&](double zeta, double& t) {
+    // The instant between those of the neighbours, from the parabola through the three.
+    const double z0 = l.zeta, z1 = m.zeta, z2 = r.zeta;
+    const double guess = l.t * (zeta - z1) * (zeta - z2) / ((z0 - z1) * (z0 - z2)) +
+                         m.t * (zeta - z0) * (zeta - z2) / ((z1 - z0) * (z1 - z2)) +
+                         r.t * (zeta - z0) * (zeta - z1) / ((z2 - z0) * (z2 - z1));
+    IsolineNode q;
+    double B = 0;
+    const double reach = 2.0 * (std::fabs(m.t - l.t) + std::fabs(r.t - m.t)) + 1e-9;
+    if (!corrected(field, IsolineNode{guess, zeta}, false, reach, q, B)) return false;
+    t = q.t;
+    return true;
+  };
+  const double k = (std::sqrt(5.0) - 1.0) / 2.0;
+  double a = std::fmin(l.zeta, r.zeta), b = std::fmax(l.zeta, r.zeta);
+  double c = b - k * (b - a), d = a + k * (b - a);
+  double tc = 0, td = 0;
+  if (!instantAt(c, tc) || !instantAt(d, td)) return m;
+  for (int pass = 0; pass < 60 && b - a > 1e-13; ++pass) {
+    if (sign * tc > sign * td) {
+      b = d;
+      d = c;
+      td = tc;
+      c = b - k * (b - a);
+      if (!instantAt(c, tc)) return m;
+    } else {
+      a = c;
+      c = d;
+      tc = td;
+      d = a + k * (b - a);
+      if (!instantAt(d, td)) return m;
+    }
+  }
+  const double zeta = 0.5 * (a + b);
+  double t = 0;
+  if (!instantAt(zeta, t)) return m;
+  return IsolineNode{t, zeta};
+}
+
+// The curve's nodes, from one end to the other, cut at its folds into arcs.
+IsolineCurve arcsOf(Field& field, std::vector<IsolineNode> nodes) {
+  IsolineCurve curve;
+  std::vector<IsolineNode> all;
+  std::vector<bool> isFold;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (i > 0 && i + 1 < nodes.size() &&
+        (nodes[i].t - nodes[i - 1].t) * (nodes[i + 1].t - nodes[i].t) < 0.0) {
+      const IsolineNode f = foldNear(field, nodes, i);
+      // In the order of the heights between the neighbours.
+      const bool before = (f.zeta - nodes[i].zeta) * (nodes[i].zeta - nodes[i - 1].zeta) < 0.0;
+      if (before) {
+        all.push_back(f);
+        isFold.push_back(true);
+        all.push_back(nodes[i]);
+        isFold.push_back(false);
+      } else {
+        all.push_back(nodes[i]);
+        isFold.push_back(false);
+        all.push_back(f);
+        isFold.push_back(true);
+      }
+      continue;
+    }
+    all.push_back(nodes[i]);
+    isFold.push_back(false);
+  }
+  IsolineArc arc;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    arc.nodes.push_back(all[i]);
+    if ((isFold[i] && arc.nodes.size() > 1) || i + 1 == all.size()) {
+      curve.arcs.push_back(std::move(arc));
+      arc = IsolineArc{};
+      arc.nodes.push_back(all[i]);
+    }
+  }
+  for (IsolineArc& a : curve.arcs) {
+    // An arc of its two ends alone (a short one, between a fold and an end or another fold)
+    // gets nodes between them, where the curve bows from the chord.
+    for (int pass = 0; pass < 4 && a.nodes.size() < 9; ++pass) {
+      std::vector<IsolineNode> denser{a.nodes.front()};
+      bool added = false;
+      for (std::size_t i = 1; i < a.nodes.size(); ++i) {
+        const IsolineNode &l = a.nodes[i - 1], &r = a.nodes[i];
+        const double ct = r.t - l.t, cz = r.zeta - l.zeta, n = std::hypot(ct, cz);
+        const IsolineNode middle{l.t + 0.5 * ct, l.zeta + 0.5 * cz};
+        IsolineNode q;
+        double B = 0;
+        if (a.nodes.size() < 3 || pass > 0) {
+          if (corrected(field, middle, std::fabs(ct) >= std::fabs(cz), 0.5 * n, q, B) &&
+              B >= 0.0 && std::hypot(q.t - middle.t, q.zeta - middle.zeta) > 1e-3 * n &&
+              (q.t - l.t) * (r.t - q.t) > 0.0) {
+            denser.push_back(q);
+            added = true;
+          }
+        }
+        denser.push_back(r);
+      }
+      a.nodes = std::move(denser);
+      if (!added) break;
+    }
+    // The instants strictly monotonic along the arc: a node beside a fold that the arithmetic
+    // put past it goes.
+    if (a.nodes.size() > 2) {
+      const double dir = a.nodes.back().t > a.nodes.front().t ? 1.0 : -1.0;
+      std::vector<IsolineNode> kept{a.nodes.front()};
+      for (std::size_t i = 1; i + 1 < a.nodes.size(); ++i)
+        if (dir * (a.nodes[i].t - kept.back().t) > 0.0 && dir * (a.nodes.back().t - a.nodes[i].t) > 0.0)
+          kept.push_back(a.nodes[i]);
+      kept.push_back(a.nodes.back());
+      a.nodes = std::move(kept);
+    }
+    a.slope = a.nodes.size() > 2 ? slopeAt(field, a.nodes[a.nodes.size() / 2]) : 0;
+  }
+  return curve;
+}
+
+// The height of the arc at instant t, interpolated between its nodes.
+bool heightGuess(const IsolineArc& arc, double t, double& zeta) {
+  const std::vector<IsolineNode>& n = arc.nodes;
+  if (n.size() < 2) return false;
+  const bool rising = n.back().t > n.front().t;
+  std::size_t lo = 0, hi = n.size() - 1;
+  if (rising ? (t < n[lo].t || t > n[hi].t) : (t > n[lo].t || t < n[hi].t)) return false;
+  while (hi - lo > 1) {
+    const std::size_t mid = (lo + hi) / 2;
+    if ((n[mid].t <= t) == rising)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  const double span = n[hi].t - n[lo].t;
+  const double f = span != 0.0 ? (t - n[lo].t) / span : 0.5;
+  zeta = n[lo].zeta + f * (n[hi].zeta - n[lo].zeta);
+  return true;
+}
+
+bool arcRoot(Field& field, const IsolineArc& arc, double t, double& zeta) {
+  double guess = 0;
+  if (!heightGuess(arc, t, guess)) return false;
+  field.at(t);
+  return rootNear(field.gap(), guess, arc.slope, zeta);
+}
+
+PointStatus placeOf(Field& field, double t, double zeta, double deltaT, GeoPoint& point) {
+  LimitAtHeight p{};
+  field(t, zeta, p);
+  if (p.B < -1e-12) return kNoPoint;
+  const BesselianCore& core = field.core();
+  const BesselianState& s = core.state;
+  const double H = std::atan2(p.xi, -p.eta1 * s.sinD1 + p.zeta1 * s.cosD1) * kDegPerRad;
+  const double phi1 =
+      std::asin(std::fmax(-1.0, std::fmin(1.0, p.eta1 * s.cosD1 + p.zeta1 * s.sinD1)));
+  point = toGeographic(core, phi1, H, deltaT);
   return kPointFound;
+}
+
+}  // namespace
+
+std::vector<IsolineCurve> isolineCurves(BesselianCore& core, const IsolineLevel& level,
+                                        int16_t side, double tA, double tB, double scan) {
+  Field field(core, level, side);
+  std::vector<IsolineCurve> curves;
+  const int n = std::max(2, static_cast<int>(std::ceil((tB - tA) / scan)));
+  std::vector<double> roots;
+  for (int i = 0; i <= n; ++i) {
+    const double t = i == n ? tB : tA + i * (tB - tA) / n;
+    field.at(t);
+    rootsAt(field.gap(), roots);
+    for (const double root : roots) {
+      // A point that a curve found before runs through is that curve's.
+      bool held = false;
+      for (const IsolineCurve& c : curves)
+        for (const IsolineArc& a : c.arcs) {
+          double z = 0;
+          if (!held && arcRoot(field, a, t, z) && std::fabs(z - root) < 1e-7) held = true;
+        }
+      if (held) continue;
+      // The curve's direction in the plane of the instant and the height: along the line
+      // where the gap keeps 0.
+      const IsolineNode seed{t, root};
+      const double e = 1e-7;
+      const double g = field(t, root);
+      const double gz = (field(t, root + e) - g) / e;
+      const double gt = (field(t + e, root) - g) / e;
+      const double norm = std::hypot(gz, gt);
+      if (!(norm > 0.0)) continue;
+      std::vector<IsolineNode> back{seed}, ahead{seed};
+      const bool open = traced(field, ahead, gz / norm, -gt / norm, tA, tB, seed);
+      if (open) traced(field, back, -gz / norm, gt / norm, tA, tB, seed);
+      std::vector<IsolineNode> nodes(back.rbegin(), back.rend());
+      nodes.insert(nodes.end(), ahead.begin() + 1, ahead.end());
+      if (!open) nodes.push_back(seed);
+      if (nodes.size() < 2) continue;
+      IsolineCurve curve = arcsOf(field, std::move(nodes));
+      // The curve's longest stretch in time runs forward.
+      std::size_t longest = 0;
+      auto span = [](const IsolineArc& a) { return std::fabs(a.nodes.back().t - a.nodes.front().t); };
+      for (std::size_t k = 0; k < curve.arcs.size(); ++k)
+        if (span(curve.arcs[k]) > span(curve.arcs[longest])) longest = k;
+      if (curve.arcs[longest].nodes.back().t < curve.arcs[longest].nodes.front().t) {
+        std::reverse(curve.arcs.begin(), curve.arcs.end());
+        for (IsolineArc& a : curve.arcs) std::reverse(a.nodes.begin(), a.nodes.end());
+      }
+      curves.push_back(std::move(curve));
+    }
+  }
+  return curves;
+}
+
+PointStatus isolineArcPoint(BesselianCore& core, const IsolineLevel& level, int16_t side,
+                            const IsolineArc& arc, double t, double deltaT, GeoPoint& point) {
+  Field field(core, level, side);
+  double zeta = 0;
+  if (!arcRoot(field, arc, t, zeta)) return kNoPoint;
+  return placeOf(field, t, zeta, deltaT, point);
+}
+
+PointStatus isolineNodePoint(BesselianCore& core, const IsolineLevel& level, int16_t side,
+                             const IsolineNode& node, double deltaT, GeoPoint& point) {
+  Field field(core, level, side);
+  return placeOf(field, node.t, node.zeta, deltaT, point);
 }
 
 }  // namespace saku

@@ -8,14 +8,15 @@
 // scheme of the penumbral limits (M = 0 is the penumbral limit itself), solved to convergence.
 // The curve exists where that point is on the Earth: where it reaches the Earth's outline the
 // maximum is at sunrise or sunset, and the curve ends (on the curve of maximum at sunrise or
-// sunset). Near there the points of one instant can be two (branch 0 the higher Sun, branch
-// 1 the lower): the curve of branch 0 folds back into branch 1 at the instant where they
-// meet, and branch 1 runs on to the Earth's outline.
+// sunset). Near there the points of one instant can be several: the curve folds back where two
+// of them meet, and runs on to the Earth's outline. So the curve is followed by continuity in
+// the plane of the instant and the height, not as the n-th point of each instant.
 //
 // Units: t hours TD from t0; deltaT seconds; places degrees east and north.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "besselian/besselian_state.h"
 #include "besselian/cone_limit.h"
@@ -41,14 +42,53 @@ struct IsolineLevel {
 //            the guess, kept within the bracket of the answer), to the last digits.
 double magnitudeOfArea(double area, double ratio, double guess = 0.5);
 
-// Given:     the state evaluated at the instant (evaluateElements); level; side +1 or -1.
-//            branch 0 or 1 (see above).
-// Returned:  kPointFound with the place of that level on that side of the axis at this
-//            instant (the magnitude at the place's own height and ratio of diameters);
-//            kNoPoint when there is none (off the Earth). ratio (when not null): the Moon/Sun
-//            ratio of diameters (L1 - L2)/(L1 + L2) there. Draws nothing.
-PointStatus magnitudeIsolinePoint(const BesselianCore& core, const IsolineLevel& level,
-                                  int16_t side, int branch, double deltaT, GeoPoint& point,
-                                  double* ratio = nullptr);
+// One point of an isoline's curve in the plane of the instant and the height: t hours TD
+// from t0, zeta the height of its point above the fundamental plane (Earth radii).
+struct IsolineNode {
+  double t = 0, zeta = 0;
+};
+
+// A stretch of an isoline's curve between its folds (the instants where two of its points
+// meet and go): nodes in the curve's order, their instants rising or falling all along;
+// slope the sign of the gap's rate in the height at its points (0 where not known).
+struct IsolineArc {
+  std::vector<IsolineNode> nodes;
+  int slope = 0;
+};
+
+// A curve of an isoline on one side of the axis, from one end to the other (where its point
+// reaches the Earth's outline, the maximum at sunrise or sunset): its stretches in order, each
+// beginning where the one before ends (at a fold, the same node).
+struct IsolineCurve {
+  std::vector<IsolineArc> arcs;
+};
+
+// Given:     level; side +1 or -1; tA, tB the instants searched (hours TD from t0); scan the
+//            step of the search (hours).
+// Returned:  every curve of the level on that side that has a point at an instant of the
+//            search: at each such instant the points (the roots of the height of the cone's
+//            limit less the height assumed, from the top down) are counted, and a point that
+//            no curve found before runs through is followed both ways, by continuity in the
+//            plane of the instant and the height, round its folds to its ends, each end solved
+//            where the point meets the Earth's outline. Nodes some 0.02 apart (hours or Earth
+//            radii); the ends and folds solved to the last digits.
+// Notes:     evaluates the elements of core at instants of its own.
+std::vector<IsolineCurve> isolineCurves(BesselianCore& core, const IsolineLevel& level,
+                                        int16_t side, double tA, double tB, double scan);
+
+// Given:     an arc of isolineCurves' (with the same level and side); t an instant within its
+//            nodes' (hours TD from t0).
+// Returned:  kPointFound with the place of the arc's point at that instant, the root of the
+//            height nearest the arc's nodes there (from the height between them, on the side
+//            its slope gives), the magnitude at the place's own height and ratio of diameters;
+//            kNoPoint when there is none on the Earth. Draws nothing.
+// Notes:     evaluates the elements of core at t.
+PointStatus isolineArcPoint(BesselianCore& core, const IsolineLevel& level, int16_t side,
+                            const IsolineArc& arc, double t, double deltaT, GeoPoint& point);
+
+// Given:     as isolineArcPoint, a node of one of the curves.
+// Returned:  kPointFound with the place of the node; kNoPoint when it is off the Earth.
+PointStatus isolineNodePoint(BesselianCore& core, const IsolineLevel& level, int16_t side,
+                             const IsolineNode& node, double deltaT, GeoPoint& point);
 
 }  // namespace saku

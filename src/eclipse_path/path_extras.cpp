@@ -71,72 +71,37 @@ void detailCentralLine(BesselianCore& core, const PathFrame& frame, PathFeature&
 
 namespace {
 
-// The isoline of one value on one side of the axis, as line parts appended to `parts`.
+// The isoline of one value on one side of the axis, as line parts appended to `parts`: each
+// curve of isolineCurves, its stretches between folds traced as curves of the instant, joined
+// where they fold into each other (the same node).
 void isolineSideParts(BesselianCore& core, const PathFrame& frame, IsolineQuantity quantity,
                       double value, int16_t side, double toleranceKm,
                       std::vector<FeatureRing>& parts) {
   const double deltaT = frame.deltaT;
   const double tA = frame.firstPenumbralContact - kSearchMarginHours;
   const double tB = frame.lastPenumbralContact + kSearchMarginHours;
-  {
-    std::vector<Piece> branches[2];
-    for (int branch = 0; branch < 2; ++branch) {
-      const CurveFunction curve = [&core, deltaT, side, branch, quantity, value](double t) {
+  const IsolineLevel level{value, quantity == IsolineQuantity::kObscuration};
+  for (const IsolineCurve& curve : isolineCurves(core, level, side, tA, tB, kIsolineScanHours)) {
+    Polyline line;
+    for (const IsolineArc& arc : curve.arcs) {
+      const CurveFunction f = [&core, &level, &arc, side, deltaT](double t) {
         CurveValue v;
-        evaluateElements(core, t);
-        if (quantity == IsolineQuantity::kObscuration) {
-          v.found = magnitudeIsolinePoint(core, IsolineLevel{value, true}, side, branch,
-                                          deltaT, v.point) == kPointFound;
-          return v;
-        }
-        v.found = magnitudeIsolinePoint(core, IsolineLevel{value, false}, side, branch, deltaT,
-                                        v.point) == kPointFound;
+        v.found = isolineArcPoint(core, level, side, arc, t, deltaT, v.point) == kPointFound;
         return v;
       };
-      // The second branch lasts minutes: it is sought where the first ends.
-      if (branch == 0) {
-        branches[0] =
-            CurveSampler(curve, toleranceKm, kIsolineScanHours, EndSolving::kAsFound).pieces(tA, tB);
-      } else {
-        const CurveSampler sampler(curve, toleranceKm, kScanHours, EndSolving::kAsFound);
-        for (const Piece& p0 : branches[0])
-          for (const double end : {p0.t0, p0.t1}) {
-            Piece p1;
-            bool held = false;
-            for (const Piece& q : branches[1]) held = held || (end >= q.t0 && end <= q.t1);
-            if (held) continue;
-            // Just inside the fold, where both branches are.
-            const double inside = end == p0.t0 ? end + 1e-7 : end - 1e-7;
-            if (sampler.pieceAround(inside, p1)) branches[1].push_back(std::move(p1));
-          }
+      CurveValue ends[2];
+      bool found = true;
+      for (int k = 0; k < 2; ++k) {
+        const IsolineNode& n = k == 0 ? arc.nodes.front() : arc.nodes.back();
+        ends[k].found = isolineNodePoint(core, level, side, n, deltaT, ends[k].point) == kPointFound;
+        found = found && ends[k].found;
       }
+      if (!found) continue;
+      const CurveSampler sampler(f, toleranceKm, kScanHours, EndSolving::kAsFound);
+      appendContinued(line, sampler.line(arc.nodes.front().t, ends[0], arc.nodes.back().t, ends[1], 0),
+                      false);
     }
-    // Each stretch of the first branch with the second joined where they fold into each
-    // other (the same instant, the same place).
-    for (const Piece& p0 : branches[0]) {
-      Polyline line;
-      for (const bool atStart : {true, false}) {
-        const Vertex& end = atStart ? p0.line.front() : p0.line.back();
-        for (const Piece& p1 : branches[1]) {
-          for (const bool p1Start : {true, false}) {
-            const Vertex& e1 = p1Start ? p1.line.front() : p1.line.back();
-            const GeoPoint a{end.lon, end.lat}, b{e1.lon, e1.lat};
-            if (std::fabs(e1.t - end.t) > 1e-5 || distanceKm(a, b) > 1.0) continue;
-            if (atStart) {
-              // p1 run towards the fold, then p0.
-              line.clear();
-              appendContinued(line, p1.line, p1Start);
-            }
-            if (!atStart) {
-              if (line.empty()) appendContinued(line, p0.line, false);
-              appendContinued(line, p1.line, !p1Start);
-            }
-          }
-        }
-        if (atStart) appendContinued(line, p0.line, false);
-      }
-      if (line.size() >= 2) appendLineParts(line, parts);
-    }
+    if (line.size() >= 2) appendLineParts(line, parts);
   }
 }
 

@@ -63,6 +63,9 @@ struct Place {
 };
 
 TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
+  // The Sun at the maximum of a line's end: on the horizon but for the seconds between the
+  // instant of the vertex (where the cone of the value touches the place) and that maximum.
+  constexpr double kEndDegrees = 0.03;
   Worst magnitude, obscured, instant, end, obscuredEnd;
   int vertices = 0;
   for (const Case& c : kCases) {
@@ -108,7 +111,7 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
           const bool lineEnd = i == 0 || i + 1 == part.size();
           if (lineEnd && std::fabs(std::fabs(v.longitude) - 180.0) > 1e-9) {
             (line.quantity == IsolineQuantity::kMagnitude ? end : obscuredEnd).see(m.altitude, at);
-            EXPECT_NEAR(m.altitude, 0.0, 0.15) << at;
+            EXPECT_NEAR(m.altitude, 0.0, kEndDegrees) << at;
           }
         }
       }
@@ -121,17 +124,17 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
               std::fabs(obscured.value), obscured.where.c_str());
   std::printf("  instant of the maximum less the vertex's:    worst %.3f s (tolerance 10) at %s\n",
               std::fabs(instant.value), instant.where.c_str());
-  std::printf("  the Sun at the maximum at the lines' ends:   worst %.4f deg (tolerance 0.15) at %s\n",
-              std::fabs(end.value), end.where.c_str());
-  std::printf("  the same for the obscuration lines:          worst %.4f deg (tolerance 0.15) at %s\n",
-              std::fabs(obscuredEnd.value), obscuredEnd.where.c_str());
+  std::printf("  the Sun at the maximum at the lines' ends:   worst %.4f deg (tolerance %.2f) at %s\n",
+              std::fabs(end.value), kEndDegrees, end.where.c_str());
+  std::printf("  the same for the obscuration lines:          worst %.4f deg (tolerance %.2f) at %s\n",
+              std::fabs(obscuredEnd.value), kEndDegrees, obscuredEnd.where.c_str());
 }
 
 // Over the catalogue (the first eclipse of every 97th year from -1900 to 3900, about sixty of
 // every kind): every vertex of the isolines of magnitude and of obscuration 0.2, 0.5 and 0.8
 // has its value at its maximum, and every end has that maximum on the horizon.
 TEST(MagnitudeIsolines, HoldOverTheCatalogue) {
-  constexpr double kValue = 0.002, kHorizonDegrees = 0.15;
+  constexpr double kValue = 0.002, kHorizonDegrees = 0.03;
   Worst value, horizon;
   int vertices = 0, ends = 0, eclipses = 0;
   for (int year = -1900; year <= 3900; year += 97) {
@@ -189,8 +192,10 @@ double distanceToLine(const FeatureRing& line, double lon, double lat) {
 // Each end of an isoline (but where it is cut at the antimeridian) lies on the curve of the
 // maximum at sunrise or at sunset, as the exchange files carry those curves.
 TEST(MagnitudeIsolines, EndOnTheCurvesOfMaximumAtSunriseOrSunset) {
-  // Some 0.12 degrees of the Sun's altitude at the horizon.
-  constexpr double kEndKm = 15.0;
+  // The curves of maximum at sunrise/sunset take the maximum as the least distance from the
+  // axis; an isoline's vertex is where the cone of its value touches the place, seconds from
+  // that (some 0.02 degrees of the Sun's altitude, 2 km along the ground at the horizon).
+  constexpr double kEndKm = 2.0;
   Worst worst;
   int ends = 0;
   for (const Case& c : kCases) {
