@@ -52,8 +52,9 @@ inline constexpr Refinement kLimbMapConstruction{0, 0.0};
 //                         motion is perpendicular to the line from the axis), each taken from
 //                         the map's construction of the same side.
 // margin (when not null; converged only): for the limit as coneLimitPoint (cone_limit.h);
-// for sunrise/sunset L1 minus the least distance of the outline from the axis (>= 0 while
-// the edge cuts the outline: 0 where the curve closes at a contact); for the maximum L1 minus
+// for sunrise/sunset L1 minus the distance from the axis of the outline point nearest it (as
+// shadowEdgeOnOutline takes it) (>= 0 while the edge cuts the outline: 0 where the curve
+// closes at a contact); for the maximum L1 minus
 // the distance of its point from the axis (>= 0 inside the penumbra: 0 where the curve ends
 // on the sunrise/sunset curve). Each is continuous in time through those ends.
 PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT,
@@ -81,13 +82,24 @@ enum class Shadow { kUmbra, kPenumbra };
 // outline. Plots one dot when found. distanceRate (when not null): the rate of change of the
 // squared distance between the axis and the point turning with the Earth, Earth radii^2 per
 // hour (below 0: the shadow is coming over the point, the eclipse begins there).
+// The outline point "nearest the axis" of the margin is, for these two, the point where the
+// edge comes farthest over the outline (the squared distance less the squared radius least),
+// a few 1e-5 radians from the nearest for the radius's slight change along the outline: there
+// the two crossings meet as the margin comes to 0.
 PointStatus shadowEdgeOnOutline(BesselianCore& core, Shadow shadow, int16_t side, double deltaT,
                                 double tolerance, GeoPoint& point, double* margin = nullptr,
                                 double* distanceRate = nullptr);
 
-// The point of the Earth's outline nearest the shadow axis at the current instant, where the
-// two crossings of a shadow's edge with the outline meet (at the contacts), with margin as
-// for shadowEdgeOnOutline. Plots one dot. Always kPointFound.
+// The same crossing as the outline's angle, without plotting: P radians from +eta1 towards
+// +xi (the outline point xi = sin P, eta = rho1*cos P), reading s (evaluated) and r (tanF1,
+// tanF2). Side, tolerance and margin as above; P untouched on kNoPoint.
+PointStatus shadowEdgeOutlineAngle(const BesselianState& s, const EclipseRecord& r,
+                                   Shadow shadow, int16_t side, double tolerance, double& P,
+                                   double* margin = nullptr);
+
+// The point of the Earth's outline where the two crossings of a shadow's edge with the
+// outline meet (at the contacts; nearest the shadow axis as for shadowEdgeOnOutline) at the
+// current instant, with margin as for shadowEdgeOnOutline. Plots one dot. Always kPointFound.
 PointStatus outlinePointNearestAxis(BesselianCore& core, Shadow shadow, double deltaT,
                                     GeoPoint& point, double& margin);
 
