@@ -14,8 +14,11 @@ double coneLimitAtHeight(const BesselianState& s, const ShadowCone& cone, double
   // arg alone: the solvers call this some thirty times for each point.
   const double r = std::sqrt(b * b + c * c);
   const double cosPhi = std::fabs(c) / r, sinPhi = std::copysign(1.0, c) * b / r;
-  const double arg = std::fmax(-1.0, std::fmin(1.0, -side * cone.a * cosPhi / c));
-  const double cosAlpha = std::sqrt(std::fmax(0.0, 1.0 - arg * arg));
+  // Clamped by comparisons (as fmax(-1, fmin(1, x)) would, a NaN to 1): not a call each.
+  const double a = -side * cone.a * cosPhi / c;
+  const double arg = !(a <= 1.0) ? 1.0 : a < -1.0 ? -1.0 : a;
+  const double cos2Alpha = 1.0 - arg * arg;
+  const double cosAlpha = std::sqrt(cos2Alpha > 0.0 ? cos2Alpha : 0.0);
   const double sinQ = sinPhi * cosAlpha + cosPhi * arg;
   const double cosQ = cosPhi * cosAlpha - sinPhi * arg;
   p.L = cone.l - zeta * cone.tanF;
@@ -79,7 +82,7 @@ double heightRoot(G g, double a, double b, double ga, double gb, const Refinemen
 struct NearLimb {
   double limb = 0;     // the last height off the Earth (the limb to the bisection's width)
   double gLimb = 0;    // height(zeta) - zeta there, with no square root of a rounded margin
-  double top = 0;      // above the limb, where height(zeta) - zeta is greatest
+  double top = 0;      // above the limb, where height(zeta) - zeta is greatest (or above 0)
   double gTop = 0;
 };
 
@@ -153,6 +156,13 @@ bool nearLimb(const BesselianState& s, const ShadowCone& cone, double side,
   double c = b - kGolden * (b - a), d = a + kGolden * (b - a);
   double gc = g(c), gd = g(d);
   for (int i = 0; i < 200 && b - a > placeTolerance; ++i) {
+    // A height where the function is above zero parts the two roots (the one nearer the limb
+    // below it, the farther above): it serves as the greatest.
+    if (gc > 0.0 || gd > 0.0) {
+      out.top = gc > gd ? c : d;
+      out.gTop = gc > gd ? gc : gd;
+      return true;
+    }
     if (gc > gd) {
       b = d;
       d = c;

@@ -1,12 +1,47 @@
 #include "catalogue/decimal_text.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 namespace saku {
 
+namespace {
+
+// The plain decimals of the catalogue's files ("-3005.00", "75210.476") at once: where the
+// digits make an integer m below 2^53 with f <= 22 of them after the point, m and 10^f are
+// both doubles exactly and their quotient, rounded once, is the number correctly rounded, as
+// from_chars gives it. False (nothing read) for anything else: an exponent, more digits, inf
+// or nan, no digit before the point.
+bool plainDecimal(const char* first, const char* last, double& value, const char*& end) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
+  const char* p = first;
+  const bool negative = p < last && *p == '-';
+  if (negative) ++p;
+  if (p == last || *p < '0' || *p > '9') return false;
+  std::uint64_t m = 0;
+  int digits = 0, fraction = 0;
+  for (; p < last && *p >= '0' && *p <= '9'; ++p, ++digits) m = m * 10 + (*p - '0');
+  if (p < last && *p == '.') {
+    for (++p; p < last && *p >= '0' && *p <= '9'; ++p, ++digits, ++fraction)
+      m = m * 10 + (*p - '0');
+  }
+  if (digits > 19 || m >= kExact || fraction > 22) return false;
+  if (p < last && (*p == 'e' || *p == 'E')) return false;
+  const double v = static_cast<double>(m) / kPowers[fraction];
+  value = negative ? -v : v;
+  end = p;
+  return true;
+}
+
+}  // namespace
+
 std::from_chars_result decimalFromChars(const char* first, const char* last, double& value) {
+  if (const char* end = nullptr; plainDecimal(first, last, value, end)) return {end, std::errc{}};
 #if defined(__cpp_lib_to_chars)
   return std::from_chars(first, last, value, std::chars_format::general);
 #else

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <string_view>
 
 #include "catalogue/decimal_text.h"
 #include "common/data_files.h"
@@ -35,11 +36,20 @@ bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& ta
                       std::string& message) {
   table = DeltaTTable{};
   message.clear();
-  std::string line;
+  // The whole text at once (from the stream's buffer, a block at a time), then its lines as
+  // views into it.
+  std::string text;
+  if (std::streambuf* buffer = in.good() ? in.rdbuf() : nullptr) {
+    char block[16384];
+    for (std::streamsize n; (n = buffer->sgetn(block, sizeof block)) > 0;)
+      text.append(block, static_cast<std::size_t>(n));
+  }
+  std::string_view rest = text;
   long lineNumber = 0;
   bool lastRowEnded = true;  // the last row read stood before a line end
-  bool ended = true;
-  while (readTextLine(in, line, ended)) {
+  while (!rest.empty()) {
+    const std::string_view line = takeTextLine(rest);
+    const bool ended = line.data() + line.size() != text.data() + text.size();
     ++lineNumber;
     if (lineNumber == 1) {
       if (line.rfind(kMagic, 0) != 0)
@@ -71,7 +81,6 @@ bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& ta
     lastRowEnded = ended;
   }
   if (lineNumber == 0) return fail(table, message, name + ": empty file");
-  if (in.bad()) return fail(table, message, name + ": read error");
   // Rows are written whole, each with its line end: a last row without one may be cut inside
   // its number ("69.1" read as "6").
   if (!lastRowEnded)

@@ -15,9 +15,11 @@ namespace saku {
 // Notes:     an empty rest gives an empty line and stays empty, so a caller loops while rest
 //            is not empty. "a\n" is one line, "a\n\n" two (the second empty).
 inline std::string_view takeTextLine(std::string_view& rest) {
-  const std::size_t end = rest.find_first_of("\r\n");
+  // By a plain loop: find_first_of looks each character up in the set by a call.
+  std::size_t end = 0;
+  while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r') ++end;
   const std::string_view line = rest.substr(0, end);
-  if (end == std::string_view::npos) {
+  if (end == rest.size()) {
     rest = std::string_view();
   } else {
     const bool crLf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';

@@ -283,9 +283,44 @@ bool piecesInOrder(const Piece* a, const Piece* b) {
   return pieceMiddle(*a) < pieceMiddle(*b);
 }
 
+// The arcs of the edge that a ring takes, asked for by one pass of it and traced apart (in
+// tasks of their own), then taken by the next: the arcs asked for depend on the limits and the
+// spans alone, not on the lines traced.
+struct ArcLines {
+  struct Arc {
+    int side;
+    double t0, t1;
+    CurveValue v0, v1;
+    Polyline line;
+  };
+  std::vector<Arc> arcs;
+  bool asking = true;  // the first pass: arcs are asked for (the ring made is of no use)
+
+  // The arcs traced by task `part` of `parts`: the longest first, each to the part with the
+  // least time of arcs so far.
+  std::vector<std::size_t> share(std::size_t part, std::size_t parts) const {
+    std::vector<std::size_t> order(arcs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return arcs[a].t1 - arcs[a].t0 > arcs[b].t1 - arcs[b].t0;
+    });
+    std::vector<double> load(parts, 0.0);
+    std::vector<std::size_t> mine;
+    for (std::size_t i : order) {
+      const std::size_t k = static_cast<std::size_t>(
+          std::min_element(load.begin(), load.end()) - load.begin());
+      load[k] += arcs[i].t1 - arcs[i].t0;
+      if (k == part) mine.push_back(i);
+    }
+    return mine;
+  }
+};
+
 class ZoneRing {
  public:
-  ZoneRing(const Zone& z, const CurveSampler* samplers[2]) : z_(z), samplers_(samplers) {}
+  // arcs: where the edge's arcs are asked for and taken (null: traced as they come).
+  ZoneRing(const Zone& z, const CurveSampler* samplers[2], ArcLines* arcs = nullptr)
+      : z_(z), samplers_(samplers), arcs_(arcs) {}
 
   // The side of the edge whose point at t is nearest p.
   int sideNear(double t, const GeoPoint& p) const {
@@ -299,6 +334,19 @@ class ZoneRing {
     for (const Piece& s : z_.edgeSpans)
       if (t >= s.t0 - 1e-9 && t <= s.t1 + 1e-9) return &s;
     return nullptr;
+  }
+
+  Polyline arcLine(int side, double t0, const CurveValue& v0, double t1,
+                   const CurveValue& v1) const {
+    if (arcs_ != nullptr && arcs_->asking) {
+      arcs_->arcs.push_back(ArcLines::Arc{side, t0, t1, v0, v1, {}});
+      return Polyline{vertexNear(v0, t0, v0.point.longitude),
+                      vertexNear(v1, t1, v0.point.longitude)};
+    }
+    if (arcs_ != nullptr)
+      for (const ArcLines::Arc& a : arcs_->arcs)
+        if (a.side == side && a.t0 == t0 && a.t1 == t1 && a.line.size() >= 2) return a.line;
+    return samplers_[side]->line(t0, v0, t1, v1, v0.key);
   }
 
   // The loop from position `from` to `to` going up (+1) or down (-1), appended to the ring.
@@ -336,7 +384,7 @@ class ZoneRing {
       const double t0 = forward ? ta : tb, t1 = forward ? tb : ta;
       const CurveValue v0 = z_.edge[pm.side](t0), v1 = z_.edge[pm.side](t1);
       if (v0.found && v1.found && t1 > t0)
-        appendJoined(ring, samplers_[pm.side]->line(t0, v0, t1, v1, v0.key), !forward);
+        appendJoined(ring, arcLine(pm.side, t0, v0, t1, v1), !forward);
       a = b;
     }
   }
@@ -451,6 +499,7 @@ class ZoneRing {
  private:
   const Zone& z_;
   const CurveSampler** samplers_;
+  ArcLines* arcs_;
 };
 
 // The curves of one eclipse bound to one core: each task makes its own, on its thread's core.
@@ -576,7 +625,15 @@ struct ConvergedPathWork::Parts {
   // turns back at a cusp (the lines keep the limit and that stretch as parts of their own).
   std::vector<Piece> penumbralZoneLimits[2];
   std::vector<Piece> umbralSpans, penumbralSpans;  // where the edge cuts the outline (side +1)
+  // The penumbral edge's scan in parts, and side -1's line of each stretch the scan found: the
+  // zone and the sunrise/sunset curve are made from the stretches while side +1's lines are
+  // traced, and made again from the spans traced where these differ (a stretch split where
+  // the tracing met a gap in it).
+  std::vector<CurveSampler::ScanPart> penumbralEdgeScans;
+  std::vector<Piece> penumbralBackLines;  // t0, t1 of a stretch and side -1's line on it
+  ArcLines zoneArcs;  // the partial zone's arcs of the edge
   std::vector<Piece> maxAt[2];
+  std::vector<CurveSampler::ScanPart> maxAtScans[2];  // their scans in parts
   // What is made of them.
   std::vector<FeatureRing> riseSet, umbralPath, partialZone;
   // The lines of the features, and the task that gathers them.
@@ -598,6 +655,14 @@ ConvergedPathWork::ConvergedPathWork(const BesselianCore& core, const PathFrame&
 ConvergedPathWork::~ConvergedPathWork() = default;
 
 namespace {
+
+// Whether two lists of spans are the same stretches (instants and keys).
+bool sameSpans(const std::vector<Piece>& a, const std::vector<Piece>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].t0 != b[i].t0 || a[i].t1 != b[i].t1 || a[i].key != b[i].key) return false;
+  return true;
+}
 
 // The pieces of both sides in one list: side +1's, then side -1's.
 std::vector<Piece> bothSides(const std::vector<Piece> (&sides)[2]) {
@@ -668,10 +733,29 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
     });
   };
   // Tasks are taken in the order of the list: first those of the longest chains (the partial
-  // zone waits for the penumbra's spans and limits), one of the longest tasks first.
-  const std::size_t penumbralSpans = add({}, [deltaT, tol, tA, tB, &w](BesselianCore& core) {
+  // zone waits for the penumbra's limits and the stretches of its edge).
+  w.penumbralEdgeScans.assign(kScanParts, CurveSampler::ScanPart{});
+  std::vector<std::size_t> edgeScan;
+  for (int k = 0; k < kScanParts; ++k)
+    edgeScan.push_back(add({}, [k, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      w.penumbralEdgeScans[k] =
+          CurveSampler(f.penumbralEdge[0], tol).scanPart(tA, tB, k, kScanParts);
+    }));
+  const std::size_t penumbralSpans = add(edgeScan, [deltaT, tol, &w](BesselianCore& core) {
     const PathCurveFunctions f(core, deltaT);
-    w.penumbralSpans = CurveSampler(f.penumbralEdge[0], tol).pieces(tA, tB);
+    w.penumbralSpans =
+        CurveSampler(f.penumbralEdge[0], tol).traced(CurveSampler::joinedScans(w.penumbralEdgeScans));
+  });
+  const std::size_t backLines = add(edgeScan, [deltaT, tol, &w](BesselianCore& core) {
+    const PathCurveFunctions f(core, deltaT);
+    const CurveSampler back(f.penumbralEdge[1], tol);
+    w.penumbralBackLines = CurveSampler::joinedScans(w.penumbralEdgeScans);
+    for (Piece& s : w.penumbralBackLines) {
+      s.v0 = f.penumbralEdge[1](s.t0);
+      s.v1 = f.penumbralEdge[1](s.t1);
+      if (s.v0.found && s.v1.found) s.line = back.line(s.t0, s.v0, s.t1, s.v1, 0);
+    }
   });
   for (int i = 0; i < 2; ++i)
     penumbral.push_back(limitTasks(
@@ -714,11 +798,19 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
     }));
   }
 
-  for (int i = 0; i < 2; ++i)
-    maxAt.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+  for (int i = 0; i < 2; ++i) {
+    w.maxAtScans[i].assign(kScanParts, CurveSampler::ScanPart{});
+    std::vector<std::size_t> scan;
+    for (int k = 0; k < kScanParts; ++k)
+      scan.push_back(add({}, [i, k, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+        const PathCurveFunctions f(core, deltaT);
+        w.maxAtScans[i][k] = CurveSampler(f.maxAt[i], tol).scanPart(tA, tB, k, kScanParts);
+      }));
+    maxAt.push_back(add(scan, [i, deltaT, tol, &w](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
-      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).pieces(tA, tB);
+      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).traced(CurveSampler::joinedScans(w.maxAtScans[i]));
     }));
+  }
 
   // The polygons, each when its curves are there.
   if (w.central) {
@@ -750,9 +842,12 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
     });
   }
   {
-    std::vector<std::size_t> after = penumbral;
-    after.push_back(penumbralSpans);
-    add(after, [deltaT, tol, &w](BesselianCore& core) {
+    // The zone's ring in three steps: its arcs asked for (from the stretches of the edge, the
+    // spans' instants: the ring takes no more of them), the arcs traced in parts, the ring.
+    // Where the spans traced differ from the stretches (a stretch split where its tracing met
+    // a gap) the ring is made again from them as it comes.
+    auto zone = [deltaT, tol, &w](BesselianCore& core, const std::vector<Piece>& spans,
+                                  ArcLines* arcs) {
       const PathCurveFunctions f(core, deltaT);
       const CurveSampler penumbralEdgeSampler[2] = {{f.penumbralEdge[0], tol},
                                                     {f.penumbralEdge[1], tol}};
@@ -761,23 +856,50 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
       penumbra.edge[0] = f.penumbralEdge[0];
       penumbra.edge[1] = f.penumbralEdge[1];
       penumbra.bounds = f.penumbraBounds;
-      penumbra.edgeSpans = w.penumbralSpans;
+      penumbra.edgeSpans = spans;
       const CurveSampler* samplers[2] = {&penumbralEdgeSampler[0], &penumbralEdgeSampler[1]};
-      w.partialZone = ZoneRing(penumbra, samplers).polygons();
+      std::vector<FeatureRing> rings = ZoneRing(penumbra, samplers, arcs).polygons();
+      if (arcs == nullptr || !arcs->asking) w.partialZone = std::move(rings);
+    };
+    std::vector<std::size_t> after = penumbral;
+    after.insert(after.end(), edgeScan.begin(), edgeScan.end());
+    const std::size_t ask = add(after, [zone, &w](BesselianCore& core) {
+      w.zoneArcs = ArcLines{};
+      zone(core, CurveSampler::joinedScans(w.penumbralEdgeScans), &w.zoneArcs);
+    });
+    constexpr std::size_t kArcParts = 4;
+    std::vector<std::size_t> traced{penumbralSpans};
+    for (std::size_t k = 0; k < kArcParts; ++k)
+      traced.push_back(add({ask}, [k, deltaT, tol, &w](BesselianCore& core) {
+        const PathCurveFunctions f(core, deltaT);
+        const CurveSampler sampler[2] = {{f.penumbralEdge[0], tol}, {f.penumbralEdge[1], tol}};
+        for (std::size_t i : w.zoneArcs.share(k, kArcParts)) {
+          ArcLines::Arc& a = w.zoneArcs.arcs[i];
+          a.line = sampler[a.side].line(a.t0, a.v0, a.t1, a.v1, a.v0.key);
+        }
+      }));
+    add(traced, [zone, &w](BesselianCore& core) {
+      w.zoneArcs.asking = false;
+      const bool same = sameSpans(w.penumbralSpans, CurveSampler::joinedScans(w.penumbralEdgeScans));
+      zone(core, w.penumbralSpans, same ? &w.zoneArcs : nullptr);
     });
   }
 
   // The sunrise/sunset curve: each span where the penumbra's edge cuts the outline is a loop,
   // side +1 forward and side -1 back, closed at the contacts where the two sides meet.
-  add({penumbralSpans}, [deltaT, tol, &w](BesselianCore& core) {
+  add({penumbralSpans, backLines}, [deltaT, tol, &w](BesselianCore& core) {
     const PathCurveFunctions f(core, deltaT);
     const CurveSampler back(f.penumbralEdge[1], tol);
     w.riseSet.clear();
     for (const Piece& s : w.penumbralSpans) {
-      const CurveValue back0 = f.penumbralEdge[1](s.t0), back1 = f.penumbralEdge[1](s.t1);
+      const Piece* made = nullptr;
+      for (const Piece& b : w.penumbralBackLines)
+        if (b.t0 == s.t0 && b.t1 == s.t1) made = &b;
+      const CurveValue back0 = made ? made->v0 : f.penumbralEdge[1](s.t0);
+      const CurveValue back1 = made ? made->v1 : f.penumbralEdge[1](s.t1);
       Polyline loop = s.line;
       if (back0.found && back1.found)
-        appendContinued(loop, back.line(s.t0, back0, s.t1, back1, 0), true);
+        appendContinued(loop, made ? made->line : back.line(s.t0, back0, s.t1, back1, 0), true);
       // The two sides meet where the edge touches the outline: the loop closes on its start.
       if (loop.size() >= 3) {
         loop.back().lat = loop.front().lat;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "besselian/elements.h"
+#include "local/local_circumstances.h"
 #include "local/site_circumstances.h"
+#include "local/site_table.h"
 
 namespace saku {
 
@@ -78,7 +80,8 @@ struct Gap {
 
 // The root of the gap between lo (gap gLo) and hi (gHi) of opposite signs: regula falsi with
 // the Illinois modification, to 1e-13 Earth radii.
-double rootBetween(const Gap& gap, double lo, double gLo, double hi, double gHi) {
+template <typename G>
+double rootBetween(const G& gap, double lo, double gLo, double hi, double gHi) {
   LimitAtHeight p{};
   int kept = 0;
   double zeta = lo;
@@ -111,6 +114,11 @@ class Field {
  public:
   Field(BesselianCore& core, const IsolineLevel& level, int16_t side)
       : core_(core), level_(level), side_(static_cast<double>(side)) {}
+  // The point below the Earth's outline instead (zeta1 < 0, the Sun under the horizon at the
+  // instant): where a line runs on past the outline to its place's maximum on the horizon.
+  void setNight(bool night) { night_ = night; }
+  // After the elements were evaluated elsewhere.
+  void invalidate() { gap_.reset(); }
   void at(double t) {
     if (gap_ && t == t_) return;
     evaluateElements(core_, t);
@@ -119,7 +127,11 @@ class Field {
   }
   double operator()(double t, double zeta, LimitAtHeight& p) {
     at(t);
-    return (*gap_)(zeta, p);
+    const double g = (*gap_)(zeta, p);
+    if (!night_) return g;
+    const double drop = 2.0 * core_.state.rho2 * p.zeta1 * core_.state.cosD1MinusD2;
+    p.zeta1 = -p.zeta1;
+    return g - drop;
   }
   double operator()(double t, double zeta) {
     LimitAtHeight p{};
@@ -132,12 +144,13 @@ class Field {
     return g - core_.state.rho2 * p.zeta1 * core_.state.cosD1MinusD2;
   }
   const Gap& gap() const { return *gap_; }
-  const BesselianCore& core() const { return core_; }
+  BesselianCore& core() const { return core_; }
 
  private:
   BesselianCore& core_;
   IsolineLevel level_;
   double side_;
+  bool night_ = false;
   double t_ = 0;
   std::optional<Gap> gap_;
 };
@@ -236,7 +249,8 @@ void rootsAt(const Gap& gap, std::vector<double>& roots) {
 // gives (slope +1: the gap rises through 0 there; 0: either side, the nearer root): the
 // first sign change stepping out from the guess (a Newton step, then widening steps), then
 // regula falsi. False when there is none within the heights of the Earth.
-bool rootNear(const Gap& gap, double guess, int slope, double& zeta) {
+template <typename G>
+bool rootNear(const G& gap, double guess, int slope, double& zeta) {
   LimitAtHeight p{};
   const double g0 = gap(guess, p);
   if (g0 == 0.0) {
@@ -308,6 +322,40 @@ bool corrected(Field& field, const IsolineNode& predicted, bool alongZeta, doubl
   if (!done) return false;
   out = alongZeta ? IsolineNode{predicted.t, x1} : IsolineNode{x1, predicted.zeta};
   f(x1);
+  B = p.B;
+  return true;
+}
+
+// As corrected, by the nearest sign change of the gap stepping out both ways from the
+// predicted node, then regula falsi: for the gap near the Earth's outline, where it changes
+// as the square root of B and secant steps go astray.
+bool bracketed(Field& field, const IsolineNode& predicted, bool alongZeta, double reach,
+               IsolineNode& out, double& B) {
+  LimitAtHeight p{};
+  const auto f = [&](double x, LimitAtHeight& q) {
+    return alongZeta ? field(predicted.t, x, q) : field(x, predicted.zeta, q);
+  };
+  const double x0 = alongZeta ? predicted.zeta : predicted.t;
+  const double g0 = f(x0, p);
+  double x = x0;
+  bool found = g0 == 0.0;
+  for (double step = reach / 1024.0; !found && step <= reach; step *= 2.0) {
+    for (const double dir : {+1.0, -1.0}) {
+      const double inner = x0 + dir * step / 2.0, outer = x0 + dir * step;
+      const double gi = step == reach / 1024.0 ? g0 : f(inner, p);
+      const double xi = step == reach / 1024.0 ? x0 : inner;
+      const double go = f(outer, p);
+      if ((go > 0.0) != (gi > 0.0)) {
+        x = rootBetween(f, xi, gi, outer, go);
+        found = true;
+        break;
+      }
+    }
+  }
+  if (!found) return false;
+  out = alongZeta ? IsolineNode{predicted.t, x, predicted.night}
+                  : IsolineNode{x, predicted.zeta, predicted.night};
+  f(x, p);
   B = p.B;
   return true;
 }
@@ -505,7 +553,7 @@ IsolineCurve arcsOf(Field& field, std::vector<IsolineNode> nodes) {
         const IsolineNode middle{l.t + 0.5 * ct, l.zeta + 0.5 * cz};
         IsolineNode q;
         double B = 0;
-        if (a.nodes.size() < 3 || pass > 0) {
+        if ((a.nodes.size() < 3 || pass > 0) && !l.night && !r.night) {
           if (corrected(field, middle, std::fabs(ct) >= std::fabs(cz), 0.5 * n, q, B) &&
               B >= 0.0 && std::hypot(q.t - middle.t, q.zeta - middle.zeta) > 1e-3 * n &&
               (q.t - l.t) * (r.t - q.t) > 0.0) {
@@ -529,13 +577,15 @@ IsolineCurve arcsOf(Field& field, std::vector<IsolineNode> nodes) {
       kept.push_back(a.nodes.back());
       a.nodes = std::move(kept);
     }
-    a.slope = a.nodes.size() > 2 ? slopeAt(field, a.nodes[a.nodes.size() / 2]) : 0;
+    const IsolineNode& middle = a.nodes[a.nodes.size() / 2];
+    a.slope = a.nodes.size() > 2 && !middle.night ? slopeAt(field, middle) : 0;
   }
   return curve;
 }
 
 // The height of the arc at instant t, interpolated between its nodes.
-bool heightGuess(const IsolineArc& arc, double t, double& zeta) {
+// night: whether the point there is of the arc's night stretch (beyond the outline).
+bool heightGuess(const IsolineArc& arc, double t, double& zeta, bool& night) {
   const std::vector<IsolineNode>& n = arc.nodes;
   if (n.size() < 2) return false;
   const bool rising = n.back().t > n.front().t;
@@ -551,14 +601,19 @@ bool heightGuess(const IsolineArc& arc, double t, double& zeta) {
   const double span = n[hi].t - n[lo].t;
   const double f = span != 0.0 ? (t - n[lo].t) / span : 0.5;
   zeta = n[lo].zeta + f * (n[hi].zeta - n[lo].zeta);
+  night = n[lo].night || n[hi].night;
   return true;
 }
 
 bool arcRoot(Field& field, const IsolineArc& arc, double t, double& zeta) {
   double guess = 0;
-  if (!heightGuess(arc, t, guess)) return false;
+  bool night = false;
+  if (!heightGuess(arc, t, guess, night)) return false;
+  field.setNight(night);
   field.at(t);
-  return rootNear(field.gap(), guess, arc.slope, zeta);
+  const auto gap = [&field, t](double z, LimitAtHeight& p) { return field(t, z, p); };
+  // Past the outline the gap's slope is not the day stretch's.
+  return rootNear(gap, guess, night ? 0 : arc.slope, zeta);
 }
 
 PointStatus placeOf(Field& field, double t, double zeta, double deltaT, GeoPoint& point) {
@@ -574,10 +629,130 @@ PointStatus placeOf(Field& field, double t, double zeta, double deltaT, GeoPoint
   return kPointFound;
 }
 
+// How far the place of node n is above the Earth's outline at its own maximum (the instant it
+// is nearest the axis for an observer turning with the Earth): rho2 zeta1 cos(d1 - d2) there,
+// as the curves of maximum at sunrise/sunset take it (0 on them). False where the node has no
+// place.
+bool aboveAtMaximum(Field& field, const IsolineNode& n, double deltaT, double& above) {
+  GeoPoint place;
+  field.setNight(n.night);
+  const PointStatus status = placeOf(field, n.t, n.zeta, deltaT, place);
+  field.setNight(false);
+  if (status != kPointFound) return false;
+  GroundPoint ground;
+  ground.westLongitude = -place.longitude;
+  ground.latitude = place.latitude;
+  geocentricTerms(place.latitude, 0.0, ground.rhoSinPhi, ground.rhoCosPhi);
+  BesselianCore& core = field.core();
+  LocalContext local{core, ground, LocalState{}};
+  double t = n.t;
+  for (int pass = 0; pass < 12; ++pass) {
+    evaluateLocal(local, t, deltaT);
+    const LocalState& l = local.state;
+    const double step = -(l.u * l.a + l.v * l.b) / (l.n * l.n);
+    if (!std::isfinite(step)) break;
+    t += step;
+    if (std::fabs(step) < 1e-13) break;
+  }
+  evaluateLocal(local, t, deltaT);
+  field.invalidate();
+  const BesselianState& s = core.state;
+  above = local.state.zeta + s.rho2 * (local.state.eta / s.rho1) * s.sinD1MinusD2;
+  return std::isfinite(above);
+}
+
+// The node between a (above the outline at its maximum) and b (below) where its place's
+// maximum is on the outline: by bisection along the chord, each trial node brought on to the
+// curve (a and b both of the night stretch, or both not, as `night`).
+bool maximumOnOutline(Field& field, IsolineNode a, IsolineNode b, bool night, double deltaT,
+                      IsolineNode& out) {
+  for (int pass = 0; pass < 60; ++pass) {
+    const double ct = b.t - a.t, cz = b.zeta - a.zeta, n = std::hypot(ct, cz);
+    if (n < 1e-11) break;  // some 0.1 m
+    IsolineNode q;
+    double B = 0;
+    field.setNight(night);
+    const bool ok = bracketed(field, IsolineNode{a.t + 0.5 * ct, a.zeta + 0.5 * cz, night},
+                              std::fabs(ct) >= std::fabs(cz), n, q, B);
+    field.setNight(false);
+    q.night = night;
+    double above = 0;
+    if (!ok || B < 0.0 || !aboveAtMaximum(field, q, deltaT, above)) return false;
+    (above > 0.0 ? a : b) = q;
+  }
+  out = a;
+  return true;
+}
+
+// The end of a curve (nodes.back(), reached from the nodes before it) where its place's
+// maximum is on the Earth's outline: an end on the outline at its instant (B = 0) is taken
+// back along the curve to there, or the curve runs on past the outline (a night stretch) to
+// there.
+void endAtMaximumOnOutline(Field& field, std::vector<IsolineNode>& nodes, double deltaT) {
+  if (nodes.size() < 2) return;
+  IsolineNode end = nodes.back();
+  LimitAtHeight p{};
+  field(end.t, end.zeta, p);
+  if (std::fabs(p.B) > 1e-6) return;  // not an end on the outline
+  // On the outline exactly (a trace that stopped a few bits short of it).
+  IsolineNode onOutline;
+  if (p.B != 0.0 && outlineEnd(field, end, 1e-3, onOutline)) nodes.back() = end = onOutline;
+  double above = 0;
+  if (!aboveAtMaximum(field, end, deltaT, above) || above == 0.0) return;
+  if (above < 0.0) {
+    // Back to the last node above.
+    std::size_t i = nodes.size() - 1;
+    double ai = above;
+    while (i > 0 && ai < 0.0 && nodes.size() - i < 64)
+      if (!aboveAtMaximum(field, nodes[--i], deltaT, ai)) return;
+    IsolineNode cut;
+    if (ai < 0.0 || !maximumOnOutline(field, nodes[i], nodes[i + 1], false, deltaT, cut)) return;
+    nodes.resize(i + 1);
+    nodes.push_back(cut);
+    return;
+  }
+  // On past the outline: the curve through it is smooth, its height's zeta1 changing sign.
+  const IsolineNode& before = nodes[nodes.size() - 2];
+  double dt = end.t - before.t, dz = end.zeta - before.zeta;
+  const double norm = std::hypot(dt, dz);
+  if (!(norm > 0.0)) return;
+  dt /= norm;
+  dz /= norm;
+  std::vector<IsolineNode> night;
+  IsolineNode last = end;
+  double h = 1e-5;
+  for (int step = 0; step < 24; ++step, h *= 2.0) {
+    IsolineNode q;
+    double B = 0;
+    field.setNight(true);
+    const bool ok = bracketed(field, IsolineNode{last.t + h * dt, last.zeta + h * dz, true},
+                              std::fabs(dt) >= std::fabs(dz), h, q, B);
+    field.setNight(false);
+    if (!ok || B < 0.0) return;
+    q.night = true;
+    double aq = 0;
+    if (!aboveAtMaximum(field, q, deltaT, aq)) return;
+    if (aq <= 0.0) {
+      IsolineNode cut;
+      if (!maximumOnOutline(field, last, q, true, deltaT, cut)) return;
+      cut.night = true;
+      for (const IsolineNode& n : night) nodes.push_back(n);
+      nodes.push_back(cut);
+      return;
+    }
+    const double st = q.t - last.t, sz = q.zeta - last.zeta, n = std::hypot(st, sz);
+    dt = st / n;
+    dz = sz / n;
+    night.push_back(q);
+    last = q;
+  }
+}
+
 }  // namespace
 
 std::vector<IsolineCurve> isolineCurves(BesselianCore& core, const IsolineLevel& level,
-                                        int16_t side, double tA, double tB, double scan) {
+                                        int16_t side, double tA, double tB, double scan,
+                                        double deltaT) {
   Field field(core, level, side);
   std::vector<IsolineCurve> curves;
   const int n = std::max(2, static_cast<int>(std::ceil((tB - tA) / scan)));
@@ -611,6 +786,12 @@ std::vector<IsolineCurve> isolineCurves(BesselianCore& core, const IsolineLevel&
       nodes.insert(nodes.end(), ahead.begin() + 1, ahead.end());
       if (!open) nodes.push_back(seed);
       if (nodes.size() < 2) continue;
+      if (open) {
+        endAtMaximumOnOutline(field, nodes, deltaT);
+        std::reverse(nodes.begin(), nodes.end());
+        endAtMaximumOnOutline(field, nodes, deltaT);
+        std::reverse(nodes.begin(), nodes.end());
+      }
       IsolineCurve curve = arcsOf(field, std::move(nodes));
       // The curve's longest stretch in time runs forward.
       std::size_t longest = 0;
@@ -638,6 +819,7 @@ PointStatus isolineArcPoint(BesselianCore& core, const IsolineLevel& level, int1
 PointStatus isolineNodePoint(BesselianCore& core, const IsolineLevel& level, int16_t side,
                              const IsolineNode& node, double deltaT, GeoPoint& point) {
   Field field(core, level, side);
+  field.setNight(node.night);
   return placeOf(field, node.t, node.zeta, deltaT, point);
 }
 

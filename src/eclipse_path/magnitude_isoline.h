@@ -46,11 +46,15 @@ double magnitudeOfArea(double area, double ratio, double guess = 0.5);
 // from t0, zeta the height of its point above the fundamental plane (Earth radii).
 struct IsolineNode {
   double t = 0, zeta = 0;
+  bool night = false;  // below the Earth's outline (zeta1 < 0) at t: see IsolineArc
 };
 
 // A stretch of an isoline's curve between its folds (the instants where two of its points
 // meet and go): nodes in the curve's order, their instants rising or falling all along;
-// slope the sign of the gap's rate in the height at its points (0 where not known).
+// slope the sign of the gap's rate in the height at its points (0 where not known). Its last
+// nodes may be night nodes: the stretch by which a line runs on past the Earth's outline, its
+// points below it at their instants (the Sun under the horizon) and above it at their maxima
+// (the places nearest the axis some seconds from there).
 struct IsolineArc {
   std::vector<IsolineNode> nodes;
   int slope = 0;
@@ -64,17 +68,20 @@ struct IsolineCurve {
 };
 
 // Given:     level; side +1 or -1; tA, tB the instants searched (hours TD from t0); scan the
-//            step of the search (hours).
+//            step of the search (hours); deltaT seconds.
 // Returned:  every curve of the level on that side that has a point at an instant of the
 //            search: at each such instant the points (the roots of the height of the cone's
 //            limit less the height assumed, from the top down) are counted, and a point that
 //            no curve found before runs through is followed both ways, by continuity in the
-//            plane of the instant and the height, round its folds to its ends, each end solved
-//            where the point meets the Earth's outline. Nodes some 0.02 apart (hours or Earth
-//            radii); the ends and folds solved to the last digits.
+//            plane of the instant and the height, round its folds to its ends. An end is where
+//            the place's maximum (its least distance from the axis) is on the Earth's outline,
+//            as on the curves of maximum at sunrise/sunset: a little before the point reaches
+//            the outline, or a little past it (a night stretch). Nodes up to 0.08 apart (hours
+//            or Earth radii); the ends and folds solved to the last digits.
 // Notes:     evaluates the elements of core at instants of its own.
 std::vector<IsolineCurve> isolineCurves(BesselianCore& core, const IsolineLevel& level,
-                                        int16_t side, double tA, double tB, double scan);
+                                        int16_t side, double tA, double tB, double scan,
+                                        double deltaT);
 
 // Given:     an arc of isolineCurves' (with the same level and side); t an instant within its
 //            nodes' (hours TD from t0).

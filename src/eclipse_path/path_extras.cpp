@@ -81,7 +81,7 @@ void isolineSideParts(BesselianCore& core, const PathFrame& frame, IsolineQuanti
   const double tA = frame.firstPenumbralContact - kSearchMarginHours;
   const double tB = frame.lastPenumbralContact + kSearchMarginHours;
   const IsolineLevel level{value, quantity == IsolineQuantity::kObscuration};
-  for (const IsolineCurve& curve : isolineCurves(core, level, side, tA, tB, kIsolineScanHours)) {
+  for (const IsolineCurve& curve : isolineCurves(core, level, side, tA, tB, kIsolineScanHours, deltaT)) {
     Polyline line;
     for (const IsolineArc& arc : curve.arcs) {
       const CurveFunction f = [&core, &level, &arc, side, deltaT](double t) {

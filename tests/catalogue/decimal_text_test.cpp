@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
 #include <string>
 
 namespace saku {
@@ -31,6 +35,44 @@ TEST(DecimalText, StrtodReadsWhatFromCharsReads) {
       EXPECT_TRUE(std::isnan(got)) << c;
     else
       EXPECT_EQ(want, got) << '"' << c << '"';
+  }
+}
+
+// The reading used by every file reader gives the bits and the end that from_chars gives:
+// the awkward cases, then decimals of every length round the limits of an exact reading
+// (15 to 20 digits, up to 25 after the point, values next to 2^53).
+TEST(DecimalText, ReadsTheBitsFromCharsReads) {
+  std::vector<std::string> cases = {
+      "0", "-0", "-0.0", "0.", "12", "-3", "+4", " 5", "1999abc", "8.x", ".5", "5.", ".",
+      "1e5", "1e", "2.5E-3", "inf", "nan", "abc", "", "-", "-.5", "3 4", "0012.50",
+      "9007199254740991", "9007199254740992", "9007199254740993", "900719925474099.3",
+      "0.1", "0.3", "-3005.00", "75210.476", "123456789012345678901234",
+      "1.00000000000000000000001", "0.0000000000000000000001", "0.00000000000000000000001",
+      "4.35", "2.675", "1.1e"};
+  std::mt19937_64 random(20261220);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 21);
+    const int point = static_cast<int>(random() % (digits + 4));  // past the end: none
+    std::string text = random() % 2 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && d > 0) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    cases.push_back(text);
+  }
+  for (const std::string& text : cases) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    double want = -7, got = -7;
+    const auto a = std::from_chars(first, last, want, std::chars_format::general);
+    const auto b = decimalFromChars(first, last, got);
+    ASSERT_EQ(a.ec, b.ec) << '"' << text << '"';
+    ASSERT_EQ(a.ptr - first, b.ptr - first) << '"' << text << '"';
+    if (std::isnan(want))
+      ASSERT_TRUE(std::isnan(got)) << text;
+    else
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(want), std::bit_cast<std::uint64_t>(got))
+          << '"' << text << '"';
   }
 }
 

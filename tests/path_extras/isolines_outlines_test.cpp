@@ -63,9 +63,9 @@ struct Place {
 };
 
 TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
-  // The Sun at the maximum of a line's end: on the horizon but for the seconds between the
-  // instant of the vertex (where the cone of the value touches the place) and that maximum.
-  constexpr double kEndDegrees = 0.03;
+  // The Sun at the maximum of a line's end: on the horizon (the Earth's outline as the shadow
+  // axis sees it, a few thousandths of a degree from the Sun's altitude).
+  constexpr double kEndDegrees = 0.01;
   Worst magnitude, obscured, instant, end, obscuredEnd;
   int vertices = 0;
   for (const Case& c : kCases) {
@@ -134,7 +134,7 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
 // every kind): every vertex of the isolines of magnitude and of obscuration 0.2, 0.5 and 0.8
 // has its value at its maximum, and every end has that maximum on the horizon.
 TEST(MagnitudeIsolines, HoldOverTheCatalogue) {
-  constexpr double kValue = 0.002, kHorizonDegrees = 0.03;
+  constexpr double kValue = 0.002, kHorizonDegrees = 0.01;
   Worst value, horizon;
   int vertices = 0, ends = 0, eclipses = 0;
   for (int year = -1900; year <= 3900; year += 97) {
@@ -192,10 +192,11 @@ double distanceToLine(const FeatureRing& line, double lon, double lat) {
 // Each end of an isoline (but where it is cut at the antimeridian) lies on the curve of the
 // maximum at sunrise or at sunset, as the exchange files carry those curves.
 TEST(MagnitudeIsolines, EndOnTheCurvesOfMaximumAtSunriseOrSunset) {
-  // The curves of maximum at sunrise/sunset take the maximum as the least distance from the
-  // axis; an isoline's vertex is where the cone of its value touches the place, seconds from
-  // that (some 0.02 degrees of the Sun's altitude, 2 km along the ground at the horizon).
-  constexpr double kEndKm = 2.0;
+  // A line ends where its place's maximum (its least distance from the axis) is on the
+  // Earth's outline, as on those curves; not where its point at the vertex's instant (where
+  // the cone of its value touches the place, seconds from that maximum) reaches the outline,
+  // up to 2 km away.
+  constexpr double kEndKm = 1.0;
   Worst worst;
   int ends = 0;
   for (const Case& c : kCases) {
