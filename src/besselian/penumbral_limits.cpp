@@ -248,6 +248,41 @@ DistanceRate distanceRate(const BesselianState& s, const OutlinePoint& o) {
   return d;
 }
 
+// The extreme of the rate (distanceRate) between the angles P, direction d, and lastP, where
+// the rate's slope has opposite signs: regula falsi (Illinois) on the slope to 1e-10 radians.
+struct RateExtreme {
+  double P;
+  DistanceRate rate;
+};
+
+RateExtreme rateExtreme(const BesselianState& s, const OutlineDirection& d, double P,
+                        const DistanceRate& atP, double lastP, const DistanceRate& atLast) {
+  double a = P, b = lastP, fa = atP.slope, fb = atLast.slope;
+  RateExtreme e{P, atP};
+  int kept = 0;
+  for (int i = 0; i < 40 && std::fabs(b - a) > 1e-10; ++i) {
+    const double c = (fa * b - fb * a) / (fa - fb);
+    const DistanceRate r = distanceRate(s, [&] {
+      const OutlineDirection dc = turned(d, c - P);
+      return outlinePointAt(s, dc.sn, dc.cs);
+    }());
+    e = RateExtreme{c, r};
+    if (r.slope == 0.0) break;
+    if ((r.slope < 0.0) == (fb < 0.0)) {
+      b = c;
+      fb = r.slope;
+      if (kept == -1) fa /= 2.0;
+      kept = -1;
+    } else {
+      a = c;
+      fa = r.slope;
+      if (kept == 1) fb /= 2.0;
+      kept = 1;
+    }
+  }
+  return e;
+}
+
 }  // namespace
 
 PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT,
@@ -362,8 +397,26 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
     // passes.
     double kept = P;
     int sinceKept = 0, keptFor = 1;
+    double lastP = P;
+    DistanceRate last{};
     for (int pass = 0; pass < refine.passes; ++pass) {
       const DistanceRate rate = distanceRate(s, outlinePointAt(s, d.sn, d.cs));
+      if (pass > 0 && (rate.rate > 0.0) == (last.rate > 0.0) &&
+          (rate.slope > 0.0) != (last.slope > 0.0)) {
+        // The last step went over an extreme of the rate, the rate keeping its sign. Where
+        // the rate there keeps it too, the two roots either side of the extreme do not exist
+        // (the motion's line misses the limb, nearly): no point; within its rounding it is
+        // the double root where they meet.
+        const RateExtreme e = rateExtreme(s, d, P, rate, lastP, last);
+        if (std::fabs(e.rate.rate) <= e.rate.noise) {
+          P = e.P;
+          settled = true;
+          break;
+        }
+        if ((e.rate.rate > 0.0) == (rate.rate > 0.0)) break;
+      }
+      lastP = P;
+      last = rate;
       if (rate.slope == 0.0 || !std::isfinite(rate.slope)) break;
       const double step = limited(rate.rate / rate.slope, 0.3);
       P -= step;
