@@ -107,35 +107,44 @@ struct LeastGap {
   EdgeGap gap;
 };
 
-LeastGap leastGap(const BesselianState& s, const EclipseRecord& r, Shadow shadow) {
+// The outline's direction towards the axis (on the circle xi^2 + (eta/rho1)^2 = 1), where
+// the searches of the least gap start, with the gap there.
+LeastGap towardsTheAxis(const BesselianState& s, const EclipseRecord& r, Shadow shadow) {
   const double yOnCircle = s.y / s.rho1, m = std::sqrt(s.x * s.x + yOnCircle * yOnCircle);
-  LeastGap least{m > 0.0 ? OutlineDirection{s.x / m, yOnCircle / m} : OutlineDirection{0.0, 1.0},
-                 EdgeGap{}};
+  LeastGap a{m > 0.0 ? OutlineDirection{s.x / m, yOnCircle / m} : OutlineDirection{0.0, 1.0},
+             EdgeGap{}};
+  a.gap = edgeGap(s, r, shadow, a.at.sn, a.at.cs);
+  return a;
+}
+
+LeastGap leastGap(const BesselianState& s, const EclipseRecord& r, Shadow shadow,
+                  LeastGap least) {
   for (int i = 0; i < 50; ++i) {
-    least.gap = edgeGap(s, r, shadow, least.at.sn, least.at.cs);
     if (!(least.gap.curvature > 0.0)) break;  // not near a least gap: keep the direction
     const double step = limited(least.gap.slope / least.gap.curvature, 0.5);
     // Newton's next step would be about step^2: the least is within |step| already.
     if (std::fabs(step) < 1e-8) break;
     least.at = turned(least.at, -step);
+    least.gap = edgeGap(s, r, shadow, least.at.sn, least.at.cs);
   }
   return least;
 }
 
-// The crossing of a shadow's edge with the outline on one side of the least gap, at u
-// radians from it (side +1 towards greater angles), 0 < u < pi, where the gap is 0: the gap
-// at u = 0 is least.gap.gap <= 0, at u = pi it is > 0. Halley's steps (the gap's slope and
-// curvature) from the crossing of circles of the same least distance and radius on a sphere,
-// kept inside the bracket of the signs seen (bisection where a step would leave it), until a
-// step is below `tolerance` radians or the error after it, by the step's size cubed, is far
-// below. The gap grows all the way from its least to the far side (but within the
-// flattening of the far side itself, where it is positive), so the crossing is the only one
-// of the half outline.
+// The crossing of a shadow's edge with the outline on one side of a point inside the shadow
+// (`from`: the least gap, or any point where the gap is below 0), at u radians from it (side
+// +1 towards greater angles), 0 < u < pi, where the gap is 0: the gap at u = 0 is
+// from.gap.gap <= 0, at u = pi it is > 0. Halley's steps (the gap's slope and curvature)
+// from the crossing of circles of the same distance and radius on a sphere, kept inside the
+// bracket of the signs seen (bisection where a step would leave it), until a step is below
+// `tolerance` radians or the error after it, by the step's size cubed, is far below. The gap
+// grows all the way from its least to the far side (but within the flattening of the far
+// side itself, where it is positive), so the crossing is the only one of the half outline.
 OutlineDirection edgeCrossing(const BesselianState& s, const EclipseRecord& r, Shadow shadow,
-                              int16_t side, const LeastGap& least, double tolerance) {
+                              int16_t side, const LeastGap& from, double tolerance) {
   // On a sphere of radius 1 with the axis m from its centre, the squared distance at u from
   // the nearest point is the least one plus 4m sin^2(u/2): the gap is fNear + 4m sin^2(u/2).
-  const double fNear = least.gap.gap;
+  const double fNear = from.gap.gap;
+  const LeastGap& least = from;
   const double m = std::sqrt(s.x * s.x + s.y * s.y);
   const double h = m > 0.0 ? std::sqrt(-fNear / (4.0 * m)) : 1.0;  // sin(u/2)
   double u = 0.5 * kPi;
@@ -181,26 +190,38 @@ OutlineDirection edgeCrossing(const BesselianState& s, const EclipseRecord& r, S
 PointStatus shadowEdgeDirection(const BesselianState& s, const EclipseRecord& r, Shadow shadow,
                                 int16_t side, double tolerance, OutlineDirection& crossing,
                                 double* margin) {
-  const LeastGap least = leastGap(s, r, shadow);
-  const OutlinePoint o = outlinePointAt(s, least.at.sn, least.at.cs);
-  const double dx = o.xi - s.x, dy = o.eta - s.y;
-  const double gapMargin = shadowRadius(s, r, shadow, o.zeta) - std::sqrt(dx * dx + dy * dy);
-  if (margin != nullptr) *margin = gapMargin;
-  if (gapMargin < 0.0) return kNoPoint;
-  // From the least gap (inside the shadow) half way round the outline, to beyond the shadow:
-  // the Earth is far wider than the penumbra, so the far side is always outside.
-  const double fFar = edgeGap(s, r, shadow, -least.at.sn, -least.at.cs).gap;
-  if (!(least.gap.gap <= 0.0 && fFar > 0.0)) return kNoPoint;
-  crossing = least.gap.gap == 0.0 ? least.at : edgeCrossing(s, r, shadow, side, least, tolerance);
+  // Where the edge comes well over the outline towards the axis, the crossings are those on
+  // either side of that point as of the least gap (the gap is below 0 on an arc between
+  // them), and the margin is positive: the least is sought only for the margin, or by the
+  // contacts, where the edge comes nearly or not at all over the outline.
+  LeastGap start = towardsTheAxis(s, r, shadow);
+  if (margin != nullptr || !(start.gap.gap < -1e-6)) {
+    start = leastGap(s, r, shadow, start);
+    const OutlinePoint o = outlinePointAt(s, start.at.sn, start.at.cs);
+    const double dx = o.xi - s.x, dy = o.eta - s.y;
+    const double gapMargin = shadowRadius(s, r, shadow, o.zeta) - std::sqrt(dx * dx + dy * dy);
+    if (margin != nullptr) *margin = gapMargin;
+    if (gapMargin < 0.0) return kNoPoint;
+  }
+  // From inside the shadow half way round the outline, to beyond it: the Earth is far wider
+  // than the penumbra, so the far side is always outside.
+  const double fFar = edgeGap(s, r, shadow, -start.at.sn, -start.at.cs).gap;
+  if (!(start.gap.gap <= 0.0 && fFar > 0.0)) return kNoPoint;
+  crossing = start.gap.gap == 0.0 ? start.at : edgeCrossing(s, r, shadow, side, start, tolerance);
   return kPointFound;
 }
 
-// The geographic point of an outline point: zeta1 = 0 in the phi1 frame, geodetic latitude.
+// The geographic point of an outline point: zeta1 = 0 in the phi1 frame, geodetic latitude:
+// the geodetic latitude from sin(phi1) = eta1*cos(d1): atan(tan(phi1)/sqrt(1 - e^2)), with
+// tan(phi1) from its sine (no asin and tan).
 GeoPoint plotOutlinePoint(BesselianCore& core, const OutlinePoint& o, double deltaT) {
   const BesselianState& s = core.state;
   const double H = std::atan2(o.xi, -o.eta1 * s.sinD1) * kDegPerRad;
-  const double phi1 = std::asin(o.eta1 * s.cosD1);
-  return plotPathPoint(core, phi1, H, deltaT);
+  const double sinPhi1 = o.eta1 * s.cosD1;
+  const double cos2Phi1 = 1.0 - sinPhi1 * sinPhi1;
+  const double latitude =
+      std::atan2(kInvSqrtOneMinusE2 * sinPhi1, std::sqrt(cos2Phi1 > 0.0 ? cos2Phi1 : 0.0));
+  return plotLimbPoint(core, latitude, H, deltaT);
 }
 
 // Rate of the squared distance between the axis and an outline point turning with the Earth,
@@ -259,7 +280,7 @@ PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT
 PointStatus outlinePointNearestAxis(BesselianCore& core, Shadow shadow, double deltaT,
                                     GeoPoint& point, double& margin) {
   const BesselianState& s = core.state;
-  const LeastGap least = leastGap(s, *core.record, shadow);
+  const LeastGap least = leastGap(s, *core.record, shadow, towardsTheAxis(s, *core.record, shadow));
   const OutlinePoint o = outlinePointAt(s, least.at.sn, least.at.cs);
   const double dx = o.xi - s.x, dy = o.eta - s.y;
   margin = shadowRadius(s, *core.record, shadow, o.zeta) - std::sqrt(dx * dx + dy * dy);

@@ -92,22 +92,30 @@ TEST(ShadowEdge, CrossingsAgainstASearchAllRoundTheOutline) {
     BesselianCore core;
     core.record = &record;
     for (Shadow shadow : {Shadow::kPenumbra, Shadow::kUmbra}) {
-      auto found = [&](double t, int16_t side, double& P, double& margin) {
+      // Asked without the margin the solver may skip the search for the least gap: both ways
+      // must find the point, the same one to the tolerance (Q, with the margin).
+      auto found = [&](double t, int16_t side, double& P, double& margin, double& Q) {
         evaluateElements(core, t);
-        return shadowEdgeOutlineAngle(core.state, record, shadow, side, kConverged.tolerance, P,
-                                      &margin) == kPointFound;
+        const PointStatus withMargin = shadowEdgeOutlineAngle(
+            core.state, record, shadow, side, kConverged.tolerance, Q, &margin);
+        const PointStatus status =
+            shadowEdgeOutlineAngle(core.state, record, shadow, side, kConverged.tolerance, P);
+        EXPECT_EQ(status, withMargin) << t;
+        return status == kPointFound;
       };
       bool before = false;
       double tBefore = -4.0;
       for (double t = -4.0; t <= 4.0; t += 1.0 / 64) {
-        double P[2] = {0, 0}, margin = 0;
-        const bool now = found(t, +1, P[0], margin);
-        EXPECT_EQ(found(t, -1, P[1], margin), now) << c.what << " t " << t;
+        double P[2] = {0, 0}, Q[2] = {0, 0}, margin = 0;
+        const bool now = found(t, +1, P[0], margin, Q[0]);
+        EXPECT_EQ(found(t, -1, P[1], margin, Q[1]), now) << c.what << " t " << t;
         if (now && margin > 1e-9) {
           const Crossings ref = referenceCrossings(core.state, record, shadow);
           ASSERT_EQ(ref.rising, 1) << c.what << " t " << t;
           ASSERT_EQ(ref.falling, 1) << c.what << " t " << t;
-          const double e = std::fmax(angleBetween(P[0], ref.up), angleBetween(P[1], ref.down));
+          const double e = std::fmax(
+              std::fmax(angleBetween(P[0], ref.up), angleBetween(P[1], ref.down)),
+              std::fmax(angleBetween(Q[0], ref.up), angleBetween(Q[1], ref.down)));
           EXPECT_LE(e, kTolerance) << c.what << " t " << t;
           worst = std::fmax(worst, e);
           ++points;
@@ -115,15 +123,14 @@ TEST(ShadowEdge, CrossingsAgainstASearchAllRoundTheOutline) {
         if (now != before && t > -4.0) {
           // A contact: to the last instant the edge still cuts the outline.
           double in = now ? t : tBefore, out = now ? tBefore : t;
+          double E[2] = {0, 0}, F[2] = {0, 0}, margin2 = 0;
           for (int k = 0; k < 60; ++k) {
             const double m = 0.5 * (in + out);
-            double Q = 0, margin2 = 0;
-            (found(m, +1, Q, margin2) ? in : out) = m;
+            (found(m, +1, E[0], margin2, F[0]) ? in : out) = m;
           }
-          double Q[2] = {0, 0}, margin2 = 0;
-          ASSERT_TRUE(found(in, +1, Q[0], margin2)) << c.what;
-          ASSERT_TRUE(found(in, -1, Q[1], margin2)) << c.what;
-          const double apart = angleBetween(Q[0], Q[1]);
+          ASSERT_TRUE(found(in, +1, E[0], margin2, F[0])) << c.what;
+          ASSERT_TRUE(found(in, -1, E[1], margin2, F[1])) << c.what;
+          const double apart = std::fmax(angleBetween(E[0], E[1]), angleBetween(F[0], F[1]));
           EXPECT_LE(apart, kMeetTolerance) << c.what << " contact at t " << in;
           worstMeet = std::fmax(worstMeet, apart);
           ++contacts;
