@@ -50,13 +50,16 @@ inline constexpr Refinement kLimbMapConstruction{0, 0.0};
 //   maximum at sunrise/   the outline points at which the distance from the axis is least at
 //   sunset                that instant for an observer turning with the Earth (the relative
 //                         motion is perpendicular to the line from the axis), each taken from
-//                         the map's construction of the same side.
+//                         the map's construction of the same side; where the two roots by it
+//                         meet (the line of the motion leaving the limb) the curve ends at
+//                         their double root, and beyond, where the rate keeps its sign over
+//                         the extreme between them, there is no point.
 // margin (when not null; converged only): for the limit as coneLimitPoint (cone_limit.h);
 // for sunrise/sunset L1 minus the distance from the axis of the outline point nearest it (as
 // shadowEdgeOnOutline takes it) (>= 0 while the edge cuts the outline: 0 where the curve
-// closes at a contact); for the maximum L1 minus
-// the distance of its point from the axis (>= 0 inside the penumbra: 0 where the curve ends
-// on the sunrise/sunset curve). Each is continuous in time through those ends.
+// closes at a contact); for the maximum L1 minus the distance of its point from the axis
+// (>= 0 inside the penumbra: 0 where the curve ends on the sunrise/sunset curve). Each is
+// continuous in time through those ends.
 PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT,
                                 const Refinement& refine, GeoPoint& point,
                                 double* margin = nullptr);
