@@ -31,34 +31,40 @@ OutlinePoint outlinePoint(const BesselianState& s, double P) {
   return outlinePointAt(s, std::sin(P), std::cos(P));
 }
 
+// A direction on the outline: the sine and cosine of its angle P.
+struct OutlineDirection {
+  double sn, cs;
+};
+
 // Turns of the searches below up to this angle (radians) take the sine and cosine of the turn
-// from their series, the turned angle's from the angle sum: the series' first omitted terms
-// are below 3e-19 there.
+// from their series: the series' first omitted terms are below 3e-19 there.
 constexpr double kLargestSeriesTurn = 0.1;
 
-// Turns (sn, cs), the sine and cosine of an angle, by delta radians (|delta| at most
-// kLargestSeriesTurn), without calling the library.
-void turnBy(double& sn, double& cs, double delta) {
-  const double d2 = delta * delta;
-  const double sinDelta =
-      delta * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0 * (1.0 - d2 / 42.0 * (1.0 - d2 / 72.0))));
-  const double versine =  // 1 - cos(delta)
-      d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0 * (1.0 - d2 / 56.0 * (1.0 - d2 / 90.0))));
-  const double turnedSn = sn - (sn * versine - cs * sinDelta);
-  const double turnedCs = cs - (cs * versine + sn * sinDelta);
-  sn = turnedSn;
-  cs = turnedCs;
+// The direction d turned by delta radians: by the angle sum, with the sine and cosine of a
+// small turn from their series, of a larger one from the library.
+OutlineDirection turned(const OutlineDirection& d, double delta) {
+  double sinDelta, versine;  // sin(delta), 1 - cos(delta)
+  if (std::fabs(delta) <= kLargestSeriesTurn) {
+    // The series' coefficients as products by the reciprocals (no divisions).
+    const double d2 = delta * delta;
+    sinDelta = delta * (1.0 - d2 * (1.0 / 6.0) *
+                                  (1.0 - d2 * (1.0 / 20.0) *
+                                             (1.0 - d2 * (1.0 / 42.0) * (1.0 - d2 * (1.0 / 72.0)))));
+    versine = d2 * 0.5 *
+              (1.0 - d2 * (1.0 / 12.0) *
+                         (1.0 - d2 * (1.0 / 30.0) *
+                                    (1.0 - d2 * (1.0 / 56.0) * (1.0 - d2 * (1.0 / 90.0)))));
+  } else {
+    sinDelta = std::sin(delta);
+    versine = 1.0 - std::cos(delta);
+  }
+  return OutlineDirection{d.sn - (d.sn * versine - d.cs * sinDelta),
+                          d.cs - (d.cs * versine + d.sn * sinDelta)};
 }
 
-// The sine and cosine of the angle P that a search reached by a step of `step` radians from
-// the angle whose sine and cosine are (sn, cs): turned for a small step, from P otherwise.
-void followStep(double& sn, double& cs, double P, double step) {
-  if (std::fabs(step) <= kLargestSeriesTurn) {
-    turnBy(sn, cs, step);
-  } else {
-    sn = std::sin(P);
-    cs = std::cos(P);
-  }
+// A step of a search limited to +-limit (NaN stays NaN).
+double limited(double step, double limit) {
+  return step > limit ? limit : (step < -limit ? -limit : step);
 }
 
 // The radius of one shadow at an outline point: the umbra's |l2 - zeta*tanF2| or the
@@ -91,87 +97,138 @@ EdgeGap edgeGap(const BesselianState& s, const EclipseRecord& r, Shadow shadow, 
   return g;
 }
 
-// The outline's angle where a shadow's edge comes farthest over it (the gap least), with its
-// sine and cosine: the point nearest the axis but for the radius's slight change along the
+// The outline's direction where a shadow's edge comes farthest over it (the gap least), and
+// the gap there: the point nearest the axis but for the radius's slight change along the
 // outline (a few 1e-5 radians from it), where the edge's two crossings meet at a contact.
-struct OutlineAngle {
-  double P, sn, cs;
+// Newton on the gap's derivative, from the direction of the axis, to within 1e-8 radians of
+// the least (the gap there within 1e-16 of it).
+struct LeastGap {
+  OutlineDirection at;
+  EdgeGap gap;
 };
 
-// Newton on the gap's derivative, from the direction of the axis.
-OutlineAngle leastGapAngle(const BesselianState& s, const EclipseRecord& r, Shadow shadow) {
-  OutlineAngle a;
-  a.P = std::atan2(s.x, s.y / s.rho1);
-  a.sn = std::sin(a.P);
-  a.cs = std::cos(a.P);
-  for (int i = 0; i < 50; ++i) {
-    const EdgeGap g = edgeGap(s, r, shadow, a.sn, a.cs);
-    if (!(g.curvature > 0.0)) break;  // not near a least gap: keep the direction of the axis
-    const double step = std::fmax(-0.5, std::fmin(0.5, g.slope / g.curvature));
-    a.P -= step;
-    followStep(a.sn, a.cs, a.P, -step);
-    if (std::fabs(step) < 1e-15) break;
-  }
+// The outline's direction towards the axis (on the circle xi^2 + (eta/rho1)^2 = 1), where
+// the searches of the least gap start, with the gap there.
+LeastGap towardsTheAxis(const BesselianState& s, const EclipseRecord& r, Shadow shadow) {
+  const double yOnCircle = s.y / s.rho1, m = std::sqrt(s.x * s.x + yOnCircle * yOnCircle);
+  LeastGap a{m > 0.0 ? OutlineDirection{s.x / m, yOnCircle / m} : OutlineDirection{0.0, 1.0},
+             EdgeGap{}};
+  a.gap = edgeGap(s, r, shadow, a.at.sn, a.at.cs);
   return a;
 }
 
-// The crossing of a shadow's edge with the outline on one side of the point of least gap
-// (leastGapAngle), at the angle near + side*u, 0 < u < pi, where the gap (edgeGap) is 0:
-// fNear (<= 0) the gap at u = 0, the gap > 0 at u = pi. Newton with the gap's own derivative
-// from the crossing of circles of the same least distance and radius on a sphere, kept inside
-// the bracket of the signs seen (bisection where a step would leave it), until a step is below
-// `tolerance` radians. The gap grows all the way from its least to the far side (but within
-// the flattening of the far side itself, where it is positive), so the crossing is the only
-// one of the half outline.
-double edgeCrossingAngle(const BesselianState& s, const EclipseRecord& r, Shadow shadow,
-                         int16_t side, const OutlineAngle& near, double fNear,
-                         double tolerance) {
+LeastGap leastGap(const BesselianState& s, const EclipseRecord& r, Shadow shadow,
+                  LeastGap least) {
+  for (int i = 0; i < 50; ++i) {
+    if (!(least.gap.curvature > 0.0)) break;  // not near a least gap: keep the direction
+    const double step = limited(least.gap.slope / least.gap.curvature, 0.5);
+    // Newton's next step would be about step^2: the least is within |step| already.
+    if (std::fabs(step) < 1e-8) break;
+    least.at = turned(least.at, -step);
+    least.gap = edgeGap(s, r, shadow, least.at.sn, least.at.cs);
+  }
+  return least;
+}
+
+// The crossing of a shadow's edge with the outline on one side of a point inside the shadow
+// (`from`: the least gap, or any point where the gap is below 0), at u radians from it (side
+// +1 towards greater angles), 0 < u < pi, where the gap is 0: the gap at u = 0 is
+// from.gap.gap <= 0, at u = pi it is > 0. Halley's steps (the gap's slope and curvature)
+// from the crossing of circles of the same distance and radius on a sphere, kept inside the
+// bracket of the signs seen (bisection where a step would leave it), until a step is below
+// `tolerance` radians or the error after it, by the step's size cubed, is far below. The gap
+// grows all the way from its least to the far side (but within the flattening of the far
+// side itself, where it is positive), so the crossing is the only one of the half outline.
+OutlineDirection edgeCrossing(const BesselianState& s, const EclipseRecord& r, Shadow shadow,
+                              int16_t side, const LeastGap& from, double tolerance) {
   // On a sphere of radius 1 with the axis m from its centre, the squared distance at u from
   // the nearest point is the least one plus 4m sin^2(u/2): the gap is fNear + 4m sin^2(u/2).
+  const double fNear = from.gap.gap;
+  const LeastGap& least = from;
   const double m = std::sqrt(s.x * s.x + s.y * s.y);
   const double h = m > 0.0 ? std::sqrt(-fNear / (4.0 * m)) : 1.0;  // sin(u/2)
-  double u = 0.5 * kPi, sn = 0, cs = 0;
+  double u = 0.5 * kPi;
+  OutlineDirection d;
   if (h > 0.0 && h < 1.0) {
     u = 2.0 * std::asin(h);
-    // Turned by side*u from the nearest point: sin u = 2h cos(u/2), 1 - cos u = 2h^2.
+    // Turned by side*u from the least: sin u = 2h cos(u/2), 1 - cos u = 2h^2.
     const double sinU = side * 2.0 * h * std::sqrt(1.0 - h * h), versine = 2.0 * h * h;
-    sn = near.sn - (near.sn * versine - near.cs * sinU);
-    cs = near.cs - (near.cs * versine + near.sn * sinU);
+    d = OutlineDirection{least.at.sn - (least.at.sn * versine - least.at.cs * sinU),
+                         least.at.cs - (least.at.cs * versine + least.at.sn * sinU)};
   } else {
-    sn = std::sin(near.P + side * u);
-    cs = std::cos(near.P + side * u);
+    d = turned(least.at, side * u);
   }
   double inside = 0, outside = kPi;  // the bracket in u: the gap <= 0 at inside, > 0 at outside
   for (int i = 0; i < 100; ++i) {
-    const EdgeGap g = edgeGap(s, r, shadow, sn, cs);
+    const EdgeGap g = edgeGap(s, r, shadow, d.sn, d.cs);
     if (g.gap == 0.0) break;
     if (g.gap < 0.0)
       inside = u;
     else
       outside = u;
-    double next = u - g.gap / (side * g.slope);
-    if (!(next > std::fmin(inside, outside) && next < std::fmax(inside, outside)))
-      next = 0.5 * (inside + outside);
-    const double step = next - u;
+    const double perSlope = 1.0 / (side * g.slope);  // the slope by u
+    const double newton = g.gap * perSlope;
+    const double ratio = g.curvature * perSlope;
+    const double bend = 0.5 * newton * ratio;
+    const double step = std::fabs(bend) < 0.5 ? newton / (1.0 - bend) : newton;
+    double next = u - step;
+    const bool within = inside < outside ? next > inside && next < outside
+                                         : next > outside && next < inside;
+    if (!within) next = 0.5 * (inside + outside);
+    const double moved = next - u;
+    d = turned(d, side * moved);
     u = next;
-    if (std::fabs(step) < tolerance || std::fabs(outside - inside) < tolerance) break;
-    followStep(sn, cs, near.P + side * u, side * step);
+    // Halley's error after a step is about (curvature/slope)^2 times the step cubed.
+    if (std::fabs(moved) < tolerance || std::fabs(outside - inside) < tolerance ||
+        (within && std::fabs(moved * moved * moved) * ratio * ratio < 1e-2 * tolerance))
+      break;
   }
-  return near.P + side * u;
+  return d;
 }
 
-// The geographic point of an outline point: zeta1 = 0 in the phi1 frame, geodetic latitude.
+// The crossing of shadowEdgeOutlineAngle as a direction and its margin.
+PointStatus shadowEdgeDirection(const BesselianState& s, const EclipseRecord& r, Shadow shadow,
+                                int16_t side, double tolerance, OutlineDirection& crossing,
+                                double* margin) {
+  // Where the edge comes well over the outline towards the axis, the crossings are those on
+  // either side of that point as of the least gap (the gap is below 0 on an arc between
+  // them), and the margin is positive: the least is sought only for the margin, or by the
+  // contacts, where the edge comes nearly or not at all over the outline.
+  LeastGap start = towardsTheAxis(s, r, shadow);
+  if (margin != nullptr || !(start.gap.gap < -1e-6)) {
+    start = leastGap(s, r, shadow, start);
+    const OutlinePoint o = outlinePointAt(s, start.at.sn, start.at.cs);
+    const double dx = o.xi - s.x, dy = o.eta - s.y;
+    const double gapMargin = shadowRadius(s, r, shadow, o.zeta) - std::sqrt(dx * dx + dy * dy);
+    if (margin != nullptr) *margin = gapMargin;
+    if (gapMargin < 0.0) return kNoPoint;
+  }
+  // From inside the shadow half way round the outline, to beyond it: the Earth is far wider
+  // than the penumbra, so the far side is always outside.
+  const double fFar = edgeGap(s, r, shadow, -start.at.sn, -start.at.cs).gap;
+  if (!(start.gap.gap <= 0.0 && fFar > 0.0)) return kNoPoint;
+  crossing = start.gap.gap == 0.0 ? start.at : edgeCrossing(s, r, shadow, side, start, tolerance);
+  return kPointFound;
+}
+
+// The geographic point of an outline point: zeta1 = 0 in the phi1 frame, geodetic latitude:
+// the geodetic latitude from sin(phi1) = eta1*cos(d1): atan(tan(phi1)/sqrt(1 - e^2)), with
+// tan(phi1) from its sine (no asin and tan).
 GeoPoint plotOutlinePoint(BesselianCore& core, const OutlinePoint& o, double deltaT) {
   const BesselianState& s = core.state;
   const double H = std::atan2(o.xi, -o.eta1 * s.sinD1) * kDegPerRad;
-  const double phi1 = std::asin(o.eta1 * s.cosD1);
-  return plotPathPoint(core, phi1, H, deltaT);
+  const double sinPhi1 = o.eta1 * s.cosD1;
+  const double cos2Phi1 = 1.0 - sinPhi1 * sinPhi1;
+  const double latitude =
+      std::atan2(kInvSqrtOneMinusE2 * sinPhi1, std::sqrt(cos2Phi1 > 0.0 ? cos2Phi1 : 0.0));
+  return plotLimbPoint(core, latitude, H, deltaT);
 }
 
 // Rate of the squared distance between the axis and an outline point turning with the Earth,
 // and its derivative by the outline's angle.
 struct DistanceRate {
   double rate, slope;
+  double noise;  // the rate's rounding error at most, about
 };
 
 DistanceRate distanceRate(const BesselianState& s, const OutlinePoint& o) {
@@ -183,9 +240,47 @@ DistanceRate distanceRate(const BesselianState& s, const OutlinePoint& o) {
   const double etaRateSlope = s.muRate * o.eta1 * s.sinD - s.dRate * zetaSlope;
   DistanceRate d;
   d.rate = (s.x - o.xi) * (s.xRate - xiRate) + (s.y - o.eta) * (s.yRate - etaRate);
+  d.noise = 8.0 * 2.220446049250313e-16 *
+            (std::fabs((s.x - o.xi) * (s.xRate - xiRate)) +
+             std::fabs((s.y - o.eta) * (s.yRate - etaRate)));
   d.slope = -o.eta1 * (s.xRate - xiRate) - (s.x - o.xi) * xiRateSlope -
             etaSlope * (s.yRate - etaRate) - (s.y - o.eta) * etaRateSlope;
   return d;
+}
+
+// The extreme of the rate (distanceRate) between the angles P, direction d, and lastP, where
+// the rate's slope has opposite signs: regula falsi (Illinois) on the slope to 1e-10 radians.
+struct RateExtreme {
+  double P;
+  DistanceRate rate;
+};
+
+RateExtreme rateExtreme(const BesselianState& s, const OutlineDirection& d, double P,
+                        const DistanceRate& atP, double lastP, const DistanceRate& atLast) {
+  double a = P, b = lastP, fa = atP.slope, fb = atLast.slope;
+  RateExtreme e{P, atP};
+  int kept = 0;
+  for (int i = 0; i < 40 && std::fabs(b - a) > 1e-10; ++i) {
+    const double c = (fa * b - fb * a) / (fa - fb);
+    const DistanceRate r = distanceRate(s, [&] {
+      const OutlineDirection dc = turned(d, c - P);
+      return outlinePointAt(s, dc.sn, dc.cs);
+    }());
+    e = RateExtreme{c, r};
+    if (r.slope == 0.0) break;
+    if ((r.slope < 0.0) == (fb < 0.0)) {
+      b = c;
+      fb = r.slope;
+      if (kept == -1) fa /= 2.0;
+      kept = -1;
+    } else {
+      a = c;
+      fa = r.slope;
+      if (kept == 1) fb /= 2.0;
+      kept = 1;
+    }
+  }
+  return e;
 }
 
 }  // namespace
@@ -220,8 +315,8 @@ PointStatus penumbralLimitPoint(BesselianCore& core, int16_t side, double deltaT
 PointStatus outlinePointNearestAxis(BesselianCore& core, Shadow shadow, double deltaT,
                                     GeoPoint& point, double& margin) {
   const BesselianState& s = core.state;
-  const OutlineAngle near = leastGapAngle(s, *core.record, shadow);
-  const OutlinePoint o = outlinePointAt(s, near.sn, near.cs);
+  const LeastGap least = leastGap(s, *core.record, shadow, towardsTheAxis(s, *core.record, shadow));
+  const OutlinePoint o = outlinePointAt(s, least.at.sn, least.at.cs);
   const double dx = o.xi - s.x, dy = o.eta - s.y;
   margin = shadowRadius(s, *core.record, shadow, o.zeta) - std::sqrt(dx * dx + dy * dy);
   point = plotOutlinePoint(core, o, deltaT);
@@ -231,18 +326,10 @@ PointStatus outlinePointNearestAxis(BesselianCore& core, Shadow shadow, double d
 PointStatus shadowEdgeOutlineAngle(const BesselianState& s, const EclipseRecord& r,
                                    Shadow shadow, int16_t side, double tolerance, double& P,
                                    double* margin) {
-  const OutlineAngle near = leastGapAngle(s, r, shadow);
-  const OutlinePoint o = outlinePointAt(s, near.sn, near.cs);
-  const double dx = o.xi - s.x, dy = o.eta - s.y;
-  const double gapMargin = shadowRadius(s, r, shadow, o.zeta) - std::sqrt(dx * dx + dy * dy);
-  if (margin != nullptr) *margin = gapMargin;
-  if (gapMargin < 0.0) return kNoPoint;
-  // From the point of least gap (inside the shadow) half way round the outline, to beyond the
-  // shadow: the Earth is far wider than the penumbra, so the far side is always outside.
-  const double fNear = edgeGap(s, r, shadow, near.sn, near.cs).gap;
-  const double fFar = edgeGap(s, r, shadow, -near.sn, -near.cs).gap;
-  if (!(fNear <= 0.0 && fFar > 0.0)) return kNoPoint;
-  P = fNear == 0.0 ? near.P : edgeCrossingAngle(s, r, shadow, side, near, fNear, tolerance);
+  OutlineDirection d;
+  if (shadowEdgeDirection(s, r, shadow, side, tolerance, d, margin) != kPointFound)
+    return kNoPoint;
+  P = std::atan2(d.sn, d.cs);
   return kPointFound;
 }
 
@@ -250,10 +337,10 @@ PointStatus shadowEdgeOnOutline(BesselianCore& core, Shadow shadow, int16_t side
                                 double tolerance, GeoPoint& point, double* margin,
                                 double* distanceRateOut) {
   const BesselianState& s = core.state;
-  double P = 0;
-  if (shadowEdgeOutlineAngle(s, *core.record, shadow, side, tolerance, P, margin) != kPointFound)
+  OutlineDirection d;
+  if (shadowEdgeDirection(s, *core.record, shadow, side, tolerance, d, margin) != kPointFound)
     return kNoPoint;
-  const OutlinePoint crossing = outlinePoint(s, P);
+  const OutlinePoint crossing = outlinePointAt(s, d.sn, d.cs);
   point = plotOutlinePoint(core, crossing, deltaT);
   if (distanceRateOut != nullptr) *distanceRateOut = distanceRate(s, crossing).rate;
   return kPointFound;
@@ -301,7 +388,7 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
     // The map's point on the sphere is the first guess; Newton steps on the rate of the
     // distance along the outline.
     double P = std::asin(std::fmax(-1.0, std::fmin(1.0, w))) + Qr;
-    double sn = std::sin(P), cs = std::cos(P);
+    OutlineDirection d{std::sin(P), std::cos(P)};
     bool settled = false;
     // Each pass depends on P alone (its sine and cosine follow a small step by the series, to
     // the last bits, a large one from P itself): once P comes back to a value it had, the
@@ -310,20 +397,39 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
     // passes.
     double kept = P;
     int sinceKept = 0, keptFor = 1;
+    double lastP = P;
+    DistanceRate last{};
     for (int pass = 0; pass < refine.passes; ++pass) {
-      const double h = 1e-6;
-      const double f = distanceRate(s, outlinePoint(s, P)).rate;
-      const double slope = (distanceRate(s, outlinePoint(s, P + h)).rate -
-                            distanceRate(s, outlinePoint(s, P - h)).rate) / (2.0 * h);
-      if (slope == 0.0 || !std::isfinite(slope)) break;
-      const double step = std::fmax(-0.3, std::fmin(0.3, f / slope));
+      const DistanceRate rate = distanceRate(s, outlinePointAt(s, d.sn, d.cs));
+      if (pass > 0 && (rate.rate > 0.0) == (last.rate > 0.0) &&
+          (rate.slope > 0.0) != (last.slope > 0.0)) {
+        // The last step went over an extreme of the rate, the rate keeping its sign. Where
+        // the rate there keeps it too, the two roots either side of the extreme do not exist
+        // (the motion's line misses the limb, nearly): no point; within its rounding it is
+        // the double root where they meet.
+        const RateExtreme e = rateExtreme(s, d, P, rate, lastP, last);
+        if (std::fabs(e.rate.rate) <= e.rate.noise) {
+          P = e.P;
+          settled = true;
+          break;
+        }
+        if ((e.rate.rate > 0.0) == (rate.rate > 0.0)) break;
+      }
+      lastP = P;
+      last = rate;
+      if (rate.slope == 0.0 || !std::isfinite(rate.slope)) break;
+      const double step = limited(rate.rate / rate.slope, 0.3);
       P -= step;
-      if (std::fabs(step) < refine.tolerance) {
+      // A rate within its rounding is a root as near as one can be told: by the point where
+      // two roots meet (the curve's end where the motion's line leaves the limb), the steps
+      // would go on at random there.
+      if (std::fabs(step) < refine.tolerance || std::fabs(rate.rate) <= rate.noise) {
         settled = true;
         break;
       }
       if (P == kept) break;
-      followStep(sn, cs, P, -step);
+      d = std::fabs(step) <= kLargestSeriesTurn ? turned(d, -step)
+                                                : OutlineDirection{std::sin(P), std::cos(P)};
       if (++sinceKept == keptFor) {
         kept = P;
         keptFor *= 2;

@@ -633,6 +633,7 @@ struct ConvergedPathWork::Parts {
   std::vector<Piece> penumbralBackLines;  // t0, t1 of a stretch and side -1's line on it
   ArcLines zoneArcs;  // the partial zone's arcs of the edge
   std::vector<Piece> maxAt[2];
+  std::vector<CurveSampler::ScanPart> maxAtScans[2];  // their scans in parts
   // What is made of them.
   std::vector<FeatureRing> riseSet, umbralPath, partialZone;
   // The lines of the features, and the task that gathers them.
@@ -797,11 +798,19 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
     }));
   }
 
-  for (int i = 0; i < 2; ++i)
-    maxAt.push_back(add({}, [i, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+  for (int i = 0; i < 2; ++i) {
+    w.maxAtScans[i].assign(kScanParts, CurveSampler::ScanPart{});
+    std::vector<std::size_t> scan;
+    for (int k = 0; k < kScanParts; ++k)
+      scan.push_back(add({}, [i, k, deltaT, tol, tA, tB, &w](BesselianCore& core) {
+        const PathCurveFunctions f(core, deltaT);
+        w.maxAtScans[i][k] = CurveSampler(f.maxAt[i], tol).scanPart(tA, tB, k, kScanParts);
+      }));
+    maxAt.push_back(add(scan, [i, deltaT, tol, &w](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
-      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).pieces(tA, tB);
+      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).traced(CurveSampler::joinedScans(w.maxAtScans[i]));
     }));
+  }
 
   // The polygons, each when its curves are there.
   if (w.central) {

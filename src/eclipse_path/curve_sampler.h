@@ -264,6 +264,7 @@ class CurveSampler {
       BranchGuard guard{onBranch_};
       for (int i = 0; i < kEndBisections + 20; ++i) {
         const double m = 0.5 * (inside + outside);
+        if (m == inside || m == outside) break;  // the two instants are neighbouring doubles
         const CurveValue vm = f_(m);
         if (vm.found && !guard.jumps(std::fabs(outside - inside), vin, vm)) {
           inside = m;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,19 +55,26 @@ std::vector<std::string> featureTexts(std::size_t count,
 // The vertices of a feature: what its text grows with.
 std::size_t vertexCount(const PathFeature& f);
 
-// The curves share their instants: each is turned into text once.
+// The texts of a feature's instants, one after another: an instant that repeats the one
+// before (where two curves of a ring meet) is turned into text once. (A table of all of them
+// costs more to keep than the texts cost to make.)
 class InstantTexts {
  public:
   explicit InstantTexts(const InstantText& text) : text_(text) {}
   const std::string& operator()(double t) {
-    auto it = cache_.find(t);
-    if (it == cache_.end()) it = cache_.emplace(t, text_(t)).first;
-    return it->second;
+    if (!had_ || t != last_) {
+      textOf_ = text_(t);
+      last_ = t;
+      had_ = true;
+    }
+    return textOf_;
   }
 
  private:
   const InstantText& text_;
-  std::map<double, std::string> cache_;
+  std::string textOf_;
+  double last_ = 0;
+  bool had_ = false;
 };
 
 }  // namespace saku

@@ -14,6 +14,26 @@
 namespace saku {
 namespace {
 
+using Reader = std::from_chars_result (*)(const char*, const char*, double&);
+
+// Whether `read` gives for `text` what from_chars (general format) gives: the same error, the
+// same end and the same bits (a NaN for a NaN).
+::testing::AssertionResult readsAsFromChars(Reader read, const std::string& text) {
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  double want = -7, got = -7;
+  const auto a = std::from_chars(first, last, want, std::chars_format::general);
+  const auto b = read(first, last, got);
+  const bool same = a.ec == b.ec && a.ptr == b.ptr &&
+                    (std::isnan(want) ? std::isnan(got)
+                                      : std::bit_cast<std::uint64_t>(want) ==
+                                            std::bit_cast<std::uint64_t>(got));
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << '"' << text << "\": from_chars " << want << " to " << (a.ptr - first) << ", read "
+         << got << " to " << (b.ptr - first);
+}
+
 TEST(DecimalText, StrtodReadsWhatFromCharsReads) {
   const char* const cases[] = {
       "0",       "12",      "-3",      "+4",     " 5",      "1999abc", "8.x",   ".5",
@@ -22,25 +42,9 @@ TEST(DecimalText, StrtodReadsWhatFromCharsReads) {
       "abc",     "",        "-",       "-0x1",   "--5",     "-.5",     "- 5",   "-inf",
       "3 4",     "7\t8",    "9\r\n",   "1.25e2;", "0012.50", "0.000000000000000000000000000001",
   };
-  for (const char* c : cases) {
-    const std::string text = c;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    double want = -7, got = -7;
-    const auto a = std::from_chars(first, last, want, std::chars_format::general);
-    const auto b = decimalFromCharsByStrtod(first, last, got);
-    EXPECT_EQ(a.ec, b.ec) << '"' << c << '"';
-    EXPECT_EQ(a.ptr - first, b.ptr - first) << '"' << c << '"';
-    if (std::isnan(want))
-      EXPECT_TRUE(std::isnan(got)) << c;
-    else
-      EXPECT_EQ(want, got) << '"' << c << '"';
-  }
+  for (const char* c : cases) EXPECT_TRUE(readsAsFromChars(decimalFromCharsByStrtod, c));
 }
 
-// The reading used by every file reader gives the bits and the end that from_chars gives:
-// the awkward cases, then decimals of every length round the limits of an exact reading
-// (15 to 20 digits, up to 25 after the point, values next to 2^53).
 TEST(DecimalText, ReadsTheBitsFromCharsReads) {
   std::vector<std::string> cases = {
       "0", "-0", "-0.0", "0.", "12", "-3", "+4", " 5", "1999abc", "8.x", ".5", "5.", ".",
@@ -60,20 +64,7 @@ TEST(DecimalText, ReadsTheBitsFromCharsReads) {
     }
     cases.push_back(text);
   }
-  for (const std::string& text : cases) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    double want = -7, got = -7;
-    const auto a = std::from_chars(first, last, want, std::chars_format::general);
-    const auto b = decimalFromChars(first, last, got);
-    ASSERT_EQ(a.ec, b.ec) << '"' << text << '"';
-    ASSERT_EQ(a.ptr - first, b.ptr - first) << '"' << text << '"';
-    if (std::isnan(want))
-      ASSERT_TRUE(std::isnan(got)) << text;
-    else
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(want), std::bit_cast<std::uint64_t>(got))
-          << '"' << text << '"';
-  }
+  for (const std::string& text : cases) ASSERT_TRUE(readsAsFromChars(decimalFromChars, text));
 }
 
 TEST(DecimalText, TheEndOfTheRangeEndsTheNumber) {
