@@ -397,7 +397,7 @@ bool endAhead(Field& field, const IsolineNode& a, const IsolineNode& end, double
   const IsolineNode middle{a.t + 0.5 * ct, a.zeta + 0.5 * cz};
   IsolineNode q;
   double B = 0;
-  if (!corrected(field, middle, std::fabs(ct) >= std::fabs(cz), 0.2 * n, q, B) || B < 0.0)
+  if (!bracketed(field, middle, std::fabs(ct) >= std::fabs(cz), 0.2 * n, q, B) || B < 0.0)
     return false;
   return std::hypot(q.t - middle.t, q.zeta - middle.zeta) < 0.02 * n;
 }
@@ -422,7 +422,18 @@ bool traced(Field& field, std::vector<IsolineNode>& nodes, double dt, double dz,
     }
     IsolineNode q;
     double B = 0;
-    const bool ok = corrected(field, predicted, std::fabs(dt) >= std::fabs(dz), 0.5 * h, q, B);
+    // Secant steps on the line of fixed instant or height nearer across the curve, or on the
+    // other (where the curve turns fast towards a fold); where they go astray (near the
+    // outline, the gap changing as the square root of B) the nearest sign change.
+    const bool alongZeta = std::fabs(dt) >= std::fabs(dz);
+    bool ok = false;
+    for (int k = 0; k < 4 && !ok; ++k) {
+      const bool along = k % 2 == 0 ? alongZeta : !alongZeta;
+      if (k < 2)
+        ok = corrected(field, predicted, along, 0.5 * h, q, B) && B >= 0.0;
+      else if (h < 1e-3)
+        ok = bracketed(field, predicted, along, 0.5 * h, q, B) && B >= 0.0;
+    }
     const double st = q.t - a.t, sz = q.zeta - a.zeta, n = std::hypot(st, sz);
     if (!ok || B < 0.0 || !(n > 0.0) || (st * dt + sz * dz) / n < 0.98) {
       // Near the Earth's outline the end is solved at once, where it lies ahead within the
@@ -431,7 +442,7 @@ bool traced(Field& field, std::vector<IsolineNode>& nodes, double dt, double dz,
       LimitAtHeight p{};
       field(a.t, a.zeta, p);
       IsolineNode end;
-      if (h < 1e-4 && p.B < 0.05 && outlineEnd(field, a, 2.0 * h, end) &&
+      if (h < 1e-4 && p.B < 0.05 && outlineEnd(field, a, 2e-4, end) &&
           endAhead(field, a, end, dt, dz)) {
         nodes.push_back(end);
         return true;
@@ -605,15 +616,18 @@ bool heightGuess(const IsolineArc& arc, double t, double& zeta, bool& night) {
   return true;
 }
 
-bool arcRoot(Field& field, const IsolineArc& arc, double t, double& zeta) {
+// The arc's root at instant t (night: whether it is of the arc's night stretch); the field is
+// left as it was given (not night).
+bool arcRoot(Field& field, const IsolineArc& arc, double t, double& zeta, bool& night) {
   double guess = 0;
-  bool night = false;
   if (!heightGuess(arc, t, guess, night)) return false;
   field.setNight(night);
   field.at(t);
   const auto gap = [&field, t](double z, LimitAtHeight& p) { return field(t, z, p); };
   // Past the outline the gap's slope is not the day stretch's.
-  return rootNear(gap, guess, night ? 0 : arc.slope, zeta);
+  const bool found = rootNear(gap, guess, night ? 0 : arc.slope, zeta);
+  field.setNight(false);
+  return found;
 }
 
 PointStatus placeOf(Field& field, double t, double zeta, double deltaT, GeoPoint& point) {
@@ -661,26 +675,39 @@ bool aboveAtMaximum(Field& field, const IsolineNode& n, double deltaT, double& a
   return std::isfinite(above);
 }
 
-// The node between a (above the outline at its maximum) and b (below) where its place's
-// maximum is on the outline: by bisection along the chord, each trial node brought on to the
-// curve (a and b both of the night stretch, or both not, as `night`).
-bool maximumOnOutline(Field& field, IsolineNode a, IsolineNode b, bool night, double deltaT,
-                      IsolineNode& out) {
+// The node between a (above the outline at its maximum by ea > 0) and b (below it, eb <= 0)
+// where its place's maximum is on the outline: regula falsi (the Illinois variant) along the
+// chord, each trial node brought on to the curve (a and b both of the night stretch, or both
+// not, as `night`).
+bool maximumOnOutline(Field& field, IsolineNode a, double ea, IsolineNode b, double eb,
+                      bool night, double deltaT, IsolineNode& out) {
+  int kept = 0;
   for (int pass = 0; pass < 60; ++pass) {
     const double ct = b.t - a.t, cz = b.zeta - a.zeta, n = std::hypot(ct, cz);
-    if (n < 1e-11) break;  // some 0.1 m
+    if (n < 1e-11 || eb == 0.0) break;  // some 0.1 m
+    const double f = std::clamp(ea / (ea - eb), 0.01, 0.99);
     IsolineNode q;
     double B = 0;
     field.setNight(night);
-    const bool ok = bracketed(field, IsolineNode{a.t + 0.5 * ct, a.zeta + 0.5 * cz, night},
+    const bool ok = bracketed(field, IsolineNode{a.t + f * ct, a.zeta + f * cz, night},
                               std::fabs(ct) >= std::fabs(cz), n, q, B);
     field.setNight(false);
     q.night = night;
     double above = 0;
     if (!ok || B < 0.0 || !aboveAtMaximum(field, q, deltaT, above)) return false;
-    (above > 0.0 ? a : b) = q;
+    if (above > 0.0) {
+      a = q;
+      ea = above;
+      if (kept == 1) eb /= 2.0;
+      kept = 1;
+    } else {
+      b = q;
+      eb = above;
+      if (kept == -1) ea /= 2.0;
+      kept = -1;
+    }
   }
-  out = a;
+  out = eb == 0.0 ? b : a;
   return true;
 }
 
@@ -703,10 +730,14 @@ void endAtMaximumOnOutline(Field& field, std::vector<IsolineNode>& nodes, double
     // Back to the last node above.
     std::size_t i = nodes.size() - 1;
     double ai = above;
-    while (i > 0 && ai < 0.0 && nodes.size() - i < 64)
+    // (within some hundredths of an hour or Earth radius: a few km of the line)
+    while (i > 0 && ai < 0.0 && std::hypot(nodes[i].t - end.t, nodes[i].zeta - end.zeta) < 0.02)
       if (!aboveAtMaximum(field, nodes[--i], deltaT, ai)) return;
     IsolineNode cut;
-    if (ai < 0.0 || !maximumOnOutline(field, nodes[i], nodes[i + 1], false, deltaT, cut)) return;
+    double below = 0;
+    if (ai < 0.0 || !aboveAtMaximum(field, nodes[i + 1], deltaT, below) ||
+        !maximumOnOutline(field, nodes[i], ai, nodes[i + 1], below, false, deltaT, cut))
+      return;
     nodes.resize(i + 1);
     nodes.push_back(cut);
     return;
@@ -720,6 +751,7 @@ void endAtMaximumOnOutline(Field& field, std::vector<IsolineNode>& nodes, double
   dz /= norm;
   std::vector<IsolineNode> night;
   IsolineNode last = end;
+  double lastAbove = above;
   double h = 1e-5;
   for (int step = 0; step < 24; ++step, h *= 2.0) {
     IsolineNode q;
@@ -734,7 +766,7 @@ void endAtMaximumOnOutline(Field& field, std::vector<IsolineNode>& nodes, double
     if (!aboveAtMaximum(field, q, deltaT, aq)) return;
     if (aq <= 0.0) {
       IsolineNode cut;
-      if (!maximumOnOutline(field, last, q, true, deltaT, cut)) return;
+      if (!maximumOnOutline(field, last, lastAbove, q, aq, true, deltaT, cut)) return;
       cut.night = true;
       for (const IsolineNode& n : night) nodes.push_back(n);
       nodes.push_back(cut);
@@ -745,6 +777,7 @@ void endAtMaximumOnOutline(Field& field, std::vector<IsolineNode>& nodes, double
     dz = sz / n;
     night.push_back(q);
     last = q;
+    lastAbove = aq;
   }
 }
 
@@ -767,7 +800,9 @@ std::vector<IsolineCurve> isolineCurves(BesselianCore& core, const IsolineLevel&
       for (const IsolineCurve& c : curves)
         for (const IsolineArc& a : c.arcs) {
           double z = 0;
-          if (!held && arcRoot(field, a, t, z) && std::fabs(z - root) < 1e-7) held = true;
+          bool night = false;
+          if (!held && arcRoot(field, a, t, z, night) && !night && std::fabs(z - root) < 1e-7)
+            held = true;
         }
       if (held) continue;
       // The curve's direction in the plane of the instant and the height: along the line
@@ -812,7 +847,9 @@ PointStatus isolineArcPoint(BesselianCore& core, const IsolineLevel& level, int1
                             const IsolineArc& arc, double t, double deltaT, GeoPoint& point) {
   Field field(core, level, side);
   double zeta = 0;
-  if (!arcRoot(field, arc, t, zeta)) return kNoPoint;
+  bool night = false;
+  if (!arcRoot(field, arc, t, zeta, night)) return kNoPoint;
+  field.setNight(night);
   return placeOf(field, t, zeta, deltaT, point);
 }
 

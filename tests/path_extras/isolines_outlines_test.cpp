@@ -38,6 +38,9 @@ const Case kCases[] = {
     {2021, 6, "2021-06-10 annular, polar"}, {2021, 12, "2021-12-04 total, Antarctic"},
     {2022, 10, "2022-10-25 partial"},      {2026, 8, "2026-08-12 total"},
     {2031, 11, "2031-11-14 hybrid"},       {2012, 5, "2012-05-20 annular, antimeridian"},
+    // Its obscuration 0.8 turns fast by the Antarctic outline (from one node to the next by 18
+    // degrees in the plane of the instant and the height).
+    {1458, 7, "1458-07 Antarctic"},
 };
 
 struct Worst {
@@ -64,8 +67,8 @@ struct Place {
 
 TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
   // The Sun at the maximum of a line's end: on the horizon (the Earth's outline as the shadow
-  // axis sees it, a few thousandths of a degree from the Sun's altitude).
-  constexpr double kEndDegrees = 0.01;
+  // axis sees it).
+  constexpr double kEndDegrees = 0.001;
   Worst magnitude, obscured, instant, end, obscuredEnd;
   int vertices = 0;
   for (const Case& c : kCases) {
@@ -124,9 +127,9 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
               std::fabs(obscured.value), obscured.where.c_str());
   std::printf("  instant of the maximum less the vertex's:    worst %.3f s (tolerance 10) at %s\n",
               std::fabs(instant.value), instant.where.c_str());
-  std::printf("  the Sun at the maximum at the lines' ends:   worst %.4f deg (tolerance %.2f) at %s\n",
+  std::printf("  the Sun at the maximum at the lines' ends:   worst %.5f deg (tolerance %.3f) at %s\n",
               std::fabs(end.value), kEndDegrees, end.where.c_str());
-  std::printf("  the same for the obscuration lines:          worst %.4f deg (tolerance %.2f) at %s\n",
+  std::printf("  the same for the obscuration lines:          worst %.5f deg (tolerance %.3f) at %s\n",
               std::fabs(obscuredEnd.value), kEndDegrees, obscuredEnd.where.c_str());
 }
 
@@ -134,7 +137,7 @@ TEST(MagnitudeIsolines, EveryVertexHasItsMagnitudeAtTheMaximum) {
 // every kind): every vertex of the isolines of magnitude and of obscuration 0.2, 0.5 and 0.8
 // has its value at its maximum, and every end has that maximum on the horizon.
 TEST(MagnitudeIsolines, HoldOverTheCatalogue) {
-  constexpr double kValue = 0.002, kHorizonDegrees = 0.01;
+  constexpr double kValue = 0.002, kHorizonDegrees = 0.001;
   Worst value, horizon;
   int vertices = 0, ends = 0, eclipses = 0;
   for (int year = -1900; year <= 3900; year += 97) {
@@ -168,7 +171,7 @@ TEST(MagnitudeIsolines, HoldOverTheCatalogue) {
   }
   std::printf("  %d eclipses, %d vertices: value at the maximum worst %.6f (tolerance %.3f) at %s\n",
               eclipses, vertices, std::fabs(value.value), kValue, value.where.c_str());
-  std::printf("  %d ends: the Sun at the maximum worst %.4f deg (tolerance %.2f) at %s\n", ends,
+  std::printf("  %d ends: the Sun at the maximum worst %.5f deg (tolerance %.3f) at %s\n", ends,
               std::fabs(horizon.value), kHorizonDegrees, horizon.where.c_str());
   EXPECT_GT(ends, 500);
 }
@@ -193,10 +196,10 @@ double distanceToLine(const FeatureRing& line, double lon, double lat) {
 // maximum at sunrise or at sunset, as the exchange files carry those curves.
 TEST(MagnitudeIsolines, EndOnTheCurvesOfMaximumAtSunriseOrSunset) {
   // A line ends where its place's maximum (its least distance from the axis) is on the
-  // Earth's outline, as on those curves; not where its point at the vertex's instant (where
-  // the cone of its value touches the place, seconds from that maximum) reaches the outline,
-  // up to 2 km away.
-  constexpr double kEndKm = 1.0;
+  // Earth's outline, as on those curves (not where its point at the vertex's instant, where
+  // the cone of its value touches the place seconds from that maximum, reaches the outline, up
+  // to 2 km away); the curves' segments keep within 0.1 km of them.
+  constexpr double kEndKm = 0.2;
   Worst worst;
   int ends = 0;
   for (const Case& c : kCases) {
@@ -225,7 +228,7 @@ TEST(MagnitudeIsolines, EndOnTheCurvesOfMaximumAtSunriseOrSunset) {
       }
   }
   std::printf("  %d ends of isolines from the curves of maximum at sunrise/sunset: worst %.4f km "
-              "(tolerance %.1f) at %s\n",
+              "(tolerance %.2f) at %s\n",
               ends, worst.value, kEndKm, worst.where.c_str());
   EXPECT_GT(ends, 50);
 }
