@@ -625,10 +625,10 @@ struct ConvergedPathWork::Parts {
   // turns back at a cusp (the lines keep the limit and that stretch as parts of their own).
   std::vector<Piece> penumbralZoneLimits[2];
   std::vector<Piece> umbralSpans, penumbralSpans;  // where the edge cuts the outline (side +1)
-  // The penumbral edge's scan in parts, and side -1's line of each stretch the scan found: the
-  // zone and the sunrise/sunset curve are made from the stretches while side +1's lines are
-  // traced, and made again from the spans traced where these differ (a stretch split where
-  // the tracing met a gap in it).
+  // The penumbral edge's scan in parts; side -1's line on each stretch the scan found (traced
+  // while side +1's are) and the partial zone's arcs, asked for from the stretches. Where the
+  // spans traced differ from the stretches (a stretch split where its tracing met a gap),
+  // both are made again from the spans.
   std::vector<CurveSampler::ScanPart> penumbralEdgeScans;
   std::vector<Piece> penumbralBackLines;  // t0, t1 of a stretch and side -1's line on it
   ArcLines zoneArcs;  // the partial zone's arcs of the edge
