@@ -47,9 +47,8 @@ OutlineDirection turned(const OutlineDirection& d, double delta) {
   if (std::fabs(delta) <= kLargestSeriesTurn) {
     // The series' coefficients as products by the reciprocals (no divisions).
     const double d2 = delta * delta;
-    sinDelta = delta * (1.0 - d2 * (1.0 / 6.0) *
-                                  (1.0 - d2 * (1.0 / 20.0) *
-                                             (1.0 - d2 * (1.0 / 42.0) * (1.0 - d2 * (1.0 / 72.0)))));
+    const double sinTail = 1.0 - d2 * (1.0 / 42.0) * (1.0 - d2 * (1.0 / 72.0));
+    sinDelta = delta * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0) * sinTail));
     versine = d2 * 0.5 *
               (1.0 - d2 * (1.0 / 12.0) *
                          (1.0 - d2 * (1.0 / 30.0) *
