@@ -27,10 +27,6 @@ OutlinePoint outlinePointAt(const BesselianState& s, double sn, double cs) {
   return o;
 }
 
-OutlinePoint outlinePoint(const BesselianState& s, double P) {
-  return outlinePointAt(s, std::sin(P), std::cos(P));
-}
-
 // A direction on the outline: the sine and cosine of its angle P.
 struct OutlineDirection {
   double sn, cs;
@@ -47,9 +43,8 @@ OutlineDirection turned(const OutlineDirection& d, double delta) {
   if (std::fabs(delta) <= kLargestSeriesTurn) {
     // The series' coefficients as products by the reciprocals (no divisions).
     const double d2 = delta * delta;
-    sinDelta = delta * (1.0 - d2 * (1.0 / 6.0) *
-                                  (1.0 - d2 * (1.0 / 20.0) *
-                                             (1.0 - d2 * (1.0 / 42.0) * (1.0 - d2 * (1.0 / 72.0)))));
+    const double sinTail = 1.0 - d2 * (1.0 / 42.0) * (1.0 - d2 * (1.0 / 72.0));
+    sinDelta = delta * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0) * sinTail));
     versine = d2 * 0.5 *
               (1.0 - d2 * (1.0 / 12.0) *
                          (1.0 - d2 * (1.0 / 30.0) *
@@ -252,21 +247,20 @@ DistanceRate distanceRate(const BesselianState& s, const OutlinePoint& o) {
 // the rate's slope has opposite signs: regula falsi (Illinois) on the slope to 1e-10 radians.
 struct RateExtreme {
   double P;
+  OutlineDirection at;
   DistanceRate rate;
 };
 
 RateExtreme rateExtreme(const BesselianState& s, const OutlineDirection& d, double P,
                         const DistanceRate& atP, double lastP, const DistanceRate& atLast) {
   double a = P, b = lastP, fa = atP.slope, fb = atLast.slope;
-  RateExtreme e{P, atP};
+  RateExtreme e{P, d, atP};
   int kept = 0;
   for (int i = 0; i < 40 && std::fabs(b - a) > 1e-10; ++i) {
     const double c = (fa * b - fb * a) / (fa - fb);
-    const DistanceRate r = distanceRate(s, [&] {
-      const OutlineDirection dc = turned(d, c - P);
-      return outlinePointAt(s, dc.sn, dc.cs);
-    }());
-    e = RateExtreme{c, r};
+    const OutlineDirection dc = turned(d, c - P);
+    const DistanceRate r = distanceRate(s, outlinePointAt(s, dc.sn, dc.cs));
+    e = RateExtreme{c, dc, r};
     if (r.slope == 0.0) break;
     if ((r.slope < 0.0) == (fb < 0.0)) {
       b = c;
@@ -387,8 +381,11 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
   if (refine.tolerance > 0.0) {
     // The map's point on the sphere is the first guess; Newton steps on the rate of the
     // distance along the outline.
-    double P = std::asin(std::fmax(-1.0, std::fmin(1.0, w))) + Qr;
-    OutlineDirection d{std::sin(P), std::cos(P)};
+    const double sinW = std::fmax(-1.0, std::fmin(1.0, w));
+    double P = std::asin(sinW) + Qr;
+    // Its sine and cosine by the angle sum, from Q's taken for w.
+    const double cosW = std::sqrt(1.0 - sinW * sinW), sinQ = std::sin(Qr), cosQ = std::cos(Qr);
+    OutlineDirection d{sinW * cosQ + cosW * sinQ, cosW * cosQ - sinW * sinQ};
     bool settled = false;
     // Each pass depends on P alone (its sine and cosine follow a small step by the series, to
     // the last bits, a large one from P itself): once P comes back to a value it had, the
@@ -410,6 +407,7 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
         const RateExtreme e = rateExtreme(s, d, P, rate, lastP, last);
         if (std::fabs(e.rate.rate) <= e.rate.noise) {
           P = e.P;
+          d = e.at;
           settled = true;
           break;
         }
@@ -424,6 +422,7 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
       // two roots meet (the curve's end where the motion's line leaves the limb), the steps
       // would go on at random there.
       if (std::fabs(step) < refine.tolerance || std::fabs(rate.rate) <= rate.noise) {
+        d = turned(d, -step);
         settled = true;
         break;
       }
@@ -437,7 +436,7 @@ PointStatus maxAtSunriseSunsetPoint(BesselianCore& core, int16_t side, double de
       }
     }
     if (!settled) return kNoPoint;
-    const OutlinePoint o = outlinePoint(s, P);
+    const OutlinePoint o = outlinePointAt(s, d.sn, d.cs);
     const double dx = s.x - o.xi, dy = s.y - o.eta;
     const double inside = s.l1 - o.zeta * core.record->tanF1 - std::sqrt(dx * dx + dy * dy);
     if (margin != nullptr) *margin = inside;
