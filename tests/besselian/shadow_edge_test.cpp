@@ -14,6 +14,7 @@
 #include "besselian/penumbral_limits.h"
 #include "besselian/plotter.h"
 #include "catalogue/element_file.h"
+#include "../support/bundled_eclipse.h"
 
 namespace saku {
 namespace {
@@ -83,12 +84,8 @@ TEST(ShadowEdge, CrossingsAgainstASearchAllRoundTheOutline) {
   double worst = 0, worstMeet = 0;
   int points = 0, contacts = 0;
   for (const Case& c : kCases) {
-    ElementReader reader;
-    reader.directory = std::string(SAKU_SOURCE_DIR) + "/data";
     EclipseRecord record;
-    if (findFirstEclipse(reader, record, c.year, c.month) != 1)
-      GTEST_SKIP() << "no element files in data/";
-    closeElementFile(reader);
+    if (!firstBundledEclipse(c.year, c.month, record)) GTEST_SKIP() << "no element files in data/";
     BesselianCore core;
     core.record = &record;
     for (Shadow shadow : {Shadow::kPenumbra, Shadow::kUmbra}) {
@@ -186,12 +183,8 @@ TEST(ShadowEdge, MaximumAtSunriseSunsetEndsWhereItsRootsMeet) {
   double worst = 0;
   int ends = 0;
   for (const Case& c : kCases) {
-    ElementReader reader;
-    reader.directory = std::string(SAKU_SOURCE_DIR) + "/data";
     EclipseRecord record;
-    if (findFirstEclipse(reader, record, c.year, c.month) != 1)
-      GTEST_SKIP() << "no element files in data/";
-    closeElementFile(reader);
+    if (!firstBundledEclipse(c.year, c.month, record)) GTEST_SKIP() << "no element files in data/";
     BesselianCore core;
     NullPlotter null;
     core.record = &record;

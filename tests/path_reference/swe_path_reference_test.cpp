@@ -30,6 +30,7 @@
 #include "catalogue/calendar.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "catalogue/element_file.h"
+#include "../support/bundled_eclipse.h"
 #include "eclipse_path/converged_path.h"
 #include "eclipse_path/path_curves.h"
 
@@ -69,17 +70,6 @@ Vec surface(double lonDeg, double latDeg) {
 Vec outwardNormal(const Vec& p) {
   const Vec n{p[0], p[1], p[2] / (1.0 - kE2)};
   return (1.0 / norm(n)) * n;
-}
-
-void geodetic(const Vec& p, double& lonDeg, double& latDeg) {
-  lonDeg = std::atan2(p[1], p[0]) / kDeg;
-  const double r = std::hypot(p[0], p[1]);
-  double lat = std::atan2(p[2], r * (1.0 - kE2));
-  for (int i = 0; i < 10; ++i) {
-    const double n = kEarthKm / std::sqrt(1.0 - kE2 * std::sin(lat) * std::sin(lat));
-    lat = std::atan2(p[2] + kE2 * n * std::sin(lat), r);
-  }
-  latDeg = lat / kDeg;
 }
 
 // The Sun and the Moon from the library on nodes 30 s apart, Earth-fixed, interpolated
@@ -270,12 +260,8 @@ TEST(PathReference, CurvesAgainstTheSwissEphemeris) {
   Tally segments;
   int eclipses = 0;
   for (const Reference& ref : kEclipses) {
-    ElementReader reader;
-    reader.directory = std::string(SAKU_SOURCE_DIR) + "/data";
     EclipseRecord record;
-    if (findFirstEclipse(reader, record, ref.year, ref.month) != 1)
-      GTEST_SKIP() << "no element files in data/";
-    closeElementFile(reader);
+    if (!firstBundledEclipse(ref.year, ref.month, record)) GTEST_SKIP() << "no element files in data/";
     if (static_cast<int>(record.day) != ref.day) {
       ADD_FAILURE() << "no eclipse on " << ref.year << "-" << ref.month << "-" << ref.day;
       continue;
