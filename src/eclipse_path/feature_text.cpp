@@ -14,17 +14,31 @@ namespace saku {
 namespace {
 
 // The decimal digits of v >= 0, at least `width` of them (zeros in front), at p; returns the
-// end.
+// end. Written from the last digit back, two at a time from a table of the hundred pairs.
 char* putDigits(char* p, long long v, int width) {
-  char digits[24];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  while (n < width) digits[n++] = '0';
-  while (n > 0) *p++ = digits[--n];
-  return p;
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  unsigned long long u = static_cast<unsigned long long>(v);
+  int n = 1;
+  for (unsigned long long rest = u / 10; rest > 0; rest /= 10) ++n;
+  if (n < width) n = width;
+  char* q = p + n;
+  while (u >= 100) {
+    const unsigned r = static_cast<unsigned>(u % 100);
+    u /= 100;
+    *--q = kPairs[2 * r + 1];
+    *--q = kPairs[2 * r];
+  }
+  if (u >= 10) {
+    *--q = kPairs[2 * u + 1];
+    *--q = kPairs[2 * u];
+  } else {
+    *--q = static_cast<char>('0' + u);
+  }
+  while (q > p) *--q = '0';
+  return p + n;
 }
 
 }  // namespace
