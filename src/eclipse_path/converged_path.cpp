@@ -689,6 +689,26 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
   // pieces continued to the limb, by join(inner, made) (made(p, k): the search made ahead
   // from where piece p's first (k 0) or last (k 1) end lies, or null). Returns the last task.
   using Curves = CurveFunction (PathCurveFunctions::*)[2];
+  // The scan of curve i as kScanParts tasks, each into its part of `scans`; returns them.
+  auto scanTasks = [&](Curves curve, int i, std::vector<CurveSampler::ScanPart>& scans) {
+    scans.assign(kScanParts, CurveSampler::ScanPart{});
+    std::vector<std::size_t> scan;
+    for (int k = 0; k < kScanParts; ++k)
+      scan.push_back(add({}, [curve, i, k, deltaT, tol, tA, tB, &scans](BesselianCore& core) {
+        const PathCurveFunctions f(core, deltaT);
+        scans[k] = CurveSampler((f.*curve)[i], tol).scanPart(tA, tB, k, kScanParts);
+      }));
+    return scan;
+  };
+  // The pieces of curve i traced from those scans into `traced`, after them; returns the task.
+  auto traceTask = [&](Curves curve, int i, const std::vector<std::size_t>& scan,
+                       const std::vector<CurveSampler::ScanPart>& scans,
+                       std::vector<Piece>& traced) {
+    return add(scan, [curve, i, deltaT, tol, &scans, &traced](BesselianCore& core) {
+      const PathCurveFunctions f(core, deltaT);
+      traced = CurveSampler((f.*curve)[i], tol).traced(CurveSampler::joinedScans(scans));
+    });
+  };
   auto limitTasks = [&](Curves limit, Curves limitInner, int i,
                         std::vector<CurveSampler::ScanPart>& scans,
                         std::vector<TurnBack> (&turns)[2],
@@ -696,17 +716,8 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
                         std::function<void(const CurveSampler& inner,
                                            const std::function<const TurnBack*(const Piece&, int)>&)>
                             join) {
-    scans.assign(kScanParts, CurveSampler::ScanPart{});
-    std::vector<std::size_t> scan;
-    for (int k = 0; k < kScanParts; ++k)
-      scan.push_back(add({}, [i, k, limit, deltaT, tol, tA, tB, &scans](BesselianCore& core) {
-        const PathCurveFunctions f(core, deltaT);
-        scans[k] = CurveSampler((f.*limit)[i], tol).scanPart(tA, tB, k, kScanParts);
-      }));
-    const std::size_t lines = add(scan, [i, limit, deltaT, tol, &scans, &traced](BesselianCore& core) {
-      const PathCurveFunctions f(core, deltaT);
-      traced = CurveSampler((f.*limit)[i], tol).traced(CurveSampler::joinedScans(scans));
-    });
+    const std::vector<std::size_t> scan = scanTasks(limit, i, scans);
+    const std::size_t lines = traceTask(limit, i, scan, scans, traced);
     std::vector<std::size_t> after{lines};
     for (int k = 0; k < 2; ++k)
       after.push_back(add(scan, [i, k, limitInner, deltaT, tol, &scans, &turns](BesselianCore& core) {
@@ -734,19 +745,10 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
   };
   // Tasks are taken in the order of the list: first those of the longest chains (the partial
   // zone waits for the penumbra's limits and the stretches of its edge).
-  w.penumbralEdgeScans.assign(kScanParts, CurveSampler::ScanPart{});
-  std::vector<std::size_t> edgeScan;
-  for (int k = 0; k < kScanParts; ++k)
-    edgeScan.push_back(add({}, [k, deltaT, tol, tA, tB, &w](BesselianCore& core) {
-      const PathCurveFunctions f(core, deltaT);
-      w.penumbralEdgeScans[k] =
-          CurveSampler(f.penumbralEdge[0], tol).scanPart(tA, tB, k, kScanParts);
-    }));
-  const std::size_t penumbralSpans = add(edgeScan, [deltaT, tol, &w](BesselianCore& core) {
-    const PathCurveFunctions f(core, deltaT);
-    w.penumbralSpans =
-        CurveSampler(f.penumbralEdge[0], tol).traced(CurveSampler::joinedScans(w.penumbralEdgeScans));
-  });
+  const std::vector<std::size_t> edgeScan =
+      scanTasks(&PathCurveFunctions::penumbralEdge, 0, w.penumbralEdgeScans);
+  const std::size_t penumbralSpans = traceTask(&PathCurveFunctions::penumbralEdge, 0, edgeScan,
+                                               w.penumbralEdgeScans, w.penumbralSpans);
   const std::size_t backLines = add(edgeScan, [deltaT, tol, &w](BesselianCore& core) {
     const PathCurveFunctions f(core, deltaT);
     const CurveSampler back(f.penumbralEdge[1], tol);
@@ -799,17 +801,8 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
   }
 
   for (int i = 0; i < 2; ++i) {
-    w.maxAtScans[i].assign(kScanParts, CurveSampler::ScanPart{});
-    std::vector<std::size_t> scan;
-    for (int k = 0; k < kScanParts; ++k)
-      scan.push_back(add({}, [i, k, deltaT, tol, tA, tB, &w](BesselianCore& core) {
-        const PathCurveFunctions f(core, deltaT);
-        w.maxAtScans[i][k] = CurveSampler(f.maxAt[i], tol).scanPart(tA, tB, k, kScanParts);
-      }));
-    maxAt.push_back(add(scan, [i, deltaT, tol, &w](BesselianCore& core) {
-      const PathCurveFunctions f(core, deltaT);
-      w.maxAt[i] = CurveSampler(f.maxAt[i], tol).traced(CurveSampler::joinedScans(w.maxAtScans[i]));
-    }));
+    const std::vector<std::size_t> scan = scanTasks(&PathCurveFunctions::maxAt, i, w.maxAtScans[i]);
+    maxAt.push_back(traceTask(&PathCurveFunctions::maxAt, i, scan, w.maxAtScans[i], w.maxAt[i]));
   }
 
   // The polygons, each when its curves are there.
