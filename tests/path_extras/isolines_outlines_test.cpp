@@ -24,6 +24,7 @@
 #include "besselian/elements.h"
 #include "../support/command_output.h"
 #include "../support/plane_fit.h"
+#include "../support/framed_eclipse.h"
 
 namespace saku::path_extras_test {
 namespace {
@@ -371,12 +372,9 @@ TEST(ShadowOutlines, ValidForASampleOfTheCatalogueCentralEclipses) {
   bool first = true;
   int polygons = 0;
   for (EclipseRecord& r : chosen) {
-    r.deltaT = eclipseDeltaT(r, RunSettings{});
-    NullPlotter plotter;
-    BesselianCore core;
-    core.record = &r;
-    core.plotter = &plotter;
-    const PathFrame frame = solvePathFrame(core, r, 0.0);
+    FramedEclipse e(r);
+    BesselianCore& core = e.core;
+    const PathFrame& frame = e.frame;
     std::vector<PathFeature> features;
     PathExtras extras;
     extras.isolines.clear();

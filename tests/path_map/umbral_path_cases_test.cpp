@@ -21,6 +21,7 @@
 #include "temp_dir.h"
 #include "../support/path_line_checks.h"
 #include "../support/command_output.h"
+#include "../support/framed_eclipse.h"
 
 namespace saku {
 namespace {
@@ -105,12 +106,9 @@ TEST(UmbralPathShapes, ValidAndClosedOnTheSolvedLimits) {
     SCOPED_TRACE(std::string(date) + " " + c.shape);
     EclipseRecord record;
     if (!loadEclipse(c.year, c.month, c.day, record)) GTEST_SKIP() << "no element files in data/";
-    record.deltaT = eclipseDeltaT(record, RunSettings{});
-    BesselianCore core;
-    NullPlotter null;
-    core.record = &record;
-    core.plotter = &null;
-    const PathFrame frame = solvePathFrame(core, record, 0.0);
+    FramedEclipse e(record);
+    BesselianCore& core = e.core;
+    const PathFrame& frame = e.frame;
     const std::vector<PathFeature> fs = convergedPathFeatures(core, frame, kPathToleranceKm);
     const PathFeature* path = nullptr;
     for (const PathFeature& f : fs)

@@ -33,6 +33,7 @@
 #include "../support/bundled_eclipse.h"
 #include "eclipse_path/converged_path.h"
 #include "eclipse_path/path_curves.h"
+#include "../support/framed_eclipse.h"
 
 #if defined(SAKU_WITH_SWE)
 #include <swephexp.h>
@@ -266,12 +267,9 @@ TEST(PathReference, CurvesAgainstTheSwissEphemeris) {
       ADD_FAILURE() << "no eclipse on " << ref.year << "-" << ref.month << "-" << ref.day;
       continue;
     }
-    record.deltaT = eclipseDeltaT(record, RunSettings{});
-    BesselianCore core;
-    NullPlotter null;
-    core.record = &record;
-    core.plotter = &null;
-    const PathFrame frame = solvePathFrame(core, record, 0.0);
+    FramedEclipse e(record);
+    BesselianCore& core = e.core;
+    const PathFrame& frame = e.frame;
     const std::vector<PathFeature> features =
         convergedPathFeatures(core, frame, kPathToleranceKm);
     const EclipseDate d = eclipseDateUT(record);

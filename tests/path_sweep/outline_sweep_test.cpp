@@ -32,6 +32,7 @@
 #include "../support/command_output.h"
 #include "../support/plane_fit.h"
 #include "catalogue_sweep.h"
+#include "../support/framed_eclipse.h"
 
 namespace saku::outline_sweep_test {
 namespace {
@@ -117,12 +118,9 @@ void appendPolygon(std::ostringstream& out, const std::string& date, const char*
 
 // The outlines of one eclipse, checked; their polygons appended to geojson.
 void sweepOne(EclipseRecord record, Findings& found, std::ostringstream& geojson) {
-  record.deltaT = eclipseDeltaT(record, RunSettings{});
-  NullPlotter plotter;
-  BesselianCore core;
-  core.record = &record;
-  core.plotter = &plotter;
-  const PathFrame frame = solvePathFrame(core, record, 0.0);
+  FramedEclipse e(record);
+  BesselianCore& core = e.core;
+  const PathFrame& frame = e.frame;
   const std::string date = dateOf(record);
   const double u0 = frame.utHoursAtT0 + frame.firstPenumbralContact;
   const double u1 = frame.utHoursAtT0 + frame.lastPenumbralContact;

@@ -32,6 +32,7 @@
 #include "../support/path_line_checks.h"
 #include "../support/command_output.h"
 #include "catalogue_sweep.h"
+#include "../support/framed_eclipse.h"
 
 namespace saku {
 namespace {
@@ -87,12 +88,9 @@ TEST(PathSweep, EveryCentralEclipseHasValidPolygons) {
   auto worker = [&] {
     for (std::size_t k = next++; k < central.size(); k = next++) {
       EclipseRecord record = all[central[k]];
-      record.deltaT = eclipseDeltaT(record, RunSettings{});
-      BesselianCore core;
-      NullPlotter null;
-      core.record = &record;
-      core.plotter = &null;
-      const PathFrame frame = solvePathFrame(core, record, 0.0);
+      FramedEclipse e(record);
+      BesselianCore& core = e.core;
+      const PathFrame& frame = e.frame;
       const std::vector<PathFeature> fs = convergedPathFeatures(core, frame, kPathToleranceKm);
       bool umbral = false, zone = false;
       std::string text;
