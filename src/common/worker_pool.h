@@ -8,6 +8,21 @@
 // counter), so a worker that could not be started, or starts late, leaves its share to the
 // others. Where threads cannot be had (WebAssembly without threads) there are no workers and
 // the caller does all the work.
+//
+// PlacedThread starts a thread on a CPU of its own and readies it before it works (the path's
+// curves use it; WorkerPool's threads are plain ones, see below):
+//   - A new thread is queued on the CPU of the thread that starts it, and the kernel may take
+//     milliseconds to move it to an idle one (measured on a virtual machine of 15 CPUs: two
+//     threads of 5 ms each shared one CPU for 3 to 4 ms, 10 ms in all). For a computation of a
+//     few milliseconds that is most of its time. So each thread starts on the CPU that its
+//     place in the computation names (the n-th of the process's CPUs after the one the
+//     computation began on), and is then given back every CPU the process may use: it stays
+//     where it is while that CPU is free, and the kernel moves it as usual when it is not.
+//   - A thread's first touches of memory are its slowest steps: its first allocation makes its
+//     heap (the C library's arena of the thread), and its stack's pages are new. Each is a page
+//     fault or a change of the process's memory map, which takes microseconds and, while other
+//     threads fault too, at times milliseconds. They are taken when the thread starts, before
+//     its body runs, so that they hold up no work the body takes on.
 #pragma once
 
 #include <algorithm>
@@ -16,13 +31,20 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#define SAKU_PLACED_THREADS 1
+#include <pthread.h>
 #include <sched.h>
+
+#include <cerrno>
 #endif
 
 namespace saku {
@@ -46,6 +68,174 @@ inline std::size_t usableThreads(std::size_t most) {
 #endif
 }
 
+// Where a computation's threads go: the CPUs the process may use, and the one it began on.
+struct CpuPlaces {
+#ifdef SAKU_PLACED_THREADS
+  cpu_set_t allowed;
+  int first = -1;  // the CPU the computation began on; -1: unknown (threads are not placed)
+#endif
+
+  // Returned: the places seen from the calling thread (its CPU is place 0).
+  static CpuPlaces here() {
+    CpuPlaces p;
+#ifdef SAKU_PLACED_THREADS
+    CPU_ZERO(&p.allowed);
+    if (sched_getaffinity(0, sizeof p.allowed, &p.allowed) == 0) p.first = sched_getcpu();
+    if (p.first >= 0 && !CPU_ISSET(p.first, &p.allowed)) p.first = -1;
+#endif
+    return p;
+  }
+};
+
+// A thread started at a place (1, 2, …: place 0 is the computation's own thread); joined or
+// detached like std::thread. Where threads cannot be placed it is started where the kernel
+// puts it; it is readied (heap, stack) either way.
+class PlacedThread {
+ public:
+  PlacedThread() = default;
+
+  // Given:    places  from CpuPlaces::here() on the computation's thread
+  //           place   this thread's place: it starts on the place-th allowed CPU after the
+  //                   computation's (counted round), then may run on any allowed CPU
+  //           body    what it runs, once readied
+  // Notes:    throws std::system_error where no thread can be started.
+  PlacedThread(const CpuPlaces& places, std::size_t place, std::function<void()> body) {
+#ifdef SAKU_PLACED_THREADS
+    const int cpu = cpuAt(places, place);
+    if (cpu >= 0 && start(places, cpu, body)) return;
+#else
+    (void)places;
+    (void)place;
+#endif
+    plain_ = std::thread([body = std::move(body)] {
+      ready();
+      body();
+    });
+  }
+
+  PlacedThread(PlacedThread&& other) noexcept { *this = std::move(other); }
+  PlacedThread& operator=(PlacedThread&& other) noexcept {
+    if (this != &other) {
+      if (joinable()) std::terminate();  // as std::thread does
+      plain_ = std::move(other.plain_);
+#ifdef SAKU_PLACED_THREADS
+      placed_ = other.placed_;
+      running_ = other.running_;
+      other.running_ = false;
+#endif
+    }
+    return *this;
+  }
+  PlacedThread(const PlacedThread&) = delete;
+  PlacedThread& operator=(const PlacedThread&) = delete;
+  ~PlacedThread() {
+    if (joinable()) std::terminate();  // as std::thread does
+  }
+
+  bool joinable() const {
+#ifdef SAKU_PLACED_THREADS
+    if (running_) return true;
+#endif
+    return plain_.joinable();
+  }
+  void join() {
+#ifdef SAKU_PLACED_THREADS
+    if (running_) {
+      running_ = false;
+      pthread_join(placed_, nullptr);
+      return;
+    }
+#endif
+    plain_.join();
+  }
+  void detach() {
+#ifdef SAKU_PLACED_THREADS
+    if (running_) {
+      running_ = false;
+      pthread_detach(placed_);
+      return;
+    }
+#endif
+    plain_.detach();
+  }
+
+  // How much of its stack a thread touches before its body runs (a computation's deepest
+  // calls stay within it).
+  static constexpr std::size_t kReadyStackBytes = 64 * 1024;
+
+#ifdef SAKU_PLACED_THREADS
+  // Given:    places, place  as for the constructor
+  // Returned: the CPU the thread of that place starts on: the place-th CPU of places.allowed
+  //           after places.first, counted round (place 0 and every whole round: first); -1
+  //           where threads are not placed (first unknown, or one CPU only).
+  static int cpuAt(const CpuPlaces& places, std::size_t place) {
+    const int count = CPU_COUNT(&places.allowed);
+    if (places.first < 0 || count < 2) return -1;
+    std::size_t steps = place % static_cast<std::size_t>(count);
+    int cpu = places.first;
+    while (steps > 0) {
+      cpu = (cpu + 1) % CPU_SETSIZE;
+      if (CPU_ISSET(cpu, &places.allowed)) --steps;
+    }
+    return cpu;
+  }
+#endif
+
+ private:
+  // The thread's heap made and its stack's first pages touched.
+  static void ready() {
+    ::operator delete(::operator new(4096));
+    readyStack();
+  }
+  // Not inlined: the pages touched are those below the body's frame.
+  [[gnu::noinline]] static void readyStack() {
+    char pages[kReadyStackBytes];
+    volatile char* const touch = pages;
+    for (std::size_t i = 0; i < kReadyStackBytes; i += 4096) touch[i] = 0;
+  }
+
+#ifdef SAKU_PLACED_THREADS
+  struct Start {
+    cpu_set_t allowed;
+    std::function<void()> body;
+  };
+
+  // noexcept: an exception out of the body ends the process, as on a std::thread.
+  static void* run(void* arg) noexcept {
+    const std::unique_ptr<Start> start(static_cast<Start*>(arg));
+    // Every allowed CPU again: where this one is taken, the kernel moves the thread on.
+    sched_setaffinity(0, sizeof start->allowed, &start->allowed);
+    ready();
+    start->body();
+    return nullptr;
+  }
+
+  // Starts the thread on `cpu`; false where it cannot be placed there (it is then started as
+  // a plain thread). Throws std::system_error where no thread can be had.
+  bool start(const CpuPlaces& places, int cpu, const std::function<void()>& body) {
+    auto start = std::make_unique<Start>(Start{places.allowed, body});
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    int failed = pthread_attr_setaffinity_np(&attr, sizeof one, &one);
+    if (failed == 0) failed = pthread_create(&placed_, &attr, &PlacedThread::run, start.get());
+    pthread_attr_destroy(&attr);
+    if (failed == EAGAIN)
+      throw std::system_error(failed, std::generic_category(), "pthread_create");
+    if (failed != 0) return false;
+    start.release();  // the thread's now
+    running_ = true;
+    return true;
+  }
+
+  pthread_t placed_{};
+  bool running_ = false;
+#endif
+  std::thread plain_;
+};
+
 class WorkerPool {
  public:
   // Starts up to `workers` threads beside the caller's (none for 0). Only the first is started
@@ -55,6 +245,8 @@ class WorkerPool {
       markStarted(0);
       return;
     }
+    // Plain threads, not placed ones: the scan of the catalogue, which reads its files on
+    // them, measured 0.7 to 2 ms slower with its threads placed.
     try {
       first_ = std::thread([this, workers] {
         std::vector<std::thread> more;

@@ -45,11 +45,13 @@ PathWorkers::PathWorkers(std::size_t threads)
   if (threads < 2) return;
   // Only the first thread is started here, and it starts the others: the caller goes on at
   // once (a thread's start costs its starter some 50 microseconds).
+  // Each thread starts on a CPU of its own (those after the caller's).
+  const CpuPlaces places = CpuPlaces::here();
   try {
-    std::thread([shared = shared_, threads] {
+    PlacedThread(places, 1, [shared = shared_, threads, places] {
       for (std::size_t i = 2; i < threads; ++i) {
         try {
-          std::thread([shared, i] { serve(*shared, i); }).detach();
+          PlacedThread(places, i, [shared, i] { serve(*shared, i); }).detach();
         } catch (const std::system_error&) {
           break;  // no more threads: those started and the caller's do the work
         }

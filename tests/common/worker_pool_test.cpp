@@ -91,6 +91,70 @@ TEST(WorkerPool, AStoppedPoolLeavesTheRunToTheCaller) {
   EXPECT_EQ(others.load(), 0);
 }
 
+#ifdef SAKU_PLACED_THREADS
+// Places are counted round the CPUs the process may use, from the computation's own, skipping
+// those it may not use; with one CPU, or the computation's unknown, threads are not placed.
+TEST(PlacedThread, PlacesCountRoundTheAllowedCpus) {
+  CpuPlaces p;
+  CPU_ZERO(&p.allowed);
+  for (int cpu : {1, 4, 6}) CPU_SET(cpu, &p.allowed);
+  p.first = 4;
+  const struct {
+    std::size_t place;
+    int cpu;
+  } cases[] = {{0, 4}, {1, 6}, {2, 1}, {3, 4}, {4, 6}, {7, 6}};
+  for (const auto& c : cases) EXPECT_EQ(PlacedThread::cpuAt(p, c.place), c.cpu) << "place " << c.place;
+
+  CpuPlaces unknown = p;
+  unknown.first = -1;
+  EXPECT_EQ(PlacedThread::cpuAt(unknown, 1), -1);
+  CpuPlaces one;
+  CPU_ZERO(&one.allowed);
+  CPU_SET(3, &one.allowed);
+  one.first = 3;
+  EXPECT_EQ(PlacedThread::cpuAt(one, 1), -1);
+}
+
+// A placed thread runs its body once, free to run on every CPU the computation may use: it is
+// not left on the one it was started on. The computation here may use two CPUs with another
+// between them (where the machine has three), so that a place counted wrong would show.
+TEST(PlacedThread, ItsBodyRunsOnceFreeOnEveryAllowedCpu) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &before)) cpus.push_back(cpu);
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  CPU_SET(cpus.front(), &allowed);
+  if (cpus.size() >= 3) CPU_SET(cpus[2], &allowed);
+  ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+  const CpuPlaces places = CpuPlaces::here();
+
+  constexpr std::size_t kThreads = 5;
+  std::vector<cpu_set_t> seen(kThreads);
+  std::vector<std::atomic<int>> runs(kThreads);
+  std::vector<PlacedThread> threads;
+  for (std::size_t i = 0; i < kThreads; ++i)
+    threads.emplace_back(places, i + 1, [&seen, &runs, i] {
+      sched_getaffinity(0, sizeof seen[i], &seen[i]);
+      runs[i].fetch_add(1);
+    });
+  for (PlacedThread& t : threads) {
+    EXPECT_TRUE(t.joinable());
+    t.join();
+    EXPECT_FALSE(t.joinable());
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  for (std::size_t i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(runs[i].load(), 1) << "thread " << i;
+    EXPECT_TRUE(CPU_EQUAL(&seen[i], &allowed))
+        << "thread " << i << " may run on " << CPU_COUNT(&seen[i]) << " CPUs, not on the "
+        << CPU_COUNT(&allowed) << " allowed";
+  }
+}
+#endif
+
 TEST(WorkerPool, ThreadsAreAtLeastOneAndAtMostAsked) {
   for (std::size_t most : {1u, 2u, 8u, 1000u}) {
     const std::size_t n = usableThreads(most);
