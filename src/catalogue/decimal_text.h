@@ -30,9 +30,9 @@ inline constexpr std::size_t kPlainDecimalReadAhead = 8;
 //                           characters from last on are readable and the one at last is no
 //                           digit and no '.' (a NUL, as after a std::string's text).
 // Returned:  the end of the number with value set, as decimalFromChars would give them; or
-//            nullptr (value unchanged) for any number not of the form [-]D[.F] with D one
-//            digit or more, D and F together eight digits at most, or one followed by 'e' or
-//            'E': decimalFromChars is then to read it.
+//            nullptr (value unchanged) for any number not of the form [-]D[.F] with D one to
+//            seven digits, D and F together eight at most, or one followed by 'e' or 'E':
+//            decimalFromChars is then to read it.
 // Notes:     the number's value is the integer of its digits over 10^(digits of F), both
 //            exact doubles, so the one rounded division is the correctly rounded value.
 inline const char* plainDecimalFromChars(const char* first, const char* last, double& value);
