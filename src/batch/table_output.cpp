@@ -14,16 +14,15 @@ namespace {
 
 void deliver(const std::vector<std::string_view>& pieces, const std::string& outputPath) {
   if (outputPath.empty()) {
-    bool written = true;
-    for (std::string_view p : pieces)
-      written = written && std::fwrite(p.data(), 1, p.size(), stdout) == p.size();
-    if (!written || std::fflush(stdout) != 0)
+    int error = std::fflush(stdout) != 0 ? errno : 0;
+    if (error == 0) error = writePieces(fileno(stdout), pieces);
+    if (error != 0)
       throw BatchError(kMissingData, std::string("standard output could not be written (") +
-                                         std::strerror(errno) + ")");
+                                         std::strerror(error) + ")");
     return;
   }
   ReplacingFile file(outputPath);
-  for (std::string_view p : pieces) file.write(p);
+  file.write(pieces);
   if (const int error = file.finish(); error != 0)
     throw BatchError(kMissingData,
                      outputPath + " could not be written (" + std::strerror(error) + ")");
