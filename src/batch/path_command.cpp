@@ -195,10 +195,11 @@ int run(Invocation& inv) {
       exchangePathFeatures(*workers, s.work.core, frame, extras, kPathToleranceKm);
   const std::string shown = formatDate(day);
   const std::string model = deltaTModelName(inv.deltaTModel);
-  std::string text =
+  // Written out piece by piece, as the threads made them.
+  const std::vector<std::string> text =
       inv.format == "kml"
-          ? pathKml(frame, features, r, title, shown, instantText, model, workers.get())
-          : pathGeoJson(frame, features, title, shown, instantText, model, workers.get());
+          ? pathKmlPieces(frame, features, r, title, shown, instantText, model, workers.get())
+          : pathGeoJsonPieces(frame, features, title, shown, instantText, model, workers.get());
   workers->release();  // nothing more for the threads: they end while the text goes out
   deliver(text, inv.outputPath);
   return 0;

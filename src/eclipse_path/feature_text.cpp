@@ -292,6 +292,15 @@ std::vector<std::string> featureTexts(std::size_t count,
   return texts;
 }
 
+std::string joinedTexts(const std::vector<std::string>& pieces) {
+  std::size_t size = 0;
+  for (const std::string& p : pieces) size += p.size();
+  std::string out;
+  out.reserve(size);
+  for (const std::string& p : pieces) out += p;
+  return out;
+}
+
 std::size_t vertexCount(const PathFeature& f) {
   std::size_t n = 0;
   for (const FeatureRing& r : f.parts) n += r.size();

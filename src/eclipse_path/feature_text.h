@@ -107,6 +107,9 @@ void appendPosition(TextTail& tail, const FeatureVertex& v, char separator, cons
 // characters).
 void appendFixed(TextTail& tail, const char* before, double v, int decimals);
 
+// The pieces of a file joined into its whole text.
+std::string joinedTexts(const std::vector<std::string>& pieces);
+
 // The texts of `count` pieces of a file: write(i, out) appends the text of piece i to out, an
 // empty string of its own; on the workers' threads when they are given (write must then be
 // safe to call from several threads at once), the heaviest first (weights, one a piece, e.g.

@@ -164,10 +164,11 @@ void featureGeometryJson(std::string& out, const PathFeature& f, InstantTexts& t
 
 }  // namespace
 
-std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
-                        const std::string& title, const std::string& shownDate,
-                        const InstantText& instantText, const std::string& deltaTModel,
-                        PathWorkers* workers) {
+std::vector<std::string> pathGeoJsonPieces(const PathFrame& frame,
+                                           const std::vector<PathFeature>& features,
+                                           const std::string& title, const std::string& shownDate,
+                                           const InstantText& instantText,
+                                           const std::string& deltaTModel, PathWorkers* workers) {
   std::string out;
   out += "{\"type\":\"FeatureCollection\",\"name\":\"eclipse_path\",\"title\":\"" +
          escapeJson(title) + "\",";
@@ -179,7 +180,7 @@ std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& 
   // Each feature in two pieces, its properties (the instants) and its geometry.
   std::vector<std::size_t> weights;
   for (const PathFeature& f : features) weights.insert(weights.end(), 2, vertexCount(f));
-  const std::vector<std::string> texts = featureTexts(
+  std::vector<std::string> texts = featureTexts(
       2 * features.size(),
       [&](std::size_t k, std::string& text) {
         const std::size_t i = k / 2;
@@ -196,12 +197,17 @@ std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& 
         }
       },
       workers, weights);
-  std::size_t size = out.size() + 3;
-  for (const std::string& t : texts) size += t.size();
-  out.reserve(size);
-  for (const std::string& t : texts) out += t;
-  out += "]}\n";
-  return out;
+  texts.insert(texts.begin(), std::move(out));
+  texts.emplace_back("]}\n");
+  return texts;
+}
+
+std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
+                        const std::string& title, const std::string& shownDate,
+                        const InstantText& instantText, const std::string& deltaTModel,
+                        PathWorkers* workers) {
+  return joinedTexts(
+      pathGeoJsonPieces(frame, features, title, shownDate, instantText, deltaTModel, workers));
 }
 
 }  // namespace saku

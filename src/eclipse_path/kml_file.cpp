@@ -170,10 +170,11 @@ void placemarkKml(std::string& out, const PathFeature& f, const PathFrame& frame
 
 }  // namespace
 
-std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
-                    const EclipseRecord& record, const std::string& title,
-                    const std::string& shownDate, const InstantText& isoText,
-                    const std::string& deltaTModel, PathWorkers* workers) {
+std::vector<std::string> pathKmlPieces(const PathFrame& frame,
+                                       const std::vector<PathFeature>& features,
+                                       const EclipseRecord& record, const std::string& title,
+                                       const std::string& shownDate, const InstantText& isoText,
+                                       const std::string& deltaTModel, PathWorkers* workers) {
   const KmlInstant instantText = [&isoText](double t) { return xsdDateTime(isoText(t)); };
   const CurveColours colours = curveColoursOf(0);
   std::string out;
@@ -204,7 +205,7 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
   const std::string date = escapeXml(shownDate);
   std::vector<std::size_t> weights;
   for (const PathFeature& f : features) weights.push_back(vertexCount(f));
-  const std::vector<std::string> texts = featureTexts(
+  std::vector<std::string> texts = featureTexts(
       features.size(),
       [&](std::size_t i, std::string& text) {
         // Room for the text at once: a vertex's position is at most 24 characters.
@@ -212,12 +213,17 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
         placemarkKml(text, features[i], frame, date, instantText);
       },
       workers, weights);
-  std::size_t size = out.size() + 32;
-  for (const std::string& t : texts) size += t.size();
-  out.reserve(size);
-  for (const std::string& t : texts) out += t;
-  out += "</Document>\n</kml>\n";
-  return out;
+  texts.insert(texts.begin(), std::move(out));
+  texts.emplace_back("</Document>\n</kml>\n");
+  return texts;
+}
+
+std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
+                    const EclipseRecord& record, const std::string& title,
+                    const std::string& shownDate, const InstantText& instantText,
+                    const std::string& deltaTModel, PathWorkers* workers) {
+  return joinedTexts(pathKmlPieces(frame, features, record, title, shownDate, instantText,
+                                   deltaTModel, workers));
 }
 
 }  // namespace saku
