@@ -9,6 +9,7 @@
 #include "batch/eclipse_dates.h"
 #include "batch/session.h"
 #include "besselian/plotter.h"
+#include "catalogue/calendar.h"
 #include "catalogue/eclipse_delta_t.h"
 #include "catalogue/element_file.h"
 #include "eclipse_path/converged_path.h"
@@ -101,8 +102,8 @@ void BM_GeoJsonText2024April8(benchmark::State& state) {
   const std::vector<saku::PathFeature> features =
       saku::convergedPathFeatures(p.core, frame, saku::kPathToleranceKm);
   const saku::batch::CivilDate day = saku::batch::eclipseDay(p.record);
-  const double at0 = frame.utHoursAtT0;
-  const saku::InstantText text = [&](double t) { return saku::batch::formatInstant(day, at0 + t); };
+  const saku::InstantText text{saku::jdFromCalendar(day.year, day.month, day.day),
+                               frame.utHoursAtT0};
   for (auto _ : state)
     benchmark::DoNotOptimize(saku::pathGeoJson(frame, features, "2024-04-08", "2024-04-08", text));
 }

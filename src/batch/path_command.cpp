@@ -190,19 +190,16 @@ int run(Invocation& inv) {
   const CivilDate day = eclipseDay(r);
   const std::string title = formatDate(day) + " " + typeWord(r.type) + " solar eclipse";
   // Instants for other programs: ISO 8601, proleptic Gregorian; the shown date beside them.
-  const double midnightJd = jdFromCalendar(day.year, day.month, day.day);
-  const double utAtT0 = frame.utHoursAtT0;
-  const InstantText instantText = [&](double t) {
-    return isoInstant(midnightJd + (utAtT0 + t) / 24.0);
-  };
+  const InstantText instantText{jdFromCalendar(day.year, day.month, day.day), frame.utHoursAtT0};
   const std::vector<PathFeature> features =
       exchangePathFeatures(*workers, s.work.core, frame, extras, kPathToleranceKm);
   const std::string shown = formatDate(day);
   const std::string model = deltaTModelName(inv.deltaTModel);
-  std::string text =
+  // Written out piece by piece, as the threads made them.
+  const std::vector<std::string> text =
       inv.format == "kml"
-          ? pathKml(frame, features, r, title, shown, instantText, model, workers.get())
-          : pathGeoJson(frame, features, title, shown, instantText, model, workers.get());
+          ? pathKmlPieces(frame, features, r, title, shown, instantText, model, workers.get())
+          : pathGeoJsonPieces(frame, features, title, shown, instantText, model, workers.get());
   workers->release();  // nothing more for the threads: they end while the text goes out
   deliver(text, inv.outputPath);
   return 0;

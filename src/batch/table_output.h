@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "files/table_writer.h"
 
@@ -24,5 +25,7 @@ using saku::jsonObject;
 // temporary name renamed into place once complete. Throws BatchError (status 1) naming the
 // file when it cannot be written.
 void deliver(const std::string& text, const std::string& outputPath);
+// The same for a text in pieces (written one after the other, never joined in memory).
+void deliver(const std::vector<std::string>& pieces, const std::string& outputPath);
 
 }  // namespace saku::batch

@@ -159,9 +159,9 @@ class PlacedThread {
     plain_.detach();
   }
 
-  // How much of its stack a thread touches before its body runs (a computation's deepest
-  // calls stay within it).
-  static constexpr std::size_t kReadyStackBytes = 64 * 1024;
+  // How much of its stack a thread touches before its body runs: the path's tasks use less
+  // (touching more only adds page faults: 64 KB, 120 more in all).
+  static constexpr std::size_t kReadyStackBytes = 16 * 1024;
 
 #ifdef SAKU_PLACED_THREADS
   // Given:    places, place  as for the constructor
@@ -187,11 +187,11 @@ class PlacedThread {
     ::operator delete(::operator new(4096));
     readyStack();
   }
-  // Not inlined: the pages touched are those below the body's frame.
+  // Not inlined: the pages touched are those just below the body's frame, from the top down.
   [[gnu::noinline]] static void readyStack() {
     char pages[kReadyStackBytes];
     volatile char* const touch = pages;
-    for (std::size_t i = 0; i < kReadyStackBytes; i += 4096) touch[i] = 0;
+    for (std::size_t i = 0; i < kReadyStackBytes; i += 4096) touch[kReadyStackBytes - 1 - i] = 0;
   }
 
 #ifdef SAKU_PLACED_THREADS

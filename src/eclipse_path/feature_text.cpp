@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "catalogue/calendar.h"
 
@@ -13,27 +14,40 @@ namespace saku {
 
 namespace {
 
-// The decimal digits of v >= 0, at least `width` of them (zeros in front), at p; returns the
-// end. Written from the last digit back, two at a time from a table of the hundred pairs.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The two digits of 0 <= v < 100 at p; returns the end.
+char* putPair(char* p, unsigned v) {
+  std::memcpy(p, kPairs + 2 * v, 2);
+  return p + 2;
+}
+
+// The decimal digits of v >= 0, at least `width` of them (1-19; zeros in front), at p;
+// returns the end. Written from the last digit back, two at a time from a table of the
+// hundred pairs.
 char* putDigits(char* p, long long v, int width) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
+  static constexpr unsigned long long kPowers[] = {
+      1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+      100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+      10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+      100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL};
   unsigned long long u = static_cast<unsigned long long>(v);
-  int n = 1;
-  for (unsigned long long rest = u / 10; rest > 0; rest /= 10) ++n;
-  if (n < width) n = width;
+  // The digits: the width, and one more for every power of ten that u reaches beyond it.
+  int n = width;
+  while (n < 20 && u >= kPowers[n]) ++n;
   char* q = p + n;
   while (u >= 100) {
     const unsigned r = static_cast<unsigned>(u % 100);
     u /= 100;
-    *--q = kPairs[2 * r + 1];
-    *--q = kPairs[2 * r];
+    q -= 2;
+    putPair(q, r);
   }
   if (u >= 10) {
-    *--q = kPairs[2 * u + 1];
-    *--q = kPairs[2 * u];
+    q -= 2;
+    putPair(q, static_cast<unsigned>(u));
   } else {
     *--q = static_cast<char>('0' + u);
   }
@@ -41,41 +55,138 @@ char* putDigits(char* p, long long v, int width) {
   return p + n;
 }
 
+// The whole number v >= 0 at p; returns the end. The few digits of degrees, seconds and
+// kilometres the short way.
+char* putWhole(char* p, unsigned long long v) {
+  if (v < 10) {
+    *p = static_cast<char>('0' + v);
+    return p + 1;
+  }
+  if (v < 100) return putPair(p, static_cast<unsigned>(v));
+  if (v < 1000) {
+    *p = static_cast<char>('0' + v / 100);
+    return putPair(p + 1, static_cast<unsigned>(v % 100));
+  }
+  return putDigits(p, static_cast<long long>(v), 1);
+}
+
+// The kWidth last decimal digits of v >= 0 (zeros in front), at p; returns the end.
+template <int kWidth>
+char* putLastDigits(char* p, unsigned v) {
+  char* q = p + kWidth;
+  for (int left = kWidth; left >= 2; left -= 2) {
+    q -= 2;
+    putPair(q, v % 100);
+    v /= 100;
+  }
+  if (kWidth % 2 == 1) *--q = static_cast<char>('0' + v % 10);
+  return p + kWidth;
+}
+
+// v with kDecimals (0-8) decimals at p, as printf's %.*f writes it, where the quick way can:
+// |v| * 10^kDecimals below 10^15. Returns the end (at most 18 characters), else nullptr (v
+// larger, or not a number) with nothing written.
+template <int kDecimals>
+char* putFixed(char* p, double v) {
+  // The exact value of v * 10^decimals rounded to a whole number, to even where it lies half
+  // way, as printf rounds: the product is hi + lo exactly (lo the rounding error of hi, from a
+  // fused multiply-add), and hi's fraction (exact below 2^52) decides with lo's sign at a half.
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  static constexpr unsigned kUnit[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                       100000000};
+  constexpr double scale = kScale[kDecimals];
+  constexpr unsigned long long unit = kUnit[kDecimals];
+  if (!(std::fabs(v) < 1e15 / scale)) return nullptr;
+  double n = 0;
+  if (std::fabs(v) * scale >= 0.25) {  // else it rounds to zero, and lo might underflow
+    const double hi = v * scale;
+    // hi rounded to a whole number, to even at a half (nearbyint, in the default rounding):
+    // beside 2^52 a double holds whole numbers only.
+    constexpr double kWholeOnly = 4503599627370496.0;
+    n = hi >= 0.0 ? (hi + kWholeOnly) - kWholeOnly : (hi - kWholeOnly) + kWholeOnly;
+    const double f = hi - n;
+    if (f == 0.5 || f == -0.5) {
+      const double lo = std::fma(v, scale, -hi);
+      if (lo != 0.0) n = (lo > 0.0) == (f > 0.0) ? n + 2.0 * f : n;
+    }
+  }
+  const auto whole = static_cast<unsigned long long>(static_cast<long long>(std::fabs(n)));
+  if (std::signbit(v)) *p++ = '-';
+  p = putWhole(p, whole / unit);
+  if constexpr (kDecimals > 0) {
+    *p++ = '.';
+    p = putLastDigits<kDecimals>(p, static_cast<unsigned>(whole % unit));
+  }
+  return p;
+}
+
+// putFixed<decimals>, for 0-8 decimals; nullptr for more.
+char* putFixed(char* p, double v, int decimals) {
+  switch (decimals) {
+    case 0: return putFixed<0>(p, v);
+    case 1: return putFixed<1>(p, v);
+    case 2: return putFixed<2>(p, v);
+    case 3: return putFixed<3>(p, v);
+    case 4: return putFixed<4>(p, v);
+    case 5: return putFixed<5>(p, v);
+    case 6: return putFixed<6>(p, v);
+    case 7: return putFixed<7>(p, v);
+    case 8: return putFixed<8>(p, v);
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
-std::string isoInstant(double jdUt) {
-  if (!std::isfinite(jdUt)) return "";
+char* putIsoInstant(char* p, double jdUt, IsoDateMemo& memo) {
+  // Beyond 2^52 a Julian Day has no halves, and the day no tenths of a second.
+  if (!(std::fabs(jdUt) < 4503599627370496.0)) return p;
   // Tenths of a second from the midnight (UT) that begins the day.
   const double midnight = std::floor(jdUt - 0.5) + 0.5;
-  long long tenths = std::llround((jdUt - midnight) * 864000.0);
+  // Rounded half away from zero (llround) the quick way: x >= 0, and from a half up (below
+  // 2^52) x + 0.5 is exact or rounds to a neighbour on the same side of every whole number.
+  const double x = (jdUt - midnight) * 864000.0;
+  long long tenths = x < 0.5 ? 0 : static_cast<long long>(x + 0.5);
   double day = midnight;
   if (tenths >= 864000) {
     tenths -= 864000;
     day += 1.0;
   }
-  const CalendarDate d = gregorianCalendarFromJd(day + 0.25);
-  char text[64];
-  char* p = text;
-  if (d.year >= 0 && d.year <= 9999) {
-    p = putDigits(p, d.year, 4);
-  } else {
-    *p++ = d.year < 0 ? '-' : '+';
-    p = putDigits(p, std::llabs(static_cast<long long>(d.year)), 6);
+  if (day != memo.midnight) {
+    const CalendarDate d = gregorianCalendarFromJd(day + 0.25);
+    char* q = memo.text;
+    if (d.year >= 0 && d.year <= 9999) {
+      q = putDigits(q, d.year, 4);
+    } else {
+      *q++ = d.year < 0 ? '-' : '+';
+      q = putDigits(q, std::llabs(static_cast<long long>(d.year)), 6);
+    }
+    *q++ = '-';
+    q = putDigits(q, d.month, 2);
+    *q++ = '-';
+    q = putDigits(q, d.day, 2);
+    memo.midnight = day;
+    memo.length = static_cast<int>(q - memo.text);
   }
-  *p++ = '-';
-  p = putDigits(p, d.month, 2);
-  *p++ = '-';
-  p = putDigits(p, d.day, 2);
+  std::memcpy(p, memo.text, sizeof memo.text);  // the whole buffer: a fixed copy is quicker
+  p += memo.length;
+  const unsigned inDay = static_cast<unsigned>(tenths);  // 0 <= tenths < 864000
   *p++ = 'T';
-  p = putDigits(p, tenths / 36000, 2);
+  p = putPair(p, inDay / 36000);
   *p++ = ':';
-  p = putDigits(p, tenths / 600 % 60, 2);
+  p = putPair(p, inDay / 600 % 60);
   *p++ = ':';
-  p = putDigits(p, tenths / 10 % 60, 2);
+  p = putPair(p, inDay / 10 % 60);
   *p++ = '.';
-  p = putDigits(p, tenths % 10, 1);
+  *p++ = static_cast<char>('0' + inDay % 10);
   *p++ = 'Z';
-  return std::string(text, p);
+  return p;
+}
+
+std::string isoInstant(double jdUt) {
+  char text[kIsoInstantChars];
+  IsoDateMemo memo;
+  return std::string(text, static_cast<std::size_t>(putIsoInstant(text, jdUt, memo) - text));
 }
 
 std::string xsdDateTime(const std::string& iso) {
@@ -133,40 +244,14 @@ std::string escapeJson(const std::string& s) {
 }
 
 void appendFixed(std::string& out, double v, int decimals) {
-  // The exact value of v * 10^decimals rounded to a whole number, to even where it lies half
-  // way, as printf rounds: the product is hi + lo exactly (lo the rounding error of hi, from a
-  // fused multiply-add), and hi's fraction (exact below 2^52) decides with lo's sign at a half.
-  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-  static constexpr long long kWhole[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                         100000000};
-  if (decimals >= 0 && decimals <= 8 && std::fabs(v) < 1e15 / kScale[decimals]) {
-    const double scale = kScale[decimals];
-    double n = 0;
-    if (std::fabs(v) * scale >= 0.25) {  // else it rounds to zero, and lo might underflow
-      const double hi = v * scale;
-      const double lo = std::fma(v, scale, -hi);
-      n = std::nearbyint(hi);
-      const double f = hi - n;
-      if (f == 0.5 || f == -0.5) {
-        if (lo != 0.0) n = (lo > 0.0) == (f > 0.0) ? n + 2.0 * f : n;
-      }
-    }
-    const long long whole = static_cast<long long>(std::fabs(n));
-    char buffer[40];
-    char* p = buffer;
-    if (std::signbit(v)) *p++ = '-';
-    p = putDigits(p, whole / kWhole[decimals], 1);
-    if (decimals > 0) {
-      *p++ = '.';
-      p = putDigits(p, whole % kWhole[decimals], decimals);
-    }
-    out.append(buffer, p);
+  char buffer[32];
+  if (char* end = putFixed(buffer, v, decimals)) {
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
     return;
   }
 #if defined(__cpp_lib_to_chars)
   // The same digits as printf's %.*f: both round the exact value of v correctly (to even
   // where it lies half way).
-  char buffer[32];
   const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   if (r.ec == std::errc()) {
     out.append(buffer, r.ptr);
@@ -207,6 +292,15 @@ std::vector<std::string> featureTexts(std::size_t count,
   return texts;
 }
 
+std::string joinedTexts(const std::vector<std::string>& pieces) {
+  std::size_t size = 0;
+  for (const std::string& p : pieces) size += p.size();
+  std::string out;
+  out.reserve(size);
+  for (const std::string& p : pieces) out += p;
+  return out;
+}
+
 std::size_t vertexCount(const PathFeature& f) {
   std::size_t n = 0;
   for (const FeatureRing& r : f.parts) n += r.size();
@@ -217,6 +311,47 @@ void appendPosition(std::string& out, const FeatureVertex& v, char separator) {
   appendDegrees(out, v.longitude);
   out += separator;
   appendDegrees(out, v.latitude);
+}
+
+namespace {
+
+// The C string s (at most 8 characters) at p; returns the end.
+char* putShort(char* p, const char* s) {
+  for (const char* end = s + 8; s < end && *s != '\0'; ++s) *p++ = *s;
+  return p;
+}
+
+}  // namespace
+
+void appendPosition(TextTail& tail, const FeatureVertex& v, char separator, const char* before,
+                    const char* after) {
+  char* const start = tail.room();
+  char* p = putShort(start, before);
+  char* const numbers = p;
+  p = putFixed<6>(p, v.longitude);
+  if (p != nullptr) {
+    *p++ = separator;
+    p = putFixed<6>(p, v.latitude);
+  }
+  if (p == nullptr) {  // a coordinate too large or not a number: the long way
+    tail.done(numbers);
+    std::string& out = tail.flush();
+    appendPosition(out, v, separator);
+    out += after;
+    return;
+  }
+  tail.done(putShort(p, after));
+}
+
+void appendFixed(TextTail& tail, const char* before, double v, int decimals) {
+  char* const start = tail.room();
+  char* const number = putShort(start, before);
+  if (char* end = putFixed(number, v, decimals)) {
+    tail.done(end);
+    return;
+  }
+  tail.done(number);
+  appendFixed(tail.flush(), v, decimals);
 }
 
 }  // namespace saku

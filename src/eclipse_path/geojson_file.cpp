@@ -11,36 +11,46 @@ namespace saku {
 namespace {
 
 void jsonPositions(std::string& out, const FeatureRing& ring) {
-  out += '[';
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    if (i) out += ',';
-    out += '[';
-    appendPosition(out, ring[i], ',');
-    out += ']';
-  }
-  out += ']';
+  TextTail tail(out);
+  for (std::size_t i = 0; i < ring.size(); ++i)
+    appendPosition(tail, ring[i], ',', i ? ",[" : "[[", i + 1 < ring.size() ? "]" : "]]");
+  if (ring.empty()) tail.flush() += "[]";
 }
 
+// The instants' texts need no escapes: digits, signs, colons, a point, T and Z.
 void jsonTimes(std::string& out, const FeatureRing& ring, InstantTexts& text) {
-  out += '[';
+  TextTail tail(out);
+  char* p = tail.room();
+  *p++ = '[';
   for (std::size_t i = 0; i < ring.size(); ++i) {
-    if (i) out += ',';
-    out += '"';
-    appendEscapedJson(out, text(ring[i].t));
-    out += '"';
+    if (i) *p++ = ',';
+    *p++ = '"';
+    p = text.put(p, ring[i].t);
+    *p++ = '"';
+    tail.done(p);
+    p = tail.room();
   }
-  out += ']';
+  *p++ = ']';
+  tail.done(p);
 }
 
 // A number, or null where it is not finite.
 // Two decimals; a value that rounds to zero is written 0.00, never -0.00.
-void jsonNumber(std::string& out, double v) {
+void jsonNumber(TextTail& tail, const char* before, double v) {
   if (!std::isfinite(v)) {
-    out += "null";
+    char* p = tail.room();
+    for (const char* c : {before, "null"})
+      while (*c != '\0') *p++ = *c++;
+    tail.done(p);
     return;
   }
   if (std::fabs(v) < 0.005) v = 0.0;
-  appendFixed(out, v, 2);
+  appendFixed(tail, before, v, 2);
+}
+
+void jsonNumber(std::string& out, double v) {
+  TextTail tail(out);
+  jsonNumber(tail, "", v);
 }
 
 // One of the central line's details at every vertex, nested as the coordinates are.
@@ -49,12 +59,13 @@ void jsonDetails(std::string& out, const PathFeature& f, double CentralVertexDet
   if (!single) out += '[';
   for (std::size_t p = 0; p < f.details.size(); ++p) {
     if (p) out += ',';
-    out += '[';
-    for (std::size_t i = 0; i < f.details[p].size(); ++i) {
-      if (i) out += ',';
-      jsonNumber(out, f.details[p][i].*field);
-    }
-    out += ']';
+    TextTail tail(out);
+    for (std::size_t i = 0; i < f.details[p].size(); ++i)
+      jsonNumber(tail, i ? "," : "[", f.details[p][i].*field);
+    char* end = tail.room();
+    if (f.details[p].empty()) *end++ = '[';
+    *end++ = ']';
+    tail.done(end);
   }
   if (!single) out += ']';
 }
@@ -153,10 +164,11 @@ void featureGeometryJson(std::string& out, const PathFeature& f, InstantTexts& t
 
 }  // namespace
 
-std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
-                        const std::string& title, const std::string& shownDate,
-                        const InstantText& instantText, const std::string& deltaTModel,
-                        PathWorkers* workers) {
+std::vector<std::string> pathGeoJsonPieces(const PathFrame& frame,
+                                           const std::vector<PathFeature>& features,
+                                           const std::string& title, const std::string& shownDate,
+                                           const InstantText& instantText,
+                                           const std::string& deltaTModel, PathWorkers* workers) {
   std::string out;
   out += "{\"type\":\"FeatureCollection\",\"name\":\"eclipse_path\",\"title\":\"" +
          escapeJson(title) + "\",";
@@ -168,11 +180,15 @@ std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& 
   // Each feature in two pieces, its properties (the instants) and its geometry.
   std::vector<std::size_t> weights;
   for (const PathFeature& f : features) weights.insert(weights.end(), 2, vertexCount(f));
-  const std::vector<std::string> texts = featureTexts(
+  std::vector<std::string> texts = featureTexts(
       2 * features.size(),
       [&](std::size_t k, std::string& text) {
         const std::size_t i = k / 2;
         InstantTexts times(instantText);
+        // Room for the text at once: a vertex's position is at most 25 characters, its
+        // instant most often 25 and the central line's four details about 8 each.
+        const bool central = features[i].kind == PathFeatureKind::kCentralLine;
+        text.reserve(256 + weights[k] * (k % 2 == 0 ? (central ? 26 + 34 : 26) : 25));
         if (k % 2 == 0) {
           featurePropertiesJson(text, features[i], frame, date, instantText, times);
         } else {
@@ -181,12 +197,17 @@ std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& 
         }
       },
       workers, weights);
-  std::size_t size = out.size() + 3;
-  for (const std::string& t : texts) size += t.size();
-  out.reserve(size);
-  for (const std::string& t : texts) out += t;
-  out += "]}\n";
-  return out;
+  texts.insert(texts.begin(), std::move(out));
+  texts.emplace_back("]}\n");
+  return texts;
+}
+
+std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& features,
+                        const std::string& title, const std::string& shownDate,
+                        const InstantText& instantText, const std::string& deltaTModel,
+                        PathWorkers* workers) {
+  return joinedTexts(
+      pathGeoJsonPieces(frame, features, title, shownDate, instantText, deltaTModel, workers));
 }
 
 }  // namespace saku

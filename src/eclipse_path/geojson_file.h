@@ -33,4 +33,13 @@ std::string pathGeoJson(const PathFrame& frame, const std::vector<PathFeature>& 
                         const InstantText& instantText, const std::string& deltaTModel = "",
                         PathWorkers* workers = nullptr);
 
+// The same file in pieces, in order (their concatenation is pathGeoJson's text): for writing
+// out as they are, without a copy of the whole.
+std::vector<std::string> pathGeoJsonPieces(const PathFrame& frame,
+                                           const std::vector<PathFeature>& features,
+                                           const std::string& title, const std::string& shownDate,
+                                           const InstantText& instantText,
+                                           const std::string& deltaTModel = "",
+                                           PathWorkers* workers = nullptr);
+
 }  // namespace saku

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,14 @@ std::string kmlColour(int paletteNumber, int alpha) {
   return text;
 }
 
+// The UT text of an instant t (hours TD from t0) as xsd:dateTime.
+using KmlInstant = std::function<std::string(double t)>;
+
 void kmlCoordinates(std::string& out, const FeatureRing& ring) {
   out += "<coordinates>";
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    if (i) out += ' ';
-    appendPosition(out, ring[i], ',');
+  {
+    TextTail tail(out);
+    for (std::size_t i = 0; i < ring.size(); ++i) appendPosition(tail, ring[i], ',', i ? " " : "", "");
   }
   out += "</coordinates>";
 }
@@ -59,7 +63,7 @@ std::string placeText(const GeoPoint& p) {
   return text;
 }
 
-std::string greatestDescription(const PathFrame& frame, const InstantText& text) {
+std::string greatestDescription(const PathFrame& frame, const KmlInstant& text) {
   const GreatestEclipse& g = frame.greatest;
   std::string d = "Time: " + text(g.t) + "\nPlace: " + placeText(g.place);
   const double seconds = std::fabs(g.duration) * 3600.0;
@@ -97,7 +101,7 @@ const char* kindTitle(PathFeatureKind k) {
 }
 
 
-std::string durationDescription(const PathFeature& f, const InstantText& text) {
+std::string durationDescription(const PathFeature& f, const KmlInstant& text) {
   const FeatureVertex& v = f.parts[0][0];
   std::string d = "Time: " + text(v.t) + "\nPlace: " + placeText(GeoPoint{v.longitude, v.latitude});
   if (!f.details.empty() && !f.details[0].empty()) {
@@ -123,7 +127,7 @@ std::string placemarkName(const PathFeature& f) {
 
 // One placemark of the document. date: the shown date, escaped.
 void placemarkKml(std::string& out, const PathFeature& f, const PathFrame& frame,
-                  const std::string& date, const InstantText& instantText) {
+                  const std::string& date, const KmlInstant& instantText) {
   out += "<Placemark><name>";
   out += escapeXml(placemarkName(f));
   out += "</name>";
@@ -166,11 +170,12 @@ void placemarkKml(std::string& out, const PathFeature& f, const PathFrame& frame
 
 }  // namespace
 
-std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
-                    const EclipseRecord& record, const std::string& title,
-                    const std::string& shownDate, const InstantText& isoText,
-                    const std::string& deltaTModel, PathWorkers* workers) {
-  const InstantText instantText = [&isoText](double t) { return xsdDateTime(isoText(t)); };
+std::vector<std::string> pathKmlPieces(const PathFrame& frame,
+                                       const std::vector<PathFeature>& features,
+                                       const EclipseRecord& record, const std::string& title,
+                                       const std::string& shownDate, const InstantText& isoText,
+                                       const std::string& deltaTModel, PathWorkers* workers) {
+  const KmlInstant instantText = [&isoText](double t) { return xsdDateTime(isoText(t)); };
   const CurveColours colours = curveColoursOf(0);
   std::string out;
   out.reserve(1 << 16);
@@ -200,18 +205,25 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
   const std::string date = escapeXml(shownDate);
   std::vector<std::size_t> weights;
   for (const PathFeature& f : features) weights.push_back(vertexCount(f));
-  const std::vector<std::string> texts = featureTexts(
+  std::vector<std::string> texts = featureTexts(
       features.size(),
       [&](std::size_t i, std::string& text) {
+        // Room for the text at once: a vertex's position is at most 24 characters.
+        text.reserve(1024 + weights[i] * 24);
         placemarkKml(text, features[i], frame, date, instantText);
       },
       workers, weights);
-  std::size_t size = out.size() + 32;
-  for (const std::string& t : texts) size += t.size();
-  out.reserve(size);
-  for (const std::string& t : texts) out += t;
-  out += "</Document>\n</kml>\n";
-  return out;
+  texts.insert(texts.begin(), std::move(out));
+  texts.emplace_back("</Document>\n</kml>\n");
+  return texts;
+}
+
+std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& features,
+                    const EclipseRecord& record, const std::string& title,
+                    const std::string& shownDate, const InstantText& instantText,
+                    const std::string& deltaTModel, PathWorkers* workers) {
+  return joinedTexts(pathKmlPieces(frame, features, record, title, shownDate, instantText,
+                                   deltaTModel, workers));
 }
 
 }  // namespace saku

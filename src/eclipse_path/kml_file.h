@@ -29,4 +29,13 @@ std::string pathKml(const PathFrame& frame, const std::vector<PathFeature>& feat
                     const std::string& shownDate, const InstantText& instantText,
                     const std::string& deltaTModel = "", PathWorkers* workers = nullptr);
 
+// The same file in pieces, in order (their concatenation is pathKml's text): for writing out
+// as they are, without a copy of the whole.
+std::vector<std::string> pathKmlPieces(const PathFrame& frame,
+                                       const std::vector<PathFeature>& features,
+                                       const EclipseRecord& record, const std::string& title,
+                                       const std::string& shownDate, const InstantText& instantText,
+                                       const std::string& deltaTModel = "",
+                                       PathWorkers* workers = nullptr);
+
 }  // namespace saku

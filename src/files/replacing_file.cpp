@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 #if __has_include(<linux/magic.h>)
@@ -269,6 +270,47 @@ void ReplacingFile::discardTemporary() {
   forgetPending(slot_);
   slot_ = -1;
   temp_.clear();
+}
+
+int writePieces(int fd, const std::vector<std::string_view>& pieces) {
+  constexpr std::size_t kMostAtOnce = 64;  // well within IOV_MAX
+  std::size_t next = 0, offset = 0;        // the first byte not written yet
+  while (next < pieces.size()) {
+    iovec parts[kMostAtOnce];
+    int count = 0;
+    for (std::size_t i = next; i < pieces.size() && count < static_cast<int>(kMostAtOnce); ++i) {
+      const std::size_t skip = i == next ? offset : 0;
+      if (pieces[i].size() == skip) continue;
+      parts[count].iov_base = const_cast<char*>(pieces[i].data() + skip);
+      parts[count].iov_len = pieces[i].size() - skip;
+      ++count;
+    }
+    if (count == 0) return 0;
+    const ssize_t n = ::writev(fd, parts, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno != 0 ? errno : EIO;
+    }
+    if (n == 0) return EIO;
+    // Past what was written.
+    std::size_t left = static_cast<std::size_t>(n);
+    while (next < pieces.size() && left >= pieces[next].size() - offset) {
+      left -= pieces[next].size() - offset;
+      offset = 0;
+      ++next;
+    }
+    offset += left;
+  }
+  return 0;
+}
+
+void ReplacingFile::write(const std::vector<std::string_view>& pieces) {
+  if (file_ == nullptr || error_ != 0) return;
+  if (std::fflush(file_) != 0) {
+    error_ = errno != 0 ? errno : EIO;
+    return;
+  }
+  error_ = writePieces(fileno(file_), pieces);
 }
 
 void ReplacingFile::write(std::string_view bytes) {

@@ -33,8 +33,15 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace saku {
+
+// Given:    fd  an open descriptor; pieces  bytes to write at its position, one piece after the
+//           other
+// Returned: 0 once all are written (a short write is continued, an interrupted one retried);
+//           else the errno of the failing write (EIO where there was none).
+int writePieces(int fd, const std::vector<std::string_view>& pieces);
 
 class ReplacingFile {
  public:
@@ -58,6 +65,9 @@ class ReplacingFile {
   //            first failure nothing more is written; error() keeps its errno (EIO when the C
   //            library gave none).
   void write(std::string_view bytes);
+  // The same for pieces written one after the other: what is buffered first, then the pieces
+  // with as few system calls as may be (writev), not copied through the buffer.
+  void write(const std::vector<std::string_view>& pieces);
 
   // Returned:  0 when the file is complete and in place (renamed over the old one, or written
   //            in place); else the errno of the first failure, of the writes, the flush, the

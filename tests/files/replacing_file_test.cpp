@@ -7,15 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -24,6 +27,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -334,6 +338,84 @@ TEST_F(ReplacingFileTest, AFileSizeLimitIsAFailedWriteThatLeavesNothing) {
     EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"table.csv"});
     EXPECT_EQ(slurp(p), "old\n");
   }
+}
+
+// Pieces (many, of every size, some empty) written after bytes still in the buffer and before
+// more: the file is the whole text in order.
+TEST_F(ReplacingFileTest, PiecesFollowWhatIsBufferedInOrder) {
+  std::vector<std::string> pieces;
+  std::string whole = "head\n";
+  for (int i = 0; i < 200; ++i) {
+    pieces.push_back(std::string(static_cast<std::size_t>(i * 37 % 1500), static_cast<char>('a' + i % 26)));
+    whole += pieces.back();
+  }
+  whole += "tail\n";
+  const fs::path p = dir_ / "path.geojson";
+  ReplacingFile file(p.string());
+  file.write("head\n");
+  file.write(std::vector<std::string_view>(pieces.begin(), pieces.end()));
+  file.write("tail\n");
+  EXPECT_EQ(file.finish(), 0);
+  EXPECT_TRUE(slurp(p) == whole);
+}
+
+// A write cut short (by a signal while the pipe is full) goes on from the byte where it
+// stopped, inside a piece or at its end; the reader gets every byte once, in order.
+TEST_F(ReplacingFileTest, PiecesGoOnAfterAShortWrite) {
+  const int status = inChild([&] {
+    struct sigaction tick {};
+    tick.sa_handler = [](int) {};
+    sigemptyset(&tick.sa_mask);
+    tick.sa_flags = 0;  // no SA_RESTART: a blocked write returns what it has written
+    if (::sigaction(SIGALRM, &tick, nullptr) != 0) return 90;
+    int ends[2];
+    if (::pipe(ends) != 0) return 91;
+    std::vector<std::string> pieces;
+    std::string whole;
+    for (int i = 0; i < 40; ++i) {
+      pieces.push_back(std::string(static_cast<std::size_t>(1000 + i * 4099), static_cast<char>('A' + i % 26)));
+      whole += pieces.back();
+    }
+    // The reader waits, so that the pipe fills and the writes block, then reads in small bites;
+    // it never takes the signal.
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+    std::string got;
+    std::thread reader([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      char bite[3000];
+      for (ssize_t n; (n = ::read(ends[0], bite, sizeof bite)) > 0;) {
+        got.append(bite, static_cast<std::size_t>(n));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+    pthread_sigmask(SIG_UNBLOCK, &alarm, nullptr);
+    itimerval every{{0, 7000}, {0, 7000}};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+    const int error = writePieces(ends[1], std::vector<std::string_view>(pieces.begin(), pieces.end()));
+    itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::close(ends[1]);
+    reader.join();
+    if (error != 0) return 92;
+    return got == whole ? 0 : 93;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "90-91: no set-up; 92: an error; 93: bytes lost or repeated";
+}
+
+// A descriptor that cannot be written: its errno.
+TEST_F(ReplacingFileTest, PiecesToAnUnwritableDescriptorGiveItsError) {
+  const fs::path p = dir_ / "read-only";
+  put(p, "x");
+  const int fd = ::open(p.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const std::string text = "never";
+  EXPECT_EQ(writePieces(fd, {text, text}), EBADF);
+  ::close(fd);
+  EXPECT_EQ(slurp(p), "x");
 }
 
 TEST_F(ReplacingFileTest, AnUnfinishedFileLeavesTheOldOneAndTheSignalsAsTheyWere) {

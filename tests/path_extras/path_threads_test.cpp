@@ -81,7 +81,8 @@ TEST(PathThreads, FeaturesAreTheSameWhateverTheThreads) {
       std::vector<PathFeature> alone = convergedPathFeatures(e.core, e.frame, kPathToleranceKm, 1);
       addPathExtras(e.core, e.frame, *x, kPathToleranceKm, alone, 1);
       ASSERT_FALSE(alone.empty()) << c.what;
-      const InstantText text = [](double t) { return std::to_string(t); };
+      // Midnight at greatest eclipse: the curves' instants run from one day into the next.
+      const InstantText text{2451544.5, -e.frame.greatest.t};
       const std::string json = pathGeoJson(e.frame, alone, c.what, c.what, text, "model");
       const std::string kml = pathKml(e.frame, alone, e.record, c.what, c.what, text, "model");
       for (const std::size_t threads : {2, 3, 8, 40}) {

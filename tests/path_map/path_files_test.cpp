@@ -58,11 +58,8 @@ bool solveCatalogueEclipse(int year, int month, SolvedPath& out) {
 
 // The texts of the instants as `saku path` writes them: ISO 8601, proleptic Gregorian.
 InstantText instantTextOf(const SolvedPath& p) {
-  return [&p](double t) {
-    const batch::CivilDate day = batch::eclipseDay(p.record);
-    return isoInstant(jdFromCalendar(day.year, day.month, day.day) +
-                      (p.curves.frame.utHoursAtT0 + t) / 24.0);
-  };
+  const batch::CivilDate day = batch::eclipseDay(p.record);
+  return InstantText{jdFromCalendar(day.year, day.month, day.day), p.curves.frame.utHoursAtT0};
 }
 
 // What ogrinfo sees in a file: its layers, the geometry type of each feature kind, the
@@ -435,7 +432,7 @@ TEST(PathFiles, KmlDescriptionOfGreatestEclipse) {
     const std::vector<PathFeature> point = {
         PathFeature{PathFeatureKind::kGreatestEclipse, {{FeatureVertex{c.longitude, 10.0, 0.0}}}}};
     const std::string kml = pathKml(frame, point, record, "t", "2000-01-01",
-                                    [](double) { return std::string("x"); });
+                                    InstantText{2451544.5, 12.0});
     EXPECT_NE(kml.find(c.place), std::string::npos) << c.longitude;
     EXPECT_NE(kml.find(c.duration), std::string::npos) << c.seconds;
   }
