@@ -33,10 +33,6 @@ bool fail(DeltaTTable& table, std::string& message, const std::string& text) {
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // A row in the form the catalogue builder writes at p (the start of a line): two numbers
 // that plainDecimalFromChars reads, one blank between them, and the line end. True with the
 // numbers and `next` the start of the following line; false for any other line (nothing
