@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "catalogue/decimal_text.h"
@@ -32,54 +34,103 @@ bool fail(DeltaTTable& table, std::string& message, const std::string& text) {
 
 }  // namespace
 
-bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& table,
-                      std::string& message) {
+namespace {
+
+// A row in the form the catalogue builder writes at p (the start of a line): two numbers
+// that plainDecimalFromChars reads, one blank between them, and the line end. True with the
+// numbers and `next` the start of the following line; false for any other line (nothing
+// set), which the reading by lines then looks at.
+[[gnu::always_inline]] inline bool quickRow(const char* p, const char* end, double& year,
+                                            double& seconds, const char*& next) {
+  const char* q = plainDecimalFromChars(p, end, year);
+  if (q == nullptr || *q != ' ') return false;
+  q = plainDecimalFromChars(q + 1, end, seconds);
+  if (q == nullptr) return false;
+  if (*q == '\n') {
+    next = q + 1;
+  } else if (*q == '\r') {
+    next = q + 1 + (q[1] == '\n');  // q[1] is at most the NUL after the text
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The table from text [data, data + size), which is followed by kPlainDecimalReadAhead NULs at
+// least.
+bool parseTableText(const char* data, std::size_t size, const std::string& name,
+                    DeltaTTable& table, std::string& message) {
   table = DeltaTTable{};
   message.clear();
-  // The whole text at once (from the stream's buffer, a block at a time), then its lines as
-  // views into it.
-  std::string text;
-  if (std::streambuf* buffer = in.good() ? in.rdbuf() : nullptr) {
-    char block[16384];
-    for (std::streamsize n; (n = buffer->sgetn(block, sizeof block)) > 0;)
-      text.append(block, static_cast<std::size_t>(n));
-  }
-  std::string_view rest = text;
+  const char* p = data;
+  const char* const end = data + size;
+  // The rows straight into the table's arrays, which are cut to the rows at the end. Rows are
+  // some 17 characters long: room for all at once, as a rule.
+  std::size_t rows = 0, room = size / 16 + 2;
+  table.years.resize(room);
+  table.seconds.resize(room);
+  double* years = table.years.data();
+  double* seconds = table.seconds.data();
   long lineNumber = 0;
   bool lastRowEnded = true;  // the last row read stood before a line end
-  while (!rest.empty()) {
-    const std::string_view line = takeTextLine(rest);
-    const bool ended = line.data() + line.size() != text.data() + text.size();
+  while (p < end) {
     ++lineNumber;
-    if (lineNumber == 1) {
-      if (line.rfind(kMagic, 0) != 0)
-        return fail(table, message, name + ": not a Delta T table (its first line must begin \"" +
-                                        kMagic + "\")");
-      continue;
+    double year = 0, deltaT = 0;
+    bool ended = true;  // the line stands before a line end
+    const char* next = end;
+    if (lineNumber == 1 || !quickRow(p, end, year, deltaT, next)) {
+      // Any other line as a view, read number by number.
+      std::string_view rest(p, static_cast<std::size_t>(end - p));
+      const std::string_view line = takeTextLine(rest);
+      next = rest.empty() ? end : rest.data();
+      ended = line.data() + line.size() != end;
+      if (lineNumber == 1) {
+        if (line.rfind(kMagic, 0) != 0)
+          return fail(table, message, name + ": not a Delta T table (its first line must begin \"" +
+                                          kMagic + "\")");
+        p = next;
+        continue;
+      }
+      const char* q = line.data();
+      const char* const lineEnd = q + line.size();
+      while (q < lineEnd && (*q == ' ' || *q == '\t')) ++q;
+      if (q == lineEnd || *q == '#') {
+        p = next;
+        continue;
+      }
+      double lineYear = 0, lineDeltaT = 0;
+      if (!takeNumber(q, lineEnd, lineYear) || !takeNumber(q, lineEnd, lineDeltaT))
+        return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
+                                        ": a row is a year and a Delta T in seconds");
+      year = lineYear;
+      deltaT = lineDeltaT;
+      while (q < lineEnd && (*q == ' ' || *q == '\t')) ++q;
+      if (q != lineEnd)
+        return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
+                                        ": more than two numbers in a row");
     }
-    const char* p = line.data();
-    const char* end = p + line.size();
-    while (p < end && (*p == ' ' || *p == '\t')) ++p;
-    if (p == end || *p == '#') continue;
-    double year = 0, seconds = 0;
-    if (!takeNumber(p, end, year) || !takeNumber(p, end, seconds))
-      return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
-                                      ": a row is a year and a Delta T in seconds");
-    while (p < end && (*p == ' ' || *p == '\t')) ++p;
-    if (p != end)
-      return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
-                                      ": more than two numbers in a row");
-    if (!table.years.empty() && !(year > table.years.back()))
+    if (rows > 0 && !(year > years[rows - 1]))
       return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
                                       ": the years must increase");
-    if (!(seconds >= kLeastTableDeltaT && seconds <= kGreatestTableDeltaT))
+    if (!(deltaT >= kLeastTableDeltaT && deltaT <= kGreatestTableDeltaT))
       return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
                                       ": a Delta T the Earth's rotation never gives (below "
                                       "-3600 or above 172800 seconds)");
-    table.years.push_back(year);
-    table.seconds.push_back(seconds);
+    if (rows == room) {
+      room *= 2;
+      table.years.resize(room);
+      table.seconds.resize(room);
+      years = table.years.data();
+      seconds = table.seconds.data();
+    }
+    years[rows] = year;
+    seconds[rows] = deltaT;
+    ++rows;
     lastRowEnded = ended;
+    p = next;
   }
+  table.years.resize(rows);
+  table.seconds.resize(rows);
   if (lineNumber == 0) return fail(table, message, name + ": empty file");
   // Rows are written whole, each with its line end: a last row without one may be cut inside
   // its number ("69.1" read as "6").
@@ -94,16 +145,57 @@ bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& ta
   return true;
 }
 
+}  // namespace
+
+bool parseDeltaTTable(std::istream& in, const std::string& name, DeltaTTable& table,
+                      std::string& message) {
+  // The whole text at once (from the stream's buffer, a block at a time), NULs after it.
+  std::string text;
+  if (std::streambuf* buffer = in.good() ? in.rdbuf() : nullptr) {
+    char block[16384];
+    for (std::streamsize n; (n = buffer->sgetn(block, sizeof block)) > 0;)
+      text.append(block, static_cast<std::size_t>(n));
+  }
+  const std::size_t size = text.size();
+  text.append(kPlainDecimalReadAhead, '\0');
+  return parseTableText(text.data(), size, name, table, message);
+}
+
 bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& message,
                      DataFileSource* source) {
   bringInDataFile(source, path);  // the web page fetches it now
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(std::fopen(path.c_str(), "rb"),
+                                                               &std::fclose);
+  std::FILE* const file = opened.get();
+  if (file == nullptr) {
     table = DeltaTTable{};
     message = path + ": missing or unreadable";
     return false;
   }
-  return parseDeltaTTable(in, path, table, message);
+  // The whole file into one buffer of its size (and the NULs after it), read straight into
+  // it; a file whose size cannot be told (a pipe) or that grows is read on in blocks. A read
+  // error ends the text where it stands.
+  // (A folder's "size" may be anything: sizes past any table's are not believed.)
+  constexpr long kLargestSizeHint = 64L << 20;
+  long sizeHint = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) sizeHint = std::ftell(file);
+  if (std::fseek(file, 0, SEEK_SET) != 0 || sizeHint > kLargestSizeHint) sizeHint = -1;
+  // Not a std::string: its resize would write every byte before the read does.
+  std::size_t size = 0;
+  std::size_t room = sizeHint > 0 ? static_cast<std::size_t>(sizeHint) + 1 : 16384;
+  std::unique_ptr<char[]> text(new char[room + kPlainDecimalReadAhead]);
+  for (;;) {
+    const std::size_t got = std::fread(text.get() + size, 1, room, file);
+    size += got;
+    if (got < room) break;
+    // Full: room for as much again.
+    std::unique_ptr<char[]> larger(new char[2 * size + kPlainDecimalReadAhead]);
+    std::memcpy(larger.get(), text.get(), size);
+    text = std::move(larger);
+    room = size;
+  }
+  std::memset(text.get() + size, 0, kPlainDecimalReadAhead);
+  return parseTableText(text.get(), size, path, table, message);
 }
 
 double tableDeltaT(const DeltaTTable& table, double yearUT, std::size_t& hint) {

@@ -1,6 +1,8 @@
 #include "eclipse_path/converged_path.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
@@ -634,6 +636,8 @@ struct ConvergedPathWork::Parts {
   ArcLines zoneArcs;  // the partial zone's arcs of the edge
   std::vector<Piece> maxAt[2];
   std::vector<CurveSampler::ScanPart> maxAtScans[2];  // their scans in parts
+  // The halves of the curves traced in two (one pair for each; a deque keeps them in place).
+  std::deque<std::array<CurveSampler::HalfLines, 2>> halfLines;
   // What is made of them.
   std::vector<FeatureRing> riseSet, umbralPath, partialZone;
   // The lines of the features, and the task that gathers them.
@@ -700,13 +704,22 @@ std::vector<PathTask> ConvergedPathWork::tasks() {
       }));
     return scan;
   };
-  // The pieces of curve i traced from those scans into `traced`, after them; returns the task.
+  // The pieces of curve i traced from those scans into `traced`, after them: in two halves
+  // (two tasks), then joined; returns the joining task.
   auto traceTask = [&](Curves curve, int i, const std::vector<std::size_t>& scan,
                        const std::vector<CurveSampler::ScanPart>& scans,
                        std::vector<Piece>& traced) {
-    return add(scan, [curve, i, deltaT, tol, &scans, &traced](BesselianCore& core) {
+    std::array<CurveSampler::HalfLines, 2>& halves = w.halfLines.emplace_back();
+    std::vector<std::size_t> both;
+    for (int k = 0; k < 2; ++k)
+      both.push_back(add(scan, [curve, i, k, deltaT, tol, &scans, &halves](BesselianCore& core) {
+        const PathCurveFunctions f(core, deltaT);
+        halves[k] = CurveSampler((f.*curve)[i], tol).tracedHalf(CurveSampler::joinedScans(scans), k);
+      }));
+    return add(both, [curve, i, deltaT, tol, &scans, &traced, &halves](BesselianCore& core) {
       const PathCurveFunctions f(core, deltaT);
-      traced = CurveSampler((f.*curve)[i], tol).traced(CurveSampler::joinedScans(scans));
+      traced = CurveSampler((f.*curve)[i], tol).tracedFromHalves(CurveSampler::joinedScans(scans),
+                                                                 halves);
     });
   };
   auto limitTasks = [&](Curves limit, Curves limitInner, int i,

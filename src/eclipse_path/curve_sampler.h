@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -217,20 +218,73 @@ class CurveSampler {
   // The stretches of stretches() with their lines traced: a stretch where the curve is
   // missing is split there (see below).
   std::vector<Piece> traced(std::vector<Piece> out) const {
-    // A stretch where the curve is missing that falls between two instants of the scan is
-    // met by the tracing, at a middle where the curve has no point of the piece's key: the
-    // piece is scanned again, finer, and so split there.
     std::vector<Piece> done;
     for (Piece& p : out) {
       gaps_ = 0;
       p.line = line(p.t0, p.v0, p.t1, p.v1, p.key);
-      if (gaps_ == 0 || !rescanGaps_ || scan_ < kFinestScanHours) {
-        done.push_back(std::move(p));
-        continue;
+      keepTraced(p, gaps_, done);
+    }
+    return done;
+  }
+
+  // traced() in two halves, for two threads: tracedHalf(stretches, 0) and (…, 1) refine each
+  // stretch's line from its start to its middle and from its middle to its end (the first
+  // split of line(), which every line makes), and tracedFromHalves joins them. The result is
+  // traced(stretches)'s, vertex for vertex: where the first half does not end on the very
+  // vertex the second began from (its longitude taken round once more, in the last bits), the
+  // second half is refined again from the first's end.
+  struct HalfLines {
+    std::vector<Polyline> lines;  // a stretch's half; empty where its middle has no point of
+                                  // the stretch's key (the line is then traced whole)
+    std::vector<int> gaps;
+  };
+  HalfLines tracedHalf(const std::vector<Piece>& stretches, int half) const {
+    HalfLines out;
+    for (const Piece& p : stretches) {
+      Vertex a, m, b;
+      Polyline line;
+      gaps_ = 0;
+      if (firstSplit(p, a, m, b)) {
+        line.push_back(half == 0 ? a : m);
+        if (half == 0)
+          refine(a, m, p.key, 1, line);
+        else
+          refine(m, b, p.key, 1, line);
       }
-      const CurveSampler finer(f_, tolerance_, scan_ / 16.0,
-                               onBranch_ ? EndSolving::kOnBranch : EndSolving::kAsFound);
-      for (Piece& q : finer.pieces(p.t0, p.t1)) done.push_back(std::move(q));
+      out.lines.push_back(std::move(line));
+      out.gaps.push_back(gaps_);
+    }
+    return out;
+  }
+  std::vector<Piece> tracedFromHalves(std::vector<Piece> stretches,
+                                      const std::array<HalfLines, 2>& halves) const {
+    std::vector<Piece> done;
+    for (std::size_t j = 0; j < stretches.size(); ++j) {
+      Piece& p = stretches[j];
+      const Polyline& first = halves[0].lines[j];
+      const Polyline& second = halves[1].lines[j];
+      int gaps = halves[0].gaps[j];
+      if (first.empty()) {
+        gaps_ = 0;
+        p.line = line(p.t0, p.v0, p.t1, p.v1, p.key);
+        gaps = gaps_;
+      } else {
+        Polyline whole = first;
+        const Vertex& end = first.back();
+        const Vertex& from = second.front();
+        if (end.lon == from.lon && end.lat == from.lat && end.t == from.t) {
+          whole.insert(whole.end(), second.begin() + 1, second.end());
+          gaps += halves[1].gaps[j];
+        } else {
+          Vertex a, m, b;
+          firstSplit(p, a, m, b);
+          gaps_ = 0;
+          refine(whole.back(), b, p.key, 1, whole);
+          gaps += gaps_;
+        }
+        p.line = withCuts(whole, p.key);
+      }
+      keepTraced(p, gaps, done);
     }
     return done;
   }
@@ -278,6 +332,33 @@ class CurveSampler {
     }
     out = Piece{ends[0], ends[1], v.key, values[0], values[1], {}};
     out.line = line(out.t0, out.v0, out.t1, out.v1, v.key);
+    return true;
+  }
+
+  // A stretch where the curve is missing that falls between two instants of the scan is met
+  // by the tracing, at a middle where the curve has no point of the piece's key (gaps of
+  // them): the piece is scanned again, finer, and so split there. The pieces into `done`.
+  void keepTraced(Piece& p, int gaps, std::vector<Piece>& done) const {
+    if (gaps == 0 || !rescanGaps_ || scan_ < kFinestScanHours) {
+      done.push_back(std::move(p));
+      return;
+    }
+    const CurveSampler finer(f_, tolerance_, scan_ / 16.0,
+                             onBranch_ ? EndSolving::kOnBranch : EndSolving::kAsFound);
+    for (Piece& q : finer.pieces(p.t0, p.t1)) done.push_back(std::move(q));
+  }
+
+  // The first split of line(p.t0, p.v0, p.t1, p.v1, p.key): its start a, middle m and end b
+  // as refine() takes them; false where the middle has no point of the key (no split).
+  bool firstSplit(const Piece& p, Vertex& a, Vertex& m, Vertex& b) const {
+    static_assert(kMinDepth >= 1, "every line splits at its middle first");
+    a = vertexNear(p.v0, p.t0, p.v0.point.longitude);
+    const Vertex bIn = vertexNear(p.v1, p.t1, a.lon);
+    const double tm = 0.5 * (a.t + bIn.t);
+    const CurveValue vm = f_(tm);
+    if (!vm.found || vm.key != p.key) return false;
+    m = vertexNear(vm, tm, a.lon);
+    b = Vertex{continued(bIn.lon, m.lon), bIn.lat, bIn.t};
     return true;
   }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -76,6 +78,62 @@ TEST(DecimalText, TheEndOfTheRangeEndsTheNumber) {
   EXPECT_EQ(b, 123);
   EXPECT_EQ(ra.ptr, text.data() + 3);
   EXPECT_EQ(rb.ptr, text.data() + 3);
+}
+
+// The reading eight digits at a time, against from_chars: where it reads a number, the same
+// end and the same bits; it reads exactly the forms it takes ([-]D[.F], D one to seven digits,
+// D and F eight digits at most together, no exponent after them), and leaves every other
+// text to decimalFromChars. The texts are in the forms of the data files' rows and near them,
+// each followed by the NULs the reader may look at.
+TEST(DecimalText, PlainReadingReadsTheBitsFromCharsReads) {
+  std::vector<std::string> cases = {
+      "0", "-0", "-0.0", "0.", "5.", ".5", "-.5", "-", "", ".", "12345678", "1234567.8",
+      "123456789", "1234.5678", "1234.56789", "0.00000001", "-3005.00", "75210.476",
+      "4001.00", "-3600.000", "172800", "1e5", "2.5E-3", "1.5e", "7.E3", "3x", "8.x",
+      "0x1A", "inf", "nan", "+4", " 5", "\t5", "69.1\r\n", "2024.25 69.184", "00012.50",
+      "99999999", "9999.9999", "-99999999", "0.1", "0.3", "2.675", "4.35"};
+  std::mt19937_64 random(20261221);
+  const char* const follow[] = {"", " ", "\t", "\r\n", "\n", "\r", "e5", "E-2", "#", "x", "."};
+  for (int i = 0; i < 300000; ++i) {
+    const int whole = static_cast<int>(random() % 11);    // 0-10 digits
+    const int fraction = static_cast<int>(random() % 11);
+    std::string text = random() % 3 == 0 ? "-" : "";
+    for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + random() % 10);
+    if (random() % 4 != 0) text += '.';
+    for (int d = 0; d < fraction; ++d) text += static_cast<char>('0' + random() % 10);
+    text += follow[random() % (sizeof follow / sizeof *follow)];
+    cases.push_back(text);
+  }
+  std::size_t read = 0;
+  for (const std::string& text : cases) {
+    const std::string padded = text + std::string(kPlainDecimalReadAhead, '\0');
+    const char* first = padded.data();
+    const char* last = first + text.size();
+    double want = -7, got = -7;
+    const auto a = std::from_chars(first, last, want, std::chars_format::general);
+    const char* end = plainDecimalFromChars(first, last, got);
+    // What the reader takes, counted by hand.
+    std::size_t p = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    std::size_t digits = 0, wholeDigits = 0;
+    while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) ++p, ++wholeDigits;
+    digits = wholeDigits;
+    if (p < text.size() && text[p] == '.')
+      for (++p; p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]));) ++p, ++digits;
+    const bool taken = wholeDigits >= 1 && wholeDigits <= 7 && digits <= 8 &&
+                       !(p < text.size() && (text[p] == 'e' || text[p] == 'E'));
+    ASSERT_EQ(end != nullptr, taken) << '"' << text << '"';
+    if (end == nullptr) {
+      EXPECT_EQ(got, -7) << '"' << text << "\": value changed though not read";
+      continue;
+    }
+    ++read;
+    ASSERT_EQ(a.ec, std::errc{}) << '"' << text << '"';
+    ASSERT_EQ(end, a.ptr) << '"' << text << '"';
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))
+        << '"' << text << "\": from_chars " << want << ", read " << got;
+  }
+  std::printf("plain reading: %zu of %zu texts read, every one as from_chars reads it\n", read,
+              cases.size());
 }
 
 }  // namespace

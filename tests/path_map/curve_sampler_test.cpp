@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -130,6 +131,83 @@ TEST(CurveSampler, ScanInPartsJoinsIntoTheWholeScan) {
                                        std::fabs(whole[i].t1 - ends[i][1])));
   std::printf("stretches' ends off the true ones by %.1e h at worst (tolerance 1e-12)\n", worst);
   EXPECT_LE(worst, 1e-12);
+}
+
+// A line traced in two halves (as two of the path's tasks trace it) and joined is the line
+// traced whole, vertex for vertex: for a curve round the antimeridian, one whose longitude
+// runs through the last bits where the first half may end on another rounding of the middle's
+// longitude (the second half then made again), one whose middle is missing (traced whole), and
+// one with a gap in a half and a change of key (the stretch scanned again, finer).
+TEST(CurveSampler, TracedInHalvesIsTracedWhole) {
+  struct Curve {
+    const char* what;
+    CurveFunction f;
+  };
+  const Curve curves[] = {
+      {"round the antimeridian", [](double t) {
+         CurveValue v;
+         if (t < 0.2 || t > 2.8) return v;
+         v.found = true;
+         v.point = GeoPoint{std::remainder(150.0 + 47.0 * t, 360.0), 20.0 * std::sin(t)};
+         return v;
+       }},
+      {"longitudes near 0 and 180 of every rounding", [](double t) {
+         CurveValue v;
+         if (t < 0.1 || t > 2.9) return v;
+         v.found = true;
+         v.point = GeoPoint{std::remainder(-0.3 + 131.0 * t * t, 360.0), 60.0 * std::cos(3.0 * t)};
+         return v;
+       }},
+      {"its middle missing", [](double t) {
+         CurveValue v;
+         // Between the scan's instants (sixtieths of an hour), on the stretch's middle.
+         if (t < 0.5 || t > 2.31 || std::fabs(t - 1.405) < 1e-3) return v;
+         v.found = true;
+         v.point = GeoPoint{30.0 * t, 5.0 * t};
+         return v;
+       }},
+      {"a gap in a half and a change of key", [](double t) {
+         CurveValue v;
+         // The gap on the middle of the first stretch's first half, between the scan's instants.
+         if (t < 0.4 || t > 2.6 || std::fabs(t - 0.8025) < 5e-4) return v;
+         v.found = true;
+         v.key = t > 2.01 ? 1 : 0;
+         v.point = GeoPoint{-20.0 + 25.0 * t, -40.0 + 10.0 * t};
+         return v;
+       }},
+  };
+  int remade = 0;
+  for (const Curve& c : curves) {
+    const CurveSampler sampler(c.f, 0.1);
+    const std::vector<Piece> stretches = sampler.stretches(0.0, 3.0);
+    const std::vector<Piece> whole = sampler.traced(stretches);
+    const std::array<CurveSampler::HalfLines, 2> halves = {sampler.tracedHalf(stretches, 0),
+                                                          sampler.tracedHalf(stretches, 1)};
+    for (std::size_t j = 0; j < stretches.size(); ++j) {
+      const Polyline& first = halves[0].lines[j];
+      if (!first.empty() && first.back().lon != halves[1].lines[j].front().lon) ++remade;
+    }
+    const std::vector<Piece> joined = sampler.tracedFromHalves(stretches, halves);
+    ASSERT_EQ(joined.size(), whole.size()) << c.what;
+    std::size_t vertices = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(joined[i].t0, whole[i].t0) << c.what << ", piece " << i;
+      EXPECT_EQ(joined[i].t1, whole[i].t1) << c.what << ", piece " << i;
+      EXPECT_EQ(joined[i].key, whole[i].key) << c.what << ", piece " << i;
+      ASSERT_EQ(joined[i].line.size(), whole[i].line.size()) << c.what << ", piece " << i;
+      for (std::size_t k = 0; k < whole[i].line.size(); ++k) {
+        const Vertex& a = joined[i].line[k];
+        const Vertex& b = whole[i].line[k];
+        EXPECT_TRUE(a.lon == b.lon && a.lat == b.lat && a.t == b.t)
+            << c.what << ", piece " << i << ", vertex " << k;
+      }
+      vertices += whole[i].line.size();
+    }
+    std::printf("%-45s %zu stretches, %zu pieces, %zu vertices\n", c.what, stretches.size(),
+                whole.size(), vertices);
+  }
+  std::printf("second halves made again: %d\n", remade);
+  EXPECT_GT(remade, 0) << "no curve here makes a second half again: that way is not tried";
 }
 
 }  // namespace
