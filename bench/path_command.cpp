@@ -13,6 +13,7 @@
 #include "catalogue/eclipse_delta_t.h"
 #include "catalogue/element_file.h"
 #include "eclipse_path/converged_path.h"
+#include "eclipse_path/path_extras.h"
 #include "eclipse_path/path_curves.h"
 #include "eclipse_path/geojson_file.h"
 #include "eclipse_path/kml_file.h"
@@ -95,19 +96,42 @@ void BM_ConvergedPath2024April8(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvergedPath2024April8)->Unit(benchmark::kMillisecond);
 
-void BM_GeoJsonText2024April8(benchmark::State& state) {
+// The texts of the exchange files alone, on this thread: /0 of the curves (saku path
+// --isolines none --outline-step none), /1 of the default run's curves, isolines and outlines.
+struct SolvedFeatures {
   InProcess p;
-  if (!p.ok) return state.SkipWithError("no element files in data/");
-  const saku::PathFrame frame = saku::solvePathFrame(p.core, p.record, 0.0);
-  const std::vector<saku::PathFeature> features =
-      saku::convergedPathFeatures(p.core, frame, saku::kPathToleranceKm);
-  const saku::batch::CivilDate day = saku::batch::eclipseDay(p.record);
-  const saku::InstantText text{saku::jdFromCalendar(day.year, day.month, day.day),
-                               frame.utHoursAtT0};
+  saku::PathFrame frame;
+  std::vector<saku::PathFeature> features;
+  saku::InstantText text;
+  explicit SolvedFeatures(bool extras) {
+    if (!p.ok) return;
+    frame = saku::solvePathFrame(p.core, p.record, 0.0);
+    features = saku::convergedPathFeatures(p.core, frame, saku::kPathToleranceKm);
+    if (extras)
+      saku::addPathExtras(p.core, frame, saku::PathExtras{}, saku::kPathToleranceKm, features);
+    const saku::batch::CivilDate day = saku::batch::eclipseDay(p.record);
+    text = saku::InstantText{saku::jdFromCalendar(day.year, day.month, day.day),
+                             frame.utHoursAtT0};
+  }
+};
+
+void BM_GeoJsonText2024April8(benchmark::State& state) {
+  const SolvedFeatures s(state.range(0) != 0);
+  if (!s.p.ok) return state.SkipWithError("no element files in data/");
   for (auto _ : state)
-    benchmark::DoNotOptimize(saku::pathGeoJson(frame, features, "2024-04-08", "2024-04-08", text));
+    benchmark::DoNotOptimize(
+        saku::pathGeoJson(s.frame, s.features, "2024-04-08", "2024-04-08", s.text));
 }
-BENCHMARK(BM_GeoJsonText2024April8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeoJsonText2024April8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_KmlText2024April8(benchmark::State& state) {
+  const SolvedFeatures s(state.range(0) != 0);
+  if (!s.p.ok) return state.SkipWithError("no element files in data/");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        saku::pathKml(s.frame, s.features, s.p.record, "2024-04-08", "2024-04-08", s.text));
+}
+BENCHMARK(BM_KmlText2024April8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

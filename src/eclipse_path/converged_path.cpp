@@ -104,7 +104,7 @@ bool sameSearch(double a, double b) {
 }
 
 // A limit's scan is made in parts, each a task of its own.
-constexpr int kScanParts = 4;
+constexpr int kScanParts = 2;
 
 // A search by one end of a piece, made ahead (before its line is traced) on its span.
 struct TurnBack {

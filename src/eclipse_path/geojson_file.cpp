@@ -186,9 +186,14 @@ std::vector<std::string> pathGeoJsonPieces(const PathFrame& frame,
         const std::size_t i = k / 2;
         InstantTexts times(instantText);
         // Room for the text at once: a vertex's position is at most 25 characters, its
-        // instant most often 25 and the central line's four details about 8 each.
-        const bool central = features[i].kind == PathFeatureKind::kCentralLine;
-        text.reserve(256 + weights[k] * (k % 2 == 0 ? (central ? 26 + 34 : 26) : 25));
+        // instant 25, or 28 with an expanded year (an outline has one for all), and the
+        // central line's four details about 8 each.
+        const PathFeatureKind kind = features[i].kind;
+        const bool outline =
+            kind == PathFeatureKind::kUmbralOutline || kind == PathFeatureKind::kPenumbralOutline;
+        const std::size_t perVertex =
+            k % 2 == 1 ? 25 : outline ? 0 : kind == PathFeatureKind::kCentralLine ? 28 + 34 : 28;
+        text.reserve(256 + weights[k] * perVertex);
         if (k % 2 == 0) {
           featurePropertiesJson(text, features[i], frame, date, instantText, times);
         } else {
