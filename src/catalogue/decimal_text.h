@@ -76,42 +76,43 @@ namespace decimal_detail {
 [[gnu::always_inline]] inline const char* plainDecimalFromChars(const char* first,
                                                                const char* last,
                                                                double& value) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+  // 10^k, and -10^k for a number with a minus sign: x / -10^k is -(x / 10^k), rounded alike.
+  static constexpr double kPowers[2][8] = {{1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7},
+                                           {-1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7}};
   (void)last;  // the character at last ends any run of digits
   const char* q = first;
   const bool negative = *q == '-';
   q += negative;
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-  (void)q, (void)value;
+  (void)q, (void)value, (void)kPowers;
   return nullptr;  // the byte arithmetic reads the first character as the lowest byte
 #else
   using namespace decimal_detail;
   // The digits of D and F together, eight bytes of them with zeros (digits 0) before: D's from
-  // the top byte down, then shifted down under F's.
+  // the top byte down, then shifted down under F's. The lowest high bit of notDigit is bit
+  // 8 n + 7 for n digits.
   std::uint64_t notDigit;
   std::uint64_t digits = digitBytes(q, notDigit);
   if (notDigit == 0) return nullptr;  // eight digits or more
-  const int wholeDigits = __builtin_ctzll(notDigit) >> 3;
-  if (wholeDigits == 0) return nullptr;
-  digits <<= 8 * (8 - wholeDigits);
-  q += wholeDigits;
+  const int wholeBit = __builtin_ctzll(notDigit);
+  if (wholeBit == 7) return nullptr;  // no digit
+  digits <<= 71 - wholeBit;           // 8 (8 - n)
+  q += wholeBit >> 3;
   int fractionDigits = 0;
-  if (*q == '.') {
+  if (__builtin_expect(*q == '.', 1)) {
     ++q;
     const std::uint64_t fraction = digitBytes(q, notDigit);
     if (notDigit == 0) return nullptr;
-    fractionDigits = __builtin_ctzll(notDigit) >> 3;
-    if (wholeDigits + fractionDigits > 8) return nullptr;
-    if (fractionDigits > 0)
-      digits = digits >> (8 * fractionDigits) | fraction << (8 * (8 - fractionDigits));
+    const int fractionBit = __builtin_ctzll(notDigit);
+    if (wholeBit + fractionBit > 64 + 14) return nullptr;  // more than eight digits
+    if (fractionBit > 7) digits = digits >> (fractionBit - 7) | fraction << (71 - fractionBit);
+    fractionDigits = fractionBit >> 3;
     q += fractionDigits;
   }
   if ((*q | 0x20) == 'e') return nullptr;
   // At most eight digits, an exact double, over an exact power of ten.
-  const double v =
-      static_cast<double>(static_cast<std::int64_t>(eightDigitValue(digits))) /
-      kPowers[fractionDigits];
-  value = negative ? -v : v;
+  value = static_cast<double>(static_cast<std::int64_t>(eightDigitValue(digits))) /
+          kPowers[negative][fractionDigits];
   return q;
 #endif
 }

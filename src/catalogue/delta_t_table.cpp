@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -32,10 +33,6 @@ bool fail(DeltaTTable& table, std::string& message, const std::string& text) {
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // A row in the form the catalogue builder writes at p (the start of a line): two numbers
 // that plainDecimalFromChars reads, one blank between them, and the line end. True with the
 // numbers and `next` the start of the following line; false for any other line (nothing
@@ -56,6 +53,63 @@ namespace {
   return true;
 }
 
+// What a line read by readLine holds.
+enum class Line { kRow, kNothing, kNotTwoNumbers, kMoreNumbers };
+
+// The line at p read number by number, for any line quickRow does not take (out of the loop,
+// which then keeps its registers for the usual rows). Returns what it holds, with a row's
+// numbers; `next` is the start of the following line and `ended` whether the line stands
+// before a line end.
+[[gnu::noinline]] Line readLine(const char* p, const char* end, double& year, double& seconds,
+                                const char*& next, bool& ended) {
+  std::string_view rest(p, static_cast<std::size_t>(end - p));
+  const std::string_view line = takeTextLine(rest);
+  next = rest.empty() ? end : rest.data();
+  ended = line.data() + line.size() != end;
+  const char* q = line.data();
+  const char* const lineEnd = q + line.size();
+  while (q < lineEnd && (*q == ' ' || *q == '\t')) ++q;
+  if (q == lineEnd || *q == '#') return Line::kNothing;
+  if (!takeNumber(q, lineEnd, year) || !takeNumber(q, lineEnd, seconds))
+    return Line::kNotTwoNumbers;
+  while (q < lineEnd && (*q == ' ' || *q == '\t')) ++q;
+  return q == lineEnd ? Line::kRow : Line::kMoreNumbers;
+}
+
+// False, the table emptied and "NAME damaged at line N: WHAT" the message.
+[[gnu::noinline]] bool failAtLine(DeltaTTable& table, std::string& message,
+                                  const std::string& name, long lineNumber, const char* what) {
+  return fail(table, message,
+              name + " damaged at line " + std::to_string(lineNumber) + ": " + what);
+}
+
+// The rows from p on as long as quickRow takes them and they hold what a table may (a year
+// after the one before, a Delta T within its bounds), into years and seconds from index rows
+// on while there is room (below `room`). Returns where it stopped: the start of the first line
+// it did not take, which the reading by lines then looks at; rows and lineNumber count on
+// (lineNumber: the number of the last line taken).
+[[gnu::noinline]] const char* quickRows(const char* p, const char* end, double* years,
+                                        double* seconds, std::size_t& rows, std::size_t room,
+                                        long& lineNumber) {
+  std::size_t n = rows;
+  double previous = n > 0 ? years[n - 1] : -std::numeric_limits<double>::infinity();
+  while (n < room) {
+    double year, deltaT;
+    const char* next;
+    if (!quickRow(p, end, year, deltaT, next) || !(year > previous) ||
+        !(deltaT >= kLeastTableDeltaT && deltaT <= kGreatestTableDeltaT))
+      break;
+    years[n] = year;
+    seconds[n] = deltaT;
+    ++n;
+    previous = year;
+    p = next;
+  }
+  lineNumber += static_cast<long>(n - rows);
+  rows = n;
+  return p;
+}
+
 // The table from text [data, data + size), which is followed by kPlainDecimalReadAhead NULs at
 // least.
 bool parseTableText(const char* data, std::size_t size, const std::string& name,
@@ -64,79 +118,68 @@ bool parseTableText(const char* data, std::size_t size, const std::string& name,
   message.clear();
   const char* p = data;
   const char* const end = data + size;
+  if (p == end) return fail(table, message, name + ": empty file");
+  {
+    std::string_view rest(p, size);
+    if (takeTextLine(rest).rfind(kMagic, 0) != 0)
+      return fail(table, message, name + ": not a Delta T table (its first line must begin \"" +
+                                      kMagic + "\")");
+    p = rest.empty() ? end : rest.data();
+  }
   // The rows straight into the table's arrays, which are cut to the rows at the end. Rows are
   // some 17 characters long: room for all at once, as a rule.
   std::size_t rows = 0, room = size / 16 + 2;
   table.years.resize(room);
   table.seconds.resize(room);
-  double* years = table.years.data();
-  double* seconds = table.seconds.data();
-  long lineNumber = 0;
+  long lineNumber = 1;
   bool lastRowEnded = true;  // the last row read stood before a line end
   while (p < end) {
+    const std::size_t before = rows;
+    p = quickRows(p, end, table.years.data(), table.seconds.data(), rows, room, lineNumber);
+    if (rows > before) lastRowEnded = true;
+    if (p >= end) break;
+    // A line of any other kind (or a row for which there is no room yet), read number by
+    // number.
     ++lineNumber;
-    double year = 0, deltaT = 0;
-    bool ended = true;  // the line stands before a line end
-    const char* next = end;
-    if (lineNumber == 1 || !quickRow(p, end, year, deltaT, next)) {
-      // Any other line as a view, read number by number.
-      std::string_view rest(p, static_cast<std::size_t>(end - p));
-      const std::string_view line = takeTextLine(rest);
-      next = rest.empty() ? end : rest.data();
-      ended = line.data() + line.size() != end;
-      if (lineNumber == 1) {
-        if (line.rfind(kMagic, 0) != 0)
-          return fail(table, message, name + ": not a Delta T table (its first line must begin \"" +
-                                          kMagic + "\")");
+    double year, deltaT;
+    bool ended;
+    const char* next;
+    switch (readLine(p, end, year, deltaT, next, ended)) {
+      case Line::kRow:
+        break;
+      case Line::kNothing:
         p = next;
         continue;
-      }
-      const char* q = line.data();
-      const char* const lineEnd = q + line.size();
-      while (q < lineEnd && (*q == ' ' || *q == '\t')) ++q;
-      if (q == lineEnd || *q == '#') {
-        p = next;
-        continue;
-      }
-      double lineYear = 0, lineDeltaT = 0;
-      if (!takeNumber(q, lineEnd, lineYear) || !takeNumber(q, lineEnd, lineDeltaT))
-        return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
-                                        ": a row is a year and a Delta T in seconds");
-      year = lineYear;
-      deltaT = lineDeltaT;
-      while (q < lineEnd && (*q == ' ' || *q == '\t')) ++q;
-      if (q != lineEnd)
-        return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
-                                        ": more than two numbers in a row");
+      case Line::kNotTwoNumbers:
+        return failAtLine(table, message, name, lineNumber,
+                          "a row is a year and a Delta T in seconds");
+      case Line::kMoreNumbers:
+        return failAtLine(table, message, name, lineNumber, "more than two numbers in a row");
     }
-    if (rows > 0 && !(year > years[rows - 1]))
-      return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
-                                      ": the years must increase");
+    if (rows > 0 && !(year > table.years[rows - 1]))
+      return failAtLine(table, message, name, lineNumber, "the years must increase");
     if (!(deltaT >= kLeastTableDeltaT && deltaT <= kGreatestTableDeltaT))
-      return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
-                                      ": a Delta T the Earth's rotation never gives (below "
-                                      "-3600 or above 172800 seconds)");
+      return failAtLine(table, message, name, lineNumber,
+                        "a Delta T the Earth's rotation never gives (below -3600 or above "
+                        "172800 seconds)");
     if (rows == room) {
       room *= 2;
       table.years.resize(room);
       table.seconds.resize(room);
-      years = table.years.data();
-      seconds = table.seconds.data();
     }
-    years[rows] = year;
-    seconds[rows] = deltaT;
+    table.years[rows] = year;
+    table.seconds[rows] = deltaT;
     ++rows;
     lastRowEnded = ended;
     p = next;
   }
   table.years.resize(rows);
   table.seconds.resize(rows);
-  if (lineNumber == 0) return fail(table, message, name + ": empty file");
   // Rows are written whole, each with its line end: a last row without one may be cut inside
   // its number ("69.1" read as "6").
   if (!lastRowEnded)
-    return fail(table, message, name + " damaged at line " + std::to_string(lineNumber) +
-                                    ": its last row has no line end (the file is cut short)");
+    return failAtLine(table, message, name, lineNumber,
+                      "its last row has no line end (the file is cut short)");
   if (table.years.size() < 2 || table.years.front() > kFirstTableYear ||
       table.years.back() < kLastTableYear)
     return fail(table, message, name + " damaged: its rows do not reach from the year " +
