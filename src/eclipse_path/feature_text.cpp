@@ -73,14 +73,22 @@ char* putWhole(char* p, unsigned long long v) {
 // The kWidth last decimal digits of v >= 0 (zeros in front), at p; returns the end.
 template <int kWidth>
 char* putLastDigits(char* p, unsigned v) {
-  char* q = p + kWidth;
-  for (int left = kWidth; left >= 2; left -= 2) {
-    q -= 2;
-    putPair(q, v % 100);
-    v /= 100;
+  if constexpr (kWidth >= 2) {
+    putLastDigits<kWidth - 2>(p, v / 100);
+    putPair(p + kWidth - 2, v % 100);
+  } else if constexpr (kWidth == 1) {
+    *p = static_cast<char>('0' + v % 10);
   }
-  if (kWidth % 2 == 1) *--q = static_cast<char>('0' + v % 10);
   return p + kWidth;
+}
+
+// n, the whole number nearest hi = a * scale (a >= 0) where hi lies exactly half way between
+// two (f = hi - n is +-0.5), moved to the one nearest the exact product: hi + lo is the product
+// exactly (lo the rounding error of hi, from a fused multiply-add).
+[[gnu::noinline]] double wholeAtAHalf(double a, double scale, double hi, double n, double f) {
+  const double lo = std::fma(a, scale, -hi);
+  if (lo != 0.0 && (lo > 0.0) == (f > 0.0)) n += 2.0 * f;
+  return n;
 }
 
 // v with kDecimals (0-8) decimals at p, as printf's %.*f writes it, where the quick way can:
@@ -88,29 +96,27 @@ char* putLastDigits(char* p, unsigned v) {
 // larger, or not a number) with nothing written.
 template <int kDecimals>
 char* putFixed(char* p, double v) {
-  // The exact value of v * 10^decimals rounded to a whole number, to even where it lies half
-  // way, as printf rounds: the product is hi + lo exactly (lo the rounding error of hi, from a
-  // fused multiply-add), and hi's fraction (exact below 2^52) decides with lo's sign at a half.
+  // The exact value of |v| * 10^decimals rounded to a whole number, to even where it lies
+  // half way, as printf rounds: the rounded product hi's fraction (exact below 2^52) decides,
+  // and the product's rounding error where hi is half way (wholeAtAHalf).
   static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
   static constexpr unsigned kUnit[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
                                        100000000};
   constexpr double scale = kScale[kDecimals];
   constexpr unsigned long long unit = kUnit[kDecimals];
-  if (!(std::fabs(v) < 1e15 / scale)) return nullptr;
+  const double a = std::fabs(v);
+  if (!(a < 1e15 / scale)) return nullptr;
   double n = 0;
-  if (std::fabs(v) * scale >= 0.25) {  // else it rounds to zero, and lo might underflow
-    const double hi = v * scale;
+  if (a * scale >= 0.25) {  // else it rounds to zero, and the rounding error might underflow
+    const double hi = a * scale;
     // hi rounded to a whole number, to even at a half (nearbyint, in the default rounding):
-    // beside 2^52 a double holds whole numbers only.
+    // from 2^52 on a double holds whole numbers only.
     constexpr double kWholeOnly = 4503599627370496.0;
-    n = hi >= 0.0 ? (hi + kWholeOnly) - kWholeOnly : (hi - kWholeOnly) + kWholeOnly;
+    n = (hi + kWholeOnly) - kWholeOnly;
     const double f = hi - n;
-    if (f == 0.5 || f == -0.5) {
-      const double lo = std::fma(v, scale, -hi);
-      if (lo != 0.0) n = (lo > 0.0) == (f > 0.0) ? n + 2.0 * f : n;
-    }
+    if (std::fabs(f) == 0.5) n = wholeAtAHalf(a, scale, hi, n, f);
   }
-  const auto whole = static_cast<unsigned long long>(static_cast<long long>(std::fabs(n)));
+  const auto whole = static_cast<unsigned long long>(static_cast<long long>(n));
   if (std::signbit(v)) *p++ = '-';
   p = putWhole(p, whole / unit);
   if constexpr (kDecimals > 0) {
