@@ -114,7 +114,8 @@ enum class Line { kRow, kNothing, kNotTwoNumbers, kMoreNumbers };
 // least.
 bool parseTableText(const char* data, std::size_t size, const std::string& name,
                     DeltaTTable& table, std::string& message) {
-  table = DeltaTTable{};
+  table.years.clear();  // their room, if any, is kept
+  table.seconds.clear();
   message.clear();
   const char* p = data;
   const char* const end = data + size;
@@ -226,6 +227,13 @@ bool readDeltaTTable(const std::string& path, DeltaTTable& table, std::string& m
   // Not a std::string: its resize would write every byte before the read does.
   std::size_t size = 0;
   std::size_t room = sizeHint > 0 ? static_cast<std::size_t>(sizeHint) + 1 : 16384;
+  // The table's room before the text's: the text, made last, is given back at the heap's top
+  // when it has been read, so that what is made next (an element file's text) reuses its
+  // pages rather than new ones.
+  table.years.clear();
+  table.seconds.clear();
+  table.years.reserve(room / 16 + 2);
+  table.seconds.reserve(room / 16 + 2);
   std::unique_ptr<char[]> text(new char[room + kPlainDecimalReadAhead]);
   for (;;) {
     const std::size_t got = std::fread(text.get() + size, 1, room, file);
