@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <type_traits>
 
 #include "catalogue/decimal_text.h"
@@ -446,24 +445,27 @@ namespace {
 bool loadFileText(ElementReader& reader, int index, bool report) {
   const std::string path = elementFilePath(reader, index);
   bringInDataFile(reader.source, path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // By the C library's stream, not an ifstream: no locale and no buffer of its own to make.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
+  if (file == nullptr) {
     // The console message names no file ("EC****.prn"); standard error says which one.
     if (report) std::fprintf(stderr, "saku: %s: element file missing or unreadable\n", path.c_str());
     return false;
   }
-  // The whole file at once, straight into the reader's text.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
+  // The whole file at once, straight into the reader's text; a file whose size cannot be told
+  // (a pipe) a block at a time.
+  long size = -1;
+  if (std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
+  std::fseek(file.get(), 0, SEEK_SET);
   if (size > 0) {
     reader.text.resize(static_cast<std::size_t>(size));
-    in.read(reader.text.data(), size);
-    reader.text.resize(static_cast<std::size_t>(in.gcount()));
+    reader.text.resize(std::fread(reader.text.data(), 1, reader.text.size(), file.get()));
   } else {
-    std::ostringstream buffer;  // a stream whose size is not known
-    buffer << in.rdbuf();
-    reader.text = buffer.str();
+    reader.text.clear();
+    char block[16384];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;)
+      reader.text.append(block, n);
   }
   // A DOS text file may end with Ctrl-Z; what follows it is not part of the file.
   const std::size_t eof = reader.text.find('\x1a');
