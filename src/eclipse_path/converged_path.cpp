@@ -338,6 +338,13 @@ class ZoneRing {
     return nullptr;
   }
 
+  // The polygons of a closed ring; none while the arcs are only asked for (the ring's arcs
+  // are then stand-ins, and what is made of it is not kept).
+  std::vector<FeatureRing> ringPolygons(Polyline& ring) const {
+    if (arcs_ != nullptr && arcs_->asking) return {};
+    return polygonsOfRing(std::move(ring));
+  }
+
   Polyline arcLine(int side, double t0, const CurveValue& v0, double t1,
                    const CurveValue& v1) const {
     if (arcs_ != nullptr && arcs_->asking) {
@@ -409,7 +416,7 @@ class ZoneRing {
         Polyline ring;
         appendArc(ring, span, 0.0, 2.0, +1);
         closeRing(ring);
-        for (FeatureRing& r : polygonsOfRing(ring)) out.push_back(std::move(r));
+        for (FeatureRing& r : ringPolygons(ring)) out.push_back(std::move(r));
       }
       return out;
     }
@@ -429,7 +436,7 @@ class ZoneRing {
     appendJoined(ring, a->line, false);
     appendArc(ring, *span, aEnd, aStart, boundingDirection(*span, aEnd, aStart));
     closeRing(ring);
-    return polygonsOfRing(ring);
+    return ringPolygons(ring);
   }
 
   // Both limits, in as many phases as pieces: the umbra of a hybrid eclipse changes to the
@@ -493,7 +500,7 @@ class ZoneRing {
         if (i > 0) pinches.push_back(ring.front());
         cutLoopsAtPinches(ring, pinches);
       }
-      for (FeatureRing& r : polygonsOfRing(ring)) out.push_back(std::move(r));
+      for (FeatureRing& r : ringPolygons(ring)) out.push_back(std::move(r));
     }
     return out;
   }
