@@ -9,15 +9,17 @@
 // others. Where threads cannot be had (WebAssembly without threads) there are no workers and
 // the caller does all the work.
 //
-// PlacedThread starts a thread on a CPU of its own and readies it before it works (the path's
-// curves use it; WorkerPool's threads are plain ones, see below):
+// PlacedThread starts a thread away from the CPUs already busy with the computation and readies
+// it before it works (the path's curves use it; WorkerPool's threads are plain ones, see below):
 //   - A new thread is queued on the CPU of the thread that starts it, and the kernel may take
 //     milliseconds to move it to an idle one (measured on a virtual machine of 15 CPUs: two
 //     threads of 5 ms each shared one CPU for 3 to 4 ms, 10 ms in all). For a computation of a
-//     few milliseconds that is most of its time. So each thread starts on the CPU that its
-//     place in the computation names (the n-th of the process's CPUs after the one the
-//     computation began on), and is then given back every CPU the process may use: it stays
-//     where it is while that CPU is free, and the kernel moves it as usual when it is not.
+//     few milliseconds that is most of its time. So each thread may start on any CPU of the
+//     process but the computation's own and its starter's, and the kernel puts it on an idle
+//     one of those where there is one; once it runs it is given back every CPU the process may
+//     use, and the kernel moves it as usual when its CPU is wanted. (Naming one CPU for each
+//     thread instead, the n-th after the computation's, was as fast on an idle machine and
+//     0.5 ms slower with two other busy threads on it: a named CPU may be a busy one.)
 //   - A thread's first touches of memory are its slowest steps: its first allocation makes its
 //     heap (the C library's arena of the thread), and its stack's pages are new. Each is a page
 //     fault or a change of the process's memory map, which takes microseconds and, while other
@@ -72,10 +74,10 @@ inline std::size_t usableThreads(std::size_t most) {
 struct CpuPlaces {
 #ifdef SAKU_PLACED_THREADS
   cpu_set_t allowed;
-  int first = -1;  // the CPU the computation began on; -1: unknown (threads are not placed)
+  int first = -1;  // the CPU the computation began on; -1: unknown
 #endif
 
-  // Returned: the places seen from the calling thread (its CPU is place 0).
+  // Returned: the places seen from the calling thread (the computation's).
   static CpuPlaces here() {
     CpuPlaces p;
 #ifdef SAKU_PLACED_THREADS
@@ -87,25 +89,21 @@ struct CpuPlaces {
   }
 };
 
-// A thread started at a place (1, 2, …: place 0 is the computation's own thread); joined or
-// detached like std::thread. Where threads cannot be placed it is started where the kernel
-// puts it; it is readied (heap, stack) either way.
+// A thread of a computation, started away from its CPUs; joined or detached like std::thread.
+// Where threads cannot be placed it is started where the kernel puts it; it is readied (heap,
+// stack) either way.
 class PlacedThread {
  public:
   PlacedThread() = default;
 
   // Given:    places  from CpuPlaces::here() on the computation's thread
-  //           place   this thread's place: it starts on the place-th allowed CPU after the
-  //                   computation's (counted round), then may run on any allowed CPU
   //           body    what it runs, once readied
   // Notes:    throws std::system_error where no thread can be started.
-  PlacedThread(const CpuPlaces& places, std::size_t place, std::function<void()> body) {
+  PlacedThread(const CpuPlaces& places, std::function<void()> body) {
 #ifdef SAKU_PLACED_THREADS
-    const int cpu = cpuAt(places, place);
-    if (cpu >= 0 && start(places, cpu, body)) return;
+    if (start(places, body)) return;
 #else
     (void)places;
-    (void)place;
 #endif
     plain_ = std::thread([body = std::move(body)] {
       ready();
@@ -164,20 +162,15 @@ class PlacedThread {
   static constexpr std::size_t kReadyStackBytes = 16 * 1024;
 
 #ifdef SAKU_PLACED_THREADS
-  // Given:    places, place  as for the constructor
-  // Returned: the CPU the thread of that place starts on: the place-th CPU of places.allowed
-  //           after places.first, counted round (place 0 and every whole round: first); -1
-  //           where threads are not placed (first unknown, or one CPU only).
-  static int cpuAt(const CpuPlaces& places, std::size_t place) {
-    const int count = CPU_COUNT(&places.allowed);
-    if (places.first < 0 || count < 2) return -1;
-    std::size_t steps = place % static_cast<std::size_t>(count);
-    int cpu = places.first;
-    while (steps > 0) {
-      cpu = (cpu + 1) % CPU_SETSIZE;
-      if (CPU_ISSET(cpu, &places.allowed)) --steps;
-    }
-    return cpu;
+  // Given:    places   as for the constructor
+  //           starter  the CPU of the thread that starts the new one (-1: unknown)
+  // Returned: the CPUs the new thread may start on: those of places.allowed but places.first
+  //           and starter; all of places.allowed where that leaves none.
+  static cpu_set_t startingCpus(const CpuPlaces& places, int starter) {
+    cpu_set_t cpus = places.allowed;
+    for (int busy : {places.first, starter})
+      if (busy >= 0 && busy < CPU_SETSIZE) CPU_CLR(busy, &cpus);
+    return CPU_COUNT(&cpus) > 0 ? cpus : places.allowed;
   }
 #endif
 
@@ -203,23 +196,22 @@ class PlacedThread {
   // noexcept: an exception out of the body ends the process, as on a std::thread.
   static void* run(void* arg) noexcept {
     const std::unique_ptr<Start> start(static_cast<Start*>(arg));
-    // Every allowed CPU again: where this one is taken, the kernel moves the thread on.
+    // Every allowed CPU again: where this one is wanted, the kernel moves the thread on.
     sched_setaffinity(0, sizeof start->allowed, &start->allowed);
     ready();
     start->body();
     return nullptr;
   }
 
-  // Starts the thread on `cpu`; false where it cannot be placed there (it is then started as
-  // a plain thread). Throws std::system_error where no thread can be had.
-  bool start(const CpuPlaces& places, int cpu, const std::function<void()>& body) {
+  // Starts the thread on one of startingCpus(); false where it cannot be placed (it is then
+  // started as a plain thread). Throws std::system_error where no thread can be had.
+  bool start(const CpuPlaces& places, const std::function<void()>& body) {
+    if (places.first < 0) return false;
     auto start = std::make_unique<Start>(Start{places.allowed, body});
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    int failed = pthread_attr_setaffinity_np(&attr, sizeof one, &one);
+    const cpu_set_t cpus = startingCpus(places, sched_getcpu());
+    int failed = pthread_attr_setaffinity_np(&attr, sizeof cpus, &cpus);
     if (failed == 0) failed = pthread_create(&placed_, &attr, &PlacedThread::run, start.get());
     pthread_attr_destroy(&attr);
     if (failed == EAGAIN)

@@ -45,13 +45,13 @@ PathWorkers::PathWorkers(std::size_t threads)
   if (threads < 2) return;
   // Only the first thread is started here, and it starts the others: the caller goes on at
   // once (a thread's start costs its starter some 50 microseconds).
-  // Each thread starts on a CPU of its own (those after the caller's).
+  // Each thread starts away from the caller's CPU and its starter's.
   const CpuPlaces places = CpuPlaces::here();
   try {
-    PlacedThread(places, 1, [shared = shared_, threads, places] {
+    PlacedThread(places, [shared = shared_, threads, places] {
       for (std::size_t i = 2; i < threads; ++i) {
         try {
-          PlacedThread(places, i, [shared, i] { serve(*shared, i); }).detach();
+          PlacedThread(places, [shared, i] { serve(*shared, i); }).detach();
         } catch (const std::system_error&) {
           break;  // no more threads: those started and the caller's do the work
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <initializer_list>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -92,32 +93,41 @@ TEST(WorkerPool, AStoppedPoolLeavesTheRunToTheCaller) {
 }
 
 #ifdef SAKU_PLACED_THREADS
-// Places are counted round the CPUs the process may use, from the computation's own, skipping
-// those it may not use; with one CPU, or the computation's unknown, threads are not placed.
-TEST(PlacedThread, PlacesCountRoundTheAllowedCpus) {
-  CpuPlaces p;
-  CPU_ZERO(&p.allowed);
-  for (int cpu : {1, 4, 6}) CPU_SET(cpu, &p.allowed);
-  p.first = 4;
+// A thread may start on any CPU of the process but the computation's and its starter's; where
+// that leaves none, on any of the process's.
+TEST(PlacedThread, StartsAwayFromTheComputationsCpus) {
+  auto set = [](std::initializer_list<int> cpus) {
+    cpu_set_t s;
+    CPU_ZERO(&s);
+    for (int c : cpus) CPU_SET(c, &s);
+    return s;
+  };
   const struct {
-    std::size_t place;
-    int cpu;
-  } cases[] = {{0, 4}, {1, 6}, {2, 1}, {3, 4}, {4, 6}, {7, 6}};
-  for (const auto& c : cases) EXPECT_EQ(PlacedThread::cpuAt(p, c.place), c.cpu) << "place " << c.place;
-
-  CpuPlaces unknown = p;
-  unknown.first = -1;
-  EXPECT_EQ(PlacedThread::cpuAt(unknown, 1), -1);
-  CpuPlaces one;
-  CPU_ZERO(&one.allowed);
-  CPU_SET(3, &one.allowed);
-  one.first = 3;
-  EXPECT_EQ(PlacedThread::cpuAt(one, 1), -1);
+    std::initializer_list<int> allowed;
+    int first, starter;
+    std::initializer_list<int> starting;
+  } cases[] = {
+      {{1, 4, 6}, 4, 6, {1}},           // the computation's CPU and the starter's left out
+      {{1, 4, 6}, 4, 4, {1, 6}},        // the computation starts the thread itself
+      {{1, 4, 6}, 4, -1, {1, 6}},       // the starter's CPU unknown
+      {{1, 4, 6}, 4, 9, {1, 6}},        // the starter on a CPU the process may not use
+      {{3}, 3, 3, {3}},                 // one CPU: that one
+      {{2, 5}, 2, 5, {2, 5}},           // none left: any
+  };
+  for (const auto& c : cases) {
+    CpuPlaces p;
+    p.allowed = set(c.allowed);
+    p.first = c.first;
+    const cpu_set_t got = PlacedThread::startingCpus(p, c.starter);
+    const cpu_set_t want = set(c.starting);
+    EXPECT_TRUE(CPU_EQUAL(&got, &want)) << "first " << c.first << ", starter " << c.starter
+                                        << ": " << CPU_COUNT(&got) << " CPUs";
+  }
 }
 
 // A placed thread runs its body once, free to run on every CPU the computation may use: it is
-// not left on the one it was started on. The computation here may use two CPUs with another
-// between them (where the machine has three), so that a place counted wrong would show.
+// not left on those it was started on. The computation here may use two CPUs with another
+// between them (where the machine has three).
 TEST(PlacedThread, ItsBodyRunsOnceFreeOnEveryAllowedCpu) {
   cpu_set_t before;
   ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
@@ -136,7 +146,7 @@ TEST(PlacedThread, ItsBodyRunsOnceFreeOnEveryAllowedCpu) {
   std::vector<std::atomic<int>> runs(kThreads);
   std::vector<PlacedThread> threads;
   for (std::size_t i = 0; i < kThreads; ++i)
-    threads.emplace_back(places, i + 1, [&seen, &runs, i] {
+    threads.emplace_back(places, [&seen, &runs, i] {
       sched_getaffinity(0, sizeof seen[i], &seen[i]);
       runs[i].fetch_add(1);
     });
